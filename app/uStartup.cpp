@@ -1,0 +1,128 @@
+#include "uStartup.h"
+
+#include "Shell.h"
+#include "uApplication.h"
+#include "uConst.h"
+#include "uDMMain.h"
+#include "uPublic_Progress.h"
+#include "uTolvarnMain.h"
+#include "uWinPublic.h"
+
+#include <QCoreApplication>
+
+bool EnforceShortDateFormat(const QString& program)
+{
+    if (GetShortDateFormat() == QLatin1String(ShortDateFormat))
+        return false;
+    if (qEnvironmentVariableIsSet(DateFormatRestartVariable))
+        return false;
+    SetShortDateFormat(QString::fromLatin1(ShortDateFormat));
+    qputenv(DateFormatRestartVariable, "1");
+    shell().startProgram(program);
+    return true;
+}
+
+namespace {
+
+// Runs one start-up step; an error it did not expect is shown and abandons the
+// rest of that step only.
+template <typename F>
+void step(F&& f)
+{
+    try {
+        f();
+    } catch (const StartupError&) {
+        throw;
+    } catch (...) {
+        TApplication::handleException(std::current_exception());
+    }
+}
+
+} // namespace
+
+int RunStartup(StartupSteps& steps, const QString& program)
+{
+    if (EnforceShortDateFormat(program))
+        return 0;
+    try {
+        step([&] { steps.CreateDataModule(); });
+    } catch (const StartupError& e) {
+        ShowError(e.message() + QStringLiteral("\n\n程序无法继续运行，将退出。"));
+        steps.DestroyDataModule();
+        return 1;
+    }
+    step([&] { steps.CreateMainWindow(); });
+    step([&] { steps.CreateProgressWindow(); });
+    const int code = steps.RunMessageLoop();
+    step([&] { steps.DestroyProgressWindow(); });
+    step([&] { steps.DestroyMainWindow(); });
+    step([&] { steps.DestroyDataModule(); });
+    return code;
+}
+
+namespace {
+
+class ProgramSteps : public StartupSteps {
+public:
+    explicit ProgramSteps(TApplication& app) : m_app(app) { }
+
+    void CreateDataModule() override
+    {
+        dmMain = new TdmMain;
+        dmMain->DataModuleCreate();
+    }
+
+    void CreateMainWindow() override
+    {
+        frmTolvarnMain = new TfrmTolvarnMain;
+        QObject::connect(&m_app, &TApplication::terminationRequested, frmTolvarnMain, &QWidget::close);
+        // The end of the desktop session closes the program as a log-off would.
+        QObject::connect(&m_app, &QGuiApplication::commitDataRequest, frmTolvarnMain, [](QSessionManager&) {
+            if (frmTolvarnMain)
+                frmTolvarnMain->close();
+        });
+        frmTolvarnMain->show();
+    }
+
+    void CreateProgressWindow() override { frmPublic_Progress = new TfrmPublic_Progress; }
+
+    int RunMessageLoop() override { return frmTolvarnMain ? m_app.exec() : 1; }
+
+    void DestroyProgressWindow() override
+    {
+        delete frmPublic_Progress;
+        frmPublic_Progress = nullptr;
+    }
+
+    void DestroyMainWindow() override
+    {
+        delete frmTolvarnMain;
+        frmTolvarnMain = nullptr;
+    }
+
+    void DestroyDataModule() override
+    {
+        if (!dmMain)
+            return;
+        struct Free {
+            ~Free()
+            {
+                delete dmMain;
+                dmMain = nullptr;
+            }
+        } free;
+        dmMain->DataModuleDestroy();
+    }
+
+private:
+    TApplication& m_app;
+};
+
+} // namespace
+
+int RunTolvarn(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    ProgramSteps steps(app);
+    return RunStartup(steps, QCoreApplication::applicationFilePath());
+}

@@ -1,0 +1,49 @@
+# Shared build helpers.
+
+# Adds every direct subfolder of DIR that has its own CMakeLists.txt.
+function(tolvarn_add_subdirs dir)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt)
+      add_subdirectory(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+# tolvarn_add_test(NAME n SOURCES s... LIBS l... [LABELS unit|widget|x11|integration] [X11])
+# Builds a GoogleTest program with the shared test main (a QApplication on the
+# offscreen platform) and registers it with CTest. X11 tests run under their
+# own Xvfb display.
+function(tolvarn_add_test)
+  cmake_parse_arguments(T "X11" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE tolvarn_testmain ${T_LIBS})
+  if(NOT T_LABELS)
+    set(T_LABELS unit)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  if(T_X11)
+    add_test(NAME ${T_NAME} COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${T_NAME}>)
+    set(platform xcb)
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set(platform offscreen)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES
+    LABELS "${T_LABELS}"
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=${platform};TOLVARN_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVARN_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# tolvarn_library(name [LIBS ...]): a static library of every source file in
+# the current folder, its folder on the include path of its users.
+function(tolvarn_library name)
+  cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${L_LIBS})
+endfunction()

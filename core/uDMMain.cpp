@@ -1,0 +1,297 @@
+#include "uDMMain.h"
+
+#include "CommaText.h"
+#include "DbError.h"
+#include "PathResolver.h"
+#include "SqlTransaction.h"
+#include "uConst.h"
+#include "uDialogs.h"
+#include "uIniOptions.h"
+#include "uWinPublic.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString AppPath;
+QStringList BasicWordList;
+unsigned char CaptureState = 0;
+TdmMain* dmMain = nullptr;
+
+StartupError::StartupError(const QString& message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+{
+}
+
+QString DetectAppPath()
+{
+    QString path = qEnvironmentVariable("TOLVARN_APPPATH");
+    if (path.isEmpty())
+        path = QCoreApplication::applicationDirPath();
+    path = QDir::cleanPath(path);
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+QString AppFile(const QString& relative)
+{
+    return resolvePath(AppPath, relative);
+}
+
+void TComboItems::setItems(const QStringList& items)
+{
+    m_items = items;
+    emit changed();
+}
+
+void TComboItems::append(const QString& item)
+{
+    m_items.append(item);
+    emit changed();
+}
+
+void TComboItems::sort()
+{
+    // The framework's text order: case-insensitive and locale-aware.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(m_items.begin(), m_items.end(),
+        [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    emit changed();
+}
+
+bool TComboItems::removeOne(const QString& item)
+{
+    if (!m_items.removeOne(item))
+        return false;
+    emit changed();
+    return true;
+}
+
+TdmMain::TdmMain(QObject* parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("dmMain"));
+    qryNote = makeQuery("qryNote", QStringLiteral("select * from tb_note order by leixing desc,id desc"));
+    qryNoteWord = makeQuery("qryNoteWord", QStringLiteral("select * from tb_noteWord where id is null"), true);
+    qryNotePhrase = makeQuery("qryNotePhrase", QStringLiteral("select * from tb_notePhrase where id is null"), true);
+    qryNoteSentence = makeQuery("qryNoteSentence", QStringLiteral("select * from tb_noteSentence where id is null"), true);
+    qrySelNote = makeQuery("qrySelNote", QString());
+    qryBasicWords = makeQuery("qryBasicWords", QStringLiteral("select * from tb_Word order by oText"));
+    qryQuickChi2Eng = makeQuery("qryQuickChi2Eng", QStringLiteral("select * from tb_QuickChi2Eng order by insDate Desc limit 100"));
+    qryShortEssay = makeQuery("qryShortEssay", QString());
+    qryCategory = makeQuery("qryCategory", QStringLiteral("select * from tb_Category where id is null"));
+    qryPack = makeQuery("qryPack", QStringLiteral("select * from tb_pack where id is null"));
+    qryQuestion = makeQuery("qryQuestion", QStringLiteral("select * from tb_question where id is null"));
+    qryPlan = makeQuery("qryPlan", QStringLiteral("select * from tb_plan order by id desc limit 100"));
+    qrySingleQues = makeQuery("qrySingleQues", QStringLiteral("select a.id,a.question,a.answer,a.annex from tb_question a\n where id is null"));
+    qryAnalyze = makeQuery("qryAnalyze", QStringLiteral("select * from tb_question where id is null"));
+
+    auto combo = [this](const char* name) {
+        auto* items = new TComboItems(this);
+        items->setObjectName(QString::fromLatin1(name));
+        return items;
+    };
+    cbbItemVoices = combo("cbbItemVoices");
+    cbbItemNotePack = combo("cbbItemNotePack");
+    cbbItemEssayPack = combo("cbbItemEssayPack");
+    cbbItemQuesTypes = combo("cbbItemQuesTypes");
+    cbbItemNianJi = combo("cbbItemNianJi");
+    cbbItemXueQi = combo("cbbItemXueQi");
+    cbbItemXueKe = combo("cbbItemXueKe");
+}
+
+TdmMain::~TdmMain()
+{
+    // The start-up routine calls DataModuleDestroy itself and reports a failed
+    // write; this is the last resort for other owners.
+    try {
+        DataModuleDestroy();
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+    }
+    if (dmMain == this)
+        dmMain = nullptr;
+}
+
+Dataset* TdmMain::makeQuery(const char* name, const QString& sql, bool refreshAfterPost)
+{
+    auto* query = new Dataset(&conMain, this);
+    query->setObjectName(QString::fromLatin1(name));
+    query->setSql(sql);
+    query->setRefreshAfterPost(refreshAfterPost);
+    m_queries.append(query);
+    return query;
+}
+
+QList<Dataset*> TdmMain::datasets() const
+{
+    return m_queries;
+}
+
+void TdmMain::DataModuleCreate()
+{
+    dts.clear();
+    AppPath = DetectAppPath();
+    IniOptions->LoadFromFile(AppPath + QString::fromLatin1(IniFileName));
+    try {
+        ApplySkin(IniOptions->SystemSkin);
+    } catch (const std::exception& e) {
+        // A broken skin leaves the plain look; the program is still usable.
+        ShowWarning(QStringLiteral("界面皮肤无法加载，将使用默认外观。\n%1").arg(QString::fromStdString(e.what())));
+    }
+    CaptureState = 0;
+    QString error;
+    if (!ConnectSQLite(conMain, AppPath + QString::fromLatin1(DBFileName), &error))
+        throw StartupError(error);
+    m_created = true;
+    InitConsts();
+}
+
+void TdmMain::InitConsts()
+{
+    InitQuestionConsts();
+
+    cbbItemNotePack->setItems(CommaText::parse(IniOptions->NotePack) << QStringLiteral("默认"));
+    cbbItemNotePack->sort();
+    cbbItemEssayPack->setItems(CommaText::parse(IniOptions->ShortEssayPack) << QStringLiteral("默认"));
+    cbbItemEssayPack->sort();
+
+    BasicWordList.clear();
+    std::unique_ptr<Dataset> words(OpenSQL(QString::fromLatin1(WordListSQL)));
+    for (words->first(); !words->eof(); words->next())
+        BasicWordList.append(words->text(QStringLiteral("otext")));
+}
+
+void TdmMain::InitQuestionConsts()
+{
+    cbbItemQuesTypes->setItems(CommaText::parse(IniOptions->ConstTiXing));
+    cbbItemXueKe->setItems(CommaText::parse(IniOptions->ConstXueKe));
+    cbbItemNianJi->setItems(CommaText::parse(IniOptions->ConstNianJi));
+    cbbItemXueQi->setItems(CommaText::parse(IniOptions->ConstXueQi));
+}
+
+void TdmMain::DataModuleDestroy()
+{
+    if (!m_created)
+        return;
+    m_created = false;
+    QStringList notePacks = cbbItemNotePack->items();
+    notePacks.removeOne(QStringLiteral("默认"));
+    QStringList essayPacks = cbbItemEssayPack->items();
+    essayPacks.removeOne(QStringLiteral("默认"));
+    IniOptions->NotePack = CommaText::join(notePacks);
+    IniOptions->ShortEssayPack = CommaText::join(essayPacks);
+    for (Dataset* query : m_queries)
+        query->close();
+    conMain.close();
+    IniOptions->SaveToFile(AppPath + QString::fromLatin1(IniFileName));
+    dts.clear();
+}
+
+void TdmMain::CloseConMain()
+{
+    dts.clear();
+    for (Dataset* query : m_queries) {
+        if (!query->isOpen())
+            continue;
+        dts.append(query);
+        query->disableControls();
+        query->close();
+    }
+    conMain.close();
+}
+
+void TdmMain::OpenConMain()
+{
+    conMain.reopen();
+    for (const QPointer<Dataset>& query : std::as_const(dts)) {
+        if (!query)
+            continue;
+        query->open();
+        query->enableControls();
+        dialogs().pause(200);
+    }
+    dts.clear();
+}
+
+bool ConnectSQLite(SqlConnection& connection, const QString& fileName, QString* error)
+{
+    try {
+        connection.close();
+        connection.open(fileName, IniOptions->DatabaseKey.toUtf8());
+        return true;
+    } catch (const DbError& e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+}
+
+Dataset* OpenSQL(const QString& sql, const QVariantList& params, SqlConnection* connection)
+{
+    auto query = std::make_unique<Dataset>(connection ? connection : &dmMain->conMain);
+    query->setSql(sql, params);
+    query->open();
+    return query.release();
+}
+
+void ExecSQL(const QString& sql, const QVariantList& params, SqlConnection* connection)
+{
+    (connection ? connection : &dmMain->conMain)->exec(sql, params);
+}
+
+void BatchMoveData(Dataset& source, Dataset& destination)
+{
+    SqlConnection* connection = destination.connection();
+    std::unique_ptr<SqlTransaction> transaction;
+    if (connection && !connection->inTransaction())
+        transaction = std::make_unique<SqlTransaction>(*connection);
+    QStringList shared;
+    for (const QString& field : source.fieldNames()) {
+        if (destination.hasField(field))
+            shared.append(field);
+    }
+    destination.disableControls();
+    struct Enable {
+        Dataset& d;
+        ~Enable() { d.enableControls(); }
+    } enable{destination};
+    try {
+        for (int row = 0; row < source.recordCount(); ++row) {
+            destination.append();
+            for (const QString& field : shared)
+                destination.setValue(field, source.valueAt(row, field));
+            destination.post();
+        }
+    } catch (...) {
+        if (destination.state() == Dataset::Insert)
+            destination.cancel();
+        if (transaction)
+            destination.refresh();
+        throw;
+    }
+    if (transaction)
+        transaction->commit();
+}
+
+void ApplySkin(const QString& skinFile)
+{
+    // Only a bare file name under the skin folder: a name from the configuration
+    // file must not lead elsewhere.
+    const QString name = QFileInfo(QString(skinFile).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    if (name.isEmpty() || name != skinFile)
+        throw std::runtime_error(QStringLiteral("无效的皮肤文件名：%1").arg(skinFile).toStdString());
+    QFile file(AppFile(QStringLiteral("Custom\\") + name));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2").arg(file.fileName(), file.errorString()).toStdString());
+    const QString sheet = QString::fromUtf8(file.readAll());
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        app->setStyleSheet(sheet);
+    IniOptions->SystemSkin = name;
+}

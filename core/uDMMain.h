@@ -1,0 +1,124 @@
+#pragma once
+
+#include "SqlConnection.h"
+#include "Dataset.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+
+class TIniOptions;
+
+// Folder of the executable with a trailing '/'. Tests and portable installs may
+// point it elsewhere with the environment variable TOLVARN_APPPATH.
+extern QString AppPath;
+// The texts of all words of the basic word bank, in the database's oText order.
+extern QStringList BasicWordList;
+// 0 idle, 1 while a screen capture runs.
+extern unsigned char CaptureState;
+
+// A file of the program folder given as the program writes it ("Custom\x",
+// "tmp\y"); folder names match without regard to case.
+QString AppFile(const QString& relative);
+// The program folder as the environment or the executable says.
+QString DetectAppPath();
+
+// Start-up cannot go on (the database cannot be opened); the message says why.
+class StartupError : public std::runtime_error {
+public:
+    explicit StartupError(const QString& message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A shared drop-down list that several windows bind their editors to.
+class TComboItems : public QObject {
+    Q_OBJECT
+public:
+    explicit TComboItems(QObject* parent = nullptr) : QObject(parent) { }
+    QStringList items() const { return m_items; }
+    void setItems(const QStringList& items);
+    void append(const QString& item);
+    void sort();
+    // Removes the first occurrence; false when there is none.
+    bool removeOne(const QString& item);
+
+signals:
+    void changed();
+
+private:
+    QStringList m_items;
+};
+
+// The data module: the connection, the shared queries and lists, and the
+// configuration's load at creation and save at destruction.
+class TdmMain : public QObject {
+    Q_OBJECT
+public:
+    explicit TdmMain(QObject* parent = nullptr);
+    ~TdmMain() override;
+
+    void DataModuleCreate();
+    void DataModuleDestroy();
+    void InitConsts();
+    void InitQuestionConsts();
+    void CloseConMain();
+    void OpenConMain();
+    // The shared queries in the order they were declared (the order a backup
+    // closes them and opens them again).
+    QList<Dataset*> datasets() const;
+
+    bool ConvertSuc = false;
+    QList<QPointer<Dataset>> dts;
+
+    SqlConnection conMain;
+
+    Dataset* qryNote;
+    Dataset* qryNoteWord;
+    Dataset* qryNotePhrase;
+    Dataset* qryNoteSentence;
+    Dataset* qrySelNote;
+    Dataset* qryBasicWords;
+    Dataset* qryQuickChi2Eng;
+    Dataset* qryShortEssay;
+    Dataset* qryCategory;
+    Dataset* qryPack;
+    Dataset* qryQuestion;
+    Dataset* qryPlan;
+    Dataset* qrySingleQues;
+    Dataset* qryAnalyze;
+
+    TComboItems* cbbItemVoices;
+    TComboItems* cbbItemNotePack;
+    TComboItems* cbbItemEssayPack;
+    TComboItems* cbbItemQuesTypes;
+    TComboItems* cbbItemNianJi;
+    TComboItems* cbbItemXueQi;
+    TComboItems* cbbItemXueKe;
+
+private:
+    Dataset* makeQuery(const char* name, const QString& sql, bool refreshAfterPost = false);
+    QList<Dataset*> m_queries;
+    bool m_created = false;
+};
+
+extern TdmMain* dmMain;
+
+// Opens the database file with the configured key; false on any failure (the
+// reason is kept for the caller's message).
+bool ConnectSQLite(SqlConnection& connection, const QString& fileName, QString* error = nullptr);
+// Runs a query on the main connection (or the given one); the caller owns it.
+Dataset* OpenSQL(const QString& sql, const QVariantList& params = {}, SqlConnection* connection = nullptr);
+void ExecSQL(const QString& sql, const QVariantList& params = {}, SqlConnection* connection = nullptr);
+// Appends every record of source to destination, fields matched by name, in
+// one transaction; the first key violation or other problem stops it with an
+// error and nothing of the batch stays.
+void BatchMoveData(Dataset& source, Dataset& destination);
+// Loads AppPath + "Custom\" + the bare file name as the program's skin and
+// stores the name in SystemSkin. Throws std::runtime_error when the file
+// cannot be read; nothing is changed then.
+void ApplySkin(const QString& skinFile);

@@ -1,0 +1,77 @@
+#include "uPublic_Progress.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+TfrmPublic_Progress* frmPublic_Progress = nullptr;
+
+TfrmPublic_Progress::TfrmPublic_Progress(QWidget* parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+{
+    setObjectName(QStringLiteral("frmPublic_Progress"));
+    setFixedSize(457, 74);
+    // While the work runs, clicks on the other windows are held back.
+    setWindowModality(Qt::ApplicationModal);
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(13);
+    setFont(font);
+    auto* bevel = new QFrame(this);
+    bevel->setFrameShape(QFrame::Panel);
+    bevel->setFrameShadow(QFrame::Raised);
+    bevel->setGeometry(0, 0, 457, 74);
+    lblHint = new QLabel(this);
+    lblHint->setObjectName(QStringLiteral("lblHint"));
+    lblHint->setGeometry(8, 10, 441, 18);
+    pBarMain = new QProgressBar(this);
+    pBarMain->setObjectName(QStringLiteral("pBarMain"));
+    pBarMain->setGeometry(8, 36, 441, 22);
+    pBarMain->setRange(0, 100);
+    pBarMain->setValue(0);
+}
+
+void TfrmPublic_Progress::init(const QString& h, double max)
+{
+    lblHint->setText(h);
+    pBarMain->setMaximum(int(max));
+    repaintNow();
+}
+
+void TfrmPublic_Progress::setPHint(const QString& hint)
+{
+    lblHint->setText(hint);
+    repaintNow();
+}
+
+void TfrmPublic_Progress::StepIt()
+{
+    pBarMain->setValue(qMin(pBarMain->value() + 1, pBarMain->maximum()));
+    m_peak = qMax(m_peak, pBarMain->value());
+    repaintNow();
+}
+
+QString TfrmPublic_Progress::hint() const
+{
+    return lblHint->text();
+}
+
+int TfrmPublic_Progress::position() const
+{
+    return pBarMain->value();
+}
+
+int TfrmPublic_Progress::maximum() const
+{
+    return pBarMain->maximum();
+}
+
+void TfrmPublic_Progress::repaintNow()
+{
+    if (!isVisible())
+        return;
+    repaint();
+    // Paint events only: clicks and keys wait until the work is done.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

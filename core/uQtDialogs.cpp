@@ -1,0 +1,85 @@
+#include "uQtDialogs.h"
+
+#include "uAlertWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QThread>
+
+namespace {
+QWidget* activeParent()
+{
+    return QApplication::activeWindow();
+}
+}
+
+int QtDialogService::messageBox(const QString& title, const QString& text, Icon icon, bool yesNo)
+{
+    QMessageBox::Icon qicon = QMessageBox::Information;
+    if (icon == Icon::Error)
+        qicon = QMessageBox::Critical;
+    else if (icon == Icon::Warning)
+        qicon = QMessageBox::Warning;
+    QMessageBox box(qicon, title, text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, activeParent());
+    box.setButtonText(QMessageBox::Yes, QStringLiteral("是"));
+    box.setButtonText(QMessageBox::No, QStringLiteral("否"));
+    box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return mrYes;
+    case QMessageBox::No:
+        return mrNo;
+    case QMessageBox::Ok:
+        return mrOk;
+    default:
+        return mrCancel;
+    }
+}
+
+bool QtDialogService::inputBox(const QString& caption, const QString& prompt, QString& text)
+{
+    QInputDialog dlg(activeParent());
+    dlg.setWindowTitle(caption);
+    dlg.setLabelText(prompt);
+    dlg.setTextValue(text);
+    dlg.setOkButtonText(QStringLiteral("确定"));
+    dlg.setCancelButtonText(QStringLiteral("取消"));
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    text = dlg.textValue();
+    return true;
+}
+
+QString QtDialogService::openFileName(const QString& caption, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(activeParent(), caption, dir, filter);
+}
+
+QString QtDialogService::saveFileName(const QString& caption, const QString& fileName, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(activeParent(), caption, fileName, filter);
+}
+
+QString QtDialogService::existingDirectory(const QString& caption, const QString& dir)
+{
+    return QFileDialog::getExistingDirectory(activeParent(), caption, dir);
+}
+
+void QtDialogService::alert(const QString& caption, const QString& text, int picture)
+{
+    AlertWindow::show(caption, text, picture);
+}
+
+void QtDialogService::pause(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(qMin<qint64>(10, qMax<qint64>(0, milliseconds - timer.elapsed())));
+    }
+}

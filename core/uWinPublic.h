@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class Dataset;
+
+// Message helpers: the program's own checks report through these.
+void ShowError(const QString& text);
+void ShowWarning(const QString& text);
+void ShowInfo(const QString& text);
+// Returns the button pressed; callers go on only on DialogService::mrYes (6).
+int ShowConfirm(const QString& text);
+
+// The first count characters of a new GUID written upper case without "{" and "-".
+QString GetGuidText(int count);
+// 30 characters: local time "yyyyMMddhhmmsszzz" and 13 characters of a new GUID.
+QString NewRecordId();
+
+// Opens a saved file or a web page. Only http/https addresses and local files
+// are opened; anything else is refused with a warning.
+void ShellOpen(const QString& target);
+
+// Read and write the system's short-date format.
+QString GetShortDateFormat();
+void SetShortDateFormat(const QString& format);
+
+void ReOpenQuery(Dataset& query, const QString& sql);
+void PostIfEditing(Dataset& query);
+void DeleteCurRecord(Dataset& query);

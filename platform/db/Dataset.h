@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class SqlConnection;
+
+// A query result held in memory with a current row, edited and written back
+// row by row through its key, as the forms of the program expect of a dataset.
+// It is also the table model that grids show (sorting and filtering through a
+// QSortFilterProxyModel on top).
+class Dataset : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum State { Inactive, Browse, Edit, Insert };
+
+    explicit Dataset(SqlConnection* connection = nullptr, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    void setConnection(SqlConnection* connection);
+    SqlConnection* connection() const { return m_connection; }
+
+    // The statement text; may only change while closed. Values go in params.
+    void setSql(const QString& sql, const QVariantList& params = {});
+    QString sql() const { return m_sql; }
+    QVariantList params() const { return m_params; }
+
+    // Where posts and deletes go. The table defaults to the first table after
+    // "from" in the text, the key to "id".
+    void setUpdateTable(const QString& table);
+    QString updateTable() const;
+    void setKeyField(const QString& field);
+    QString keyField() const { return m_keyField; }
+    // Re-reads the posted row from its table after insert and update.
+    void setRefreshAfterPost(bool on) { m_refreshAfterPost = on; }
+
+    // Runs the statement and holds every row; the record count is exact.
+    void open();
+    void close();
+    bool isOpen() const { return m_state != Inactive; }
+    State state() const { return m_state; }
+
+    int recordCount() const;
+    bool isEmpty() const { return recordCount() == 0; }
+    // Current row, 0-based; -1 when there is none.
+    int recNo() const { return m_current; }
+    void setRecNo(int row);
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+
+    QStringList fieldNames() const { return m_fields; }
+    int fieldCount() const { return int(m_fields.size()); }
+    // Field names are matched without regard to case; -1 when unknown.
+    int fieldIndex(const QString& field) const;
+    bool hasField(const QString& field) const { return fieldIndex(field) >= 0; }
+
+    // Values of the current row (or of the edit buffer while editing). Unknown
+    // fields throw DbError.
+    QVariant value(const QString& field) const;
+    QVariant valueAt(int row, const QString& field) const;
+    // Display text; a null value gives "".
+    QString text(const QString& field) const;
+    // Only in Edit or Insert state. A QDate or QDateTime is stored as "yyyy-MM-dd".
+    void setValue(const QString& field, const QVariant& value);
+
+    // Moves to the first row whose field equals the value (texts compared with
+    // the given case sensitivity). False leaves the current row as it was.
+    bool locate(const QString& field, const QVariant& value, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
+    void edit();
+    // A new, empty row at the end becomes current in Insert state.
+    void append();
+    // Writes the edit buffer back by key (UPDATE of changed fields, or INSERT of
+    // the fields that were set) and returns to Browse.
+    void post();
+    void cancel();
+    // Deletes the current row by key from the table and from the result.
+    void deleteRecord();
+    // Runs the statement again, keeping the current row by key where it still exists.
+    void refresh();
+    // Re-reads the current row from its table by key.
+    void refreshRecord();
+
+    // Bound controls show nothing while disabled (as the framework's
+    // DisableControls); the flag nests.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // Tick state of an unbound tick column, kept by the row's key.
+    void setTicked(const QVariant& key, bool ticked);
+    bool isTicked(const QVariant& key) const;
+    QVariantList tickedKeys() const;
+    void clearTicks();
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    void currentRowChanged(int row);
+    void stateChanged(Dataset::State state);
+    void afterOpen();
+    void afterClose();
+    void afterPost();
+    void afterDelete();
+    void controlsEnabledChanged(bool enabled);
+
+private:
+    void requireOpen() const;
+    void requireEditing() const;
+    void setState(State state);
+    void moveTo(int row);
+    QVector<QVariant> readRowByKey(const QVariant& key) const;
+
+    SqlConnection* m_connection = nullptr;
+    QString m_sql;
+    QVariantList m_params;
+    QString m_updateTable;
+    QString m_keyField = QStringLiteral("id");
+    bool m_refreshAfterPost = false;
+    State m_state = Inactive;
+    QStringList m_fields;
+    QVector<QVector<QVariant>> m_rows;
+    QVector<QVariant> m_buffer;
+    QSet<int> m_assigned;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    int m_disableCount = 0;
+    QSet<QString> m_ticked;
+};

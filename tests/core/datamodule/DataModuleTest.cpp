@@ -1,0 +1,196 @@
+#include "DbError.h"
+#include "FakeDialogs.h"
+#include "IniFile.h"
+#include "SqlConnection.h"
+#include "TempAppPath.h"
+#include "uConst.h"
+#include "uDMMain.h"
+#include "uIniOptions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A data module over a fresh program folder with a real encrypted database.
+class DataModuleFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        *IniOptions = TIniOptions();
+        appPath.createDatabase();
+    }
+    void TearDown() override
+    {
+        delete dmMain;
+        dmMain = nullptr;
+    }
+    void create()
+    {
+        dmMain = new TdmMain;
+        dmMain->DataModuleCreate();
+    }
+    void writeIni(const QString& section, const QString& key, const QString& value)
+    {
+        IniFile ini(appPath.file(QString::fromLatin1(IniFileName)));
+        ini.writeString(section, key, value);
+        ini.updateFile();
+    }
+    TempAppPath appPath;
+    FakeDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(DataModuleFixture, NotePackListGetsDefaultEntryWhichIsNotWrittenBack)
+{
+    writeIni("Note", "Pack", QStringLiteral("初二上,导入笔记,\"my pack\""));
+    create();
+    const QStringList packs = dmMain->cbbItemNotePack->items();
+    EXPECT_TRUE(packs.contains(QStringLiteral("默认")));
+    EXPECT_EQ(packs.size(), 4);
+    EXPECT_TRUE(packs.contains(QStringLiteral("my pack")));
+    dmMain->cbbItemNotePack->append(QStringLiteral("a,b"));
+    dmMain->DataModuleDestroy();
+
+    IniFile ini(appPath.file(QString::fromLatin1(IniFileName)));
+    const QString written = ini.readString("Note", "Pack", QString());
+    EXPECT_FALSE(written.contains(QStringLiteral("默认")));
+    EXPECT_TRUE(written.contains(QStringLiteral("\"my pack\"")));
+    EXPECT_TRUE(written.contains(QStringLiteral("\"a,b\"")));
+    EXPECT_TRUE(written.contains(QStringLiteral("初二上")));
+}
+
+TEST_F(DataModuleFixture, QuestionListsComeFromTheConfiguration)
+{
+    create();
+    EXPECT_EQ(dmMain->cbbItemQuesTypes->items(), (QStringList{"语法", "完形填空", "阅读", "翻译"}));
+    EXPECT_EQ(dmMain->cbbItemNianJi->items().first(), QStringLiteral("小四"));
+    EXPECT_EQ(dmMain->cbbItemXueQi->items().size(), 4);
+    IniOptions->ConstTiXing = QStringLiteral("语法,\"新 题型\"");
+    dmMain->InitQuestionConsts();
+    EXPECT_EQ(dmMain->cbbItemQuesTypes->items(), (QStringList{"语法", "新 题型"}));
+}
+
+TEST_F(DataModuleFixture, BasicWordListInWordOrder)
+{
+    {
+        SqlConnection con;
+        con.open(appPath.file(QString::fromLatin1(DBFileName)), DefaultDatabaseKey);
+        con.exec("delete from tb_word");
+        for (const char* w : {"zoo", "Apple", "banana"})
+            con.exec("insert into tb_word(id, oText) values(?, ?)", {QString::fromLatin1(w), QString::fromLatin1(w)});
+    }
+    create();
+    EXPECT_EQ(BasicWordList, (QStringList{"Apple", "banana", "zoo"}));
+}
+
+TEST_F(DataModuleFixture, DatabaseThatCannotBeOpenedStopsStartUpAndCreatesNothing)
+{
+    const QString db = appPath.file(QString::fromLatin1(DBFileName));
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"missing", [&] { QFile::remove(db); }},
+        // The key comes from the configuration file.
+        {"wrong key", [&] { writeIni("Database", "Key", QStringLiteral("not the key")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        const bool existed = QFile::exists(db);
+        QByteArray before;
+        if (existed) {
+            QFile f(db);
+            f.open(QIODevice::ReadOnly);
+            before = f.readAll();
+        }
+        dmMain = new TdmMain;
+        EXPECT_THROW(dmMain->DataModuleCreate(), StartupError);
+        delete dmMain;
+        dmMain = nullptr;
+        EXPECT_EQ(QFile::exists(db), existed);
+        if (existed) {
+            QFile f(db);
+            f.open(QIODevice::ReadOnly);
+            EXPECT_EQ(f.readAll(), before);
+        }
+        // Nothing was written on the way out.
+        IniFile ini(appPath.file(QString::fromLatin1(IniFileName)));
+        EXPECT_FALSE(ini.valueExists("System", "Skin"));
+    }
+}
+
+TEST_F(DataModuleFixture, CloseAndOpenConMainRestoreTheOpenQueriesInOrder)
+{
+    create();
+    dmMain->qryPlan->open();
+    dmMain->qryNote->open();
+    dmMain->qryBasicWords->open();
+    const int notes = dmMain->qryNote->recordCount();
+    dmMain->CloseConMain();
+    EXPECT_FALSE(dmMain->conMain.isOpen());
+    EXPECT_FALSE(dmMain->qryNote->isOpen());
+    // Declaration order, not opening order.
+    ASSERT_EQ(dmMain->dts.size(), 3);
+    EXPECT_EQ(dmMain->dts[0], dmMain->qryNote);
+    EXPECT_EQ(dmMain->dts[1], dmMain->qryBasicWords);
+    EXPECT_EQ(dmMain->dts[2], dmMain->qryPlan);
+
+    dmMain->OpenConMain();
+    EXPECT_TRUE(dmMain->conMain.isOpen());
+    EXPECT_TRUE(dmMain->qryNote->isOpen());
+    EXPECT_TRUE(dmMain->qryPlan->isOpen());
+    EXPECT_FALSE(dmMain->qryQuestion->isOpen());
+    EXPECT_FALSE(dmMain->qryNote->controlsDisabled());
+    EXPECT_EQ(dmMain->qryNote->recordCount(), notes);
+    EXPECT_EQ(dialogs.pauses, (QList<int>{200, 200, 200}));
+    EXPECT_TRUE(dmMain->dts.isEmpty());
+}
+
+TEST_F(DataModuleFixture, BatchMoveStopsAtTheFirstKeyViolationAndKeepsNothingOfIt)
+{
+    create();
+    ExecSQL("insert into tb_past(id, oText) values('b', 'taken')");
+    std::unique_ptr<Dataset> source(OpenSQL("select 'a' as id, 'first' as oText, 1 as unknownColumn "
+                                            "union all select 'b', 'second', 2 union all select 'c', 'third', 3"));
+    std::unique_ptr<Dataset> dest(OpenSQL("select * from tb_past where id is null"));
+    EXPECT_THROW(BatchMoveData(*source, *dest), DbError);
+    std::unique_ptr<Dataset> check(OpenSQL("select id from tb_past order by id"));
+    EXPECT_EQ(check->recordCount(), 1);
+    EXPECT_EQ(check->text("id"), QStringLiteral("b"));
+
+    ExecSQL("delete from tb_past");
+    std::unique_ptr<Dataset> dest2(OpenSQL("select * from tb_past where id is null"));
+    BatchMoveData(*source, *dest2);
+    std::unique_ptr<Dataset> moved(OpenSQL("select id, oText from tb_past order by id"));
+    EXPECT_EQ(moved->recordCount(), 3);
+    moved->last();
+    EXPECT_EQ(moved->text("oText"), QStringLiteral("third"));
+}
+
+TEST_F(DataModuleFixture, SkinIsABareFileNameUnderTheSkinFolder)
+{
+    QFile skin(appPath.file("custom/Metropolis.skinres"));
+    ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
+    skin.write("QWidget { color: black; }");
+    skin.close();
+    create();
+    // The default dark skin file does not exist here: a warning, and start-up went on.
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("提示"));
+    EXPECT_TRUE(dmMain->conMain.isOpen());
+
+    ApplySkin(QStringLiteral("Metropolis.skinres"));
+    EXPECT_EQ(IniOptions->SystemSkin, QStringLiteral("Metropolis.skinres"));
+    for (const QString& bad : {QStringLiteral("../Metropolis.skinres"), QStringLiteral("/etc/passwd"),
+             QStringLiteral("custom/Metropolis.skinres"), QStringLiteral("missing.skinres")}) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_THROW(ApplySkin(bad), std::runtime_error);
+        EXPECT_EQ(IniOptions->SystemSkin, QStringLiteral("Metropolis.skinres"));
+    }
+}
