@@ -116,13 +116,41 @@ signals:
     void afterPost();
     void afterDelete();
     void controlsEnabledChanged(bool enabled);
+    // A grid edit (setData) that could not be saved; the edit was undone.
+    void errorOccurred(const QString& message);
 
 private:
+    bool isEditing() const { return m_state == Edit || m_state == Insert; }
     void requireOpen() const;
     void requireEditing() const;
+    void requireConnection() const;
+    int requireField(const QString& field) const;
+    int keyIndex() const { return fieldIndex(m_keyField); }
+    QVariant currentKey() const;
+    // Posts a pending edit with changes, drops one without (moving off a row).
+    void checkBrowseMode();
     void setState(State state);
     void moveTo(int row);
-    QVector<QVariant> readRowByKey(const QVariant& key) const;
+    void loadRows(QStringList& fields, QVector<QVector<QVariant>>& rows) const;
+    // Columns of the update table, and the dataset fields that are among them.
+    QStringList tableColumns() const;
+    QList<int> tableFields() const;
+    // Overwrites the table fields of row with the table's row where the given
+    // expression (already quoted) equals value; false when no row matched.
+    bool readRow(const QString& where, const QVariant& value, QVector<QVariant>& row) const;
+
+    // Model notifications; while controls are disabled they fold into one reset
+    // that ends when the controls are enabled again.
+    void beginReset();
+    void endReset();
+    void beginInsertRow(int row);
+    void endInsertRow();
+    void beginRemoveRow(int row);
+    void endRemoveRow();
+    void rowChanged(int row, int firstColumn = 0, int lastColumn = -1);
+    void deferReset();
+    void notifyState();
+    void notifyCurrent();
 
     SqlConnection* m_connection = nullptr;
     QString m_sql;
@@ -140,4 +168,10 @@ private:
     bool m_bof = true;
     int m_disableCount = 0;
     QSet<QString> m_ticked;
+    int m_insertFrom = -1; // current row before append(), for cancel()
+    mutable QStringList m_tableColumns;
+    mutable bool m_tableColumnsKnown = false;
+    bool m_resetPending = false;
+    bool m_statePending = false;
+    bool m_currentPending = false;
 };

@@ -14,4 +14,5 @@ public:
 private:
     SqlConnection& m_connection;
     bool m_done = false;
+    int m_id = 0; // names the savepoint, so that scopes may nest
 };
