@@ -248,10 +248,8 @@ void ExecSQL(const QString& sql, const QVariantList& params, SqlConnection* conn
 
 void BatchMoveData(Dataset& source, Dataset& destination)
 {
-    SqlConnection* connection = destination.connection();
-    std::unique_ptr<SqlTransaction> transaction;
-    if (connection && !connection->inTransaction())
-        transaction = std::make_unique<SqlTransaction>(*connection);
+    // A savepoint: inside a caller's transaction only this batch is undone.
+    auto transaction = std::make_unique<SqlTransaction>(*destination.connection());
     QStringList shared;
     for (const QString& field : source.fieldNames()) {
         if (destination.hasField(field))
@@ -272,12 +270,11 @@ void BatchMoveData(Dataset& source, Dataset& destination)
     } catch (...) {
         if (destination.state() == Dataset::Insert)
             destination.cancel();
-        if (transaction)
-            destination.refresh();
+        transaction.reset();
+        destination.refresh();
         throw;
     }
-    if (transaction)
-        transaction->commit();
+    transaction->commit();
 }
 
 void ApplySkin(const QString& skinFile)

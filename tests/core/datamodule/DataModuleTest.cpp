@@ -6,6 +6,7 @@
 #include "uConst.h"
 #include "uDMMain.h"
 #include "uIniOptions.h"
+#include "uWinPublic.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -155,19 +156,20 @@ TEST_F(DataModuleFixture, CloseAndOpenConMainRestoreTheOpenQueriesInOrder)
 TEST_F(DataModuleFixture, BatchMoveStopsAtTheFirstKeyViolationAndKeepsNothingOfIt)
 {
     create();
-    ExecSQL("insert into tb_past(id, oText) values('b', 'taken')");
+    ExecSQL("delete from tb_word");
+    ExecSQL("insert into tb_word(id, oText) values('b', 'taken')");
     std::unique_ptr<Dataset> source(OpenSQL("select 'a' as id, 'first' as oText, 1 as unknownColumn "
                                             "union all select 'b', 'second', 2 union all select 'c', 'third', 3"));
-    std::unique_ptr<Dataset> dest(OpenSQL("select * from tb_past where id is null"));
+    std::unique_ptr<Dataset> dest(OpenSQL("select * from tb_word where id is null"));
     EXPECT_THROW(BatchMoveData(*source, *dest), DbError);
-    std::unique_ptr<Dataset> check(OpenSQL("select id from tb_past order by id"));
+    std::unique_ptr<Dataset> check(OpenSQL("select id from tb_word order by id"));
     EXPECT_EQ(check->recordCount(), 1);
     EXPECT_EQ(check->text("id"), QStringLiteral("b"));
 
-    ExecSQL("delete from tb_past");
-    std::unique_ptr<Dataset> dest2(OpenSQL("select * from tb_past where id is null"));
+    ExecSQL("delete from tb_word");
+    std::unique_ptr<Dataset> dest2(OpenSQL("select * from tb_word where id is null"));
     BatchMoveData(*source, *dest2);
-    std::unique_ptr<Dataset> moved(OpenSQL("select id, oText from tb_past order by id"));
+    std::unique_ptr<Dataset> moved(OpenSQL("select id, oText from tb_word order by id"));
     EXPECT_EQ(moved->recordCount(), 3);
     moved->last();
     EXPECT_EQ(moved->text("oText"), QStringLiteral("third"));
@@ -193,4 +195,24 @@ TEST_F(DataModuleFixture, SkinIsABareFileNameUnderTheSkinFolder)
         EXPECT_THROW(ApplySkin(bad), std::runtime_error);
         EXPECT_EQ(IniOptions->SystemSkin, QStringLiteral("Metropolis.skinres"));
     }
+}
+
+TEST_F(DataModuleFixture, DeleteCurRecordAsksOnlyWhenThereIsARecord)
+{
+    create();
+    std::unique_ptr<Dataset> empty(OpenSQL("select * from tb_word where id is null"));
+    DeleteCurRecord(*empty);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    ExecSQL("insert into tb_word(id, oText) values('w1', 'one')");
+    std::unique_ptr<Dataset> words(OpenSQL("select * from tb_word where id = 'w1'"));
+    dialogs.messageAnswers = {DialogService::mrNo, DialogService::mrYes};
+    DeleteCurRecord(*words);
+    EXPECT_EQ(words->recordCount(), 1);
+    DeleteCurRecord(*words);
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("是否确认要删除当前记录?"));
+    EXPECT_EQ(words->recordCount(), 0);
+    std::unique_ptr<Dataset> check(OpenSQL("select * from tb_word where id = 'w1'"));
+    EXPECT_EQ(check->recordCount(), 0);
 }

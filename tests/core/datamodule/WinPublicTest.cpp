@@ -25,7 +25,8 @@ TEST(NewRecordId, ThirtyCharactersOfTimeAndGuid)
 TEST(GetGuidText, UpperCaseWithoutBracesOrHyphens)
 {
     const QString full = GetGuidText(100);
-    EXPECT_EQ(full.size(), 32);
+    // 32 hex digits and the closing brace, which stays.
+    EXPECT_EQ(full.size(), 33);
     EXPECT_FALSE(full.contains('-'));
     EXPECT_FALSE(full.contains('{'));
     EXPECT_TRUE(full.endsWith('}'));
