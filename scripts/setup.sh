@@ -10,7 +10,7 @@ packages=(
   libespeak-ng-dev espeak-ng-data espeak-ng
   libmp3lame-dev libzip-dev zip unzip libcurl4-openssl-dev
   libtesseract-dev tesseract-ocr-eng libhunspell-dev hunspell-en-us
-  libx11-dev libxcb-keysyms1-dev libpulse-dev
+  libx11-dev libxcb1-dev libxcb-keysyms1-dev libpulse-dev
   xvfb xauth xdotool dbus python3 python3-aiosmtpd
   fonts-wqy-microhei poppler-utils sox
   libgtest-dev libgmock-dev

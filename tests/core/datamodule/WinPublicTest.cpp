@@ -1,6 +1,12 @@
 #include "FakeDialogs.h"
 #include "Shell.h"
 #include "uWinPublic.h"
+#include "uWorker.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <atomic>
 
 #include <QRegularExpression>
 #include <QSet>
@@ -90,4 +96,21 @@ TEST(ShellOpen, OnlyWebAddressesAndLocalFilesAreOpened)
         EXPECT_EQ(shell.opened.size(), c.opens ? 1 : 0);
         EXPECT_EQ(dialogs.messages.size(), c.opens ? 0 : 1);
     }
+}
+
+TEST(StartWorker, AnErrorEndsTheJobQuietly)
+{
+    std::atomic<int> after{0};
+    QThread* failing = StartWorker("failing", [&] {
+        throw std::runtime_error("job failed");
+    });
+    QThread* fine = StartWorker("fine", [&] { after = 1; });
+    QPointer<QThread> a(failing), b(fine);
+    QElapsedTimer timer;
+    timer.start();
+    while ((a || b) && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(b);
+    EXPECT_EQ(after.load(), 1);
 }

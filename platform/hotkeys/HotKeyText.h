@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+// One key combination as the configuration stores it: a key and the Shift,
+// Ctrl and Alt modifiers.
+struct HotKey {
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers mods;
+
+    // False for a text that named no key.
+    bool isValid() const { return key != Qt::Key_unknown; }
+    bool operator==(const HotKey& other) const = default;
+};
+
+// Reads a shortcut text such as "F2" or "Ctrl+F2": optional "Shift+", "Ctrl+"
+// and "Alt+" prefixes, then the key's name, without regard to case. A text
+// that names no key known here gives an invalid HotKey.
+HotKey parseHotKey(const QString& text);
+
+// Writes the shortcut text in the stored form: "Shift+", "Ctrl+", "Alt+" in
+// that order, then the key's name ("Ctrl+F2"). An invalid HotKey gives "".
+QString hotKeyText(const HotKey& key);

@@ -1,0 +1,8 @@
+#include "NullGlobalHotKeys.h"
+
+bool NullGlobalHotKeys::registerKey(int, const HotKey&, QString* error)
+{
+    if (error)
+        *error = unavailableMessage();
+    return false;
+}
