@@ -1,12 +1,12 @@
 #include "uQtDialogs.h"
 
 #include "uAlertWindow.h"
+#include "uMyInputBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QMessageBox>
 #include <QThread>
 
@@ -42,16 +42,7 @@ int QtDialogService::messageBox(const QString& title, const QString& text, Icon 
 
 bool QtDialogService::inputBox(const QString& caption, const QString& prompt, QString& text)
 {
-    QInputDialog dlg(activeParent());
-    dlg.setWindowTitle(caption);
-    dlg.setLabelText(prompt);
-    dlg.setTextValue(text);
-    dlg.setOkButtonText(QStringLiteral("确定"));
-    dlg.setCancelButtonText(QStringLiteral("取消"));
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
-    text = dlg.textValue();
-    return true;
+    return TfrmMyInputBox::Execute(caption, prompt, text);
 }
 
 QString QtDialogService::openFileName(const QString& caption, const QString& dir, const QString& filter)

@@ -1,0 +1,139 @@
+#include "uActionList.h"
+#include "uFlowToolBar.h"
+#include "uFraModuleBase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+class TestModule : public TfraModuleBase {
+public:
+    using TfraModuleBase::TfraModuleBase;
+    void InitModuleLayout() override { ++layoutRuns; }
+    TFlowToolBar* toolbar() const { return barModuleBase; }
+    TActionList* actionList() const { return actlstModule; }
+    int layoutRuns = 0;
+};
+
+} // namespace
+
+TEST(ModuleBase, ToolbarWrapsItsItemsOntoSeveralLines)
+{
+    TestModule module;
+    for (int i = 0; i < 12; ++i)
+        module.toolbar()->addAction(module.actionList()->addAction(QStringLiteral("act%1").arg(i),
+                                                                QStringLiteral("命令按钮%1").arg(i), i));
+    module.moduleLayout()->addWidget(new QLabel(QStringLiteral("内容")), 1);
+
+    module.resize(2000, 400);
+    module.show();
+    QApplication::processEvents();
+    EXPECT_EQ(module.toolbar()->lineCount(), 1);
+    const int oneLine = module.toolbar()->height();
+
+    module.resize(300, 400);
+    QApplication::processEvents();
+    EXPECT_GT(module.toolbar()->lineCount(), 2);
+    EXPECT_GT(module.toolbar()->height(), 2 * oneLine);
+    // Every button stays inside the frame's width.
+    for (QAction* action : module.actionList()->actions()) {
+        QToolButton* button = module.toolbar()->buttonFor(action);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_LE(button->geometry().right(), module.toolbar()->width());
+    }
+}
+
+TEST(ModuleBase, ToolbarFollowsActionVisibilityAndOrder)
+{
+    TFlowToolBar bar(QStringLiteral("工具栏"));
+    QAction a(QStringLiteral("甲"));
+    QAction b(QStringLiteral("乙"));
+    QAction c(QStringLiteral("丙"));
+    bar.addAction(&a);
+    bar.addAction(&c);
+    bar.insertAction(&c, &b);
+    bar.resize(600, 40);
+    bar.show();
+    QApplication::processEvents();
+    EXPECT_LT(bar.buttonFor(&a)->x(), bar.buttonFor(&b)->x());
+    EXPECT_LT(bar.buttonFor(&b)->x(), bar.buttonFor(&c)->x());
+
+    b.setVisible(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(bar.buttonFor(&b)->isVisible());
+    EXPECT_LT(bar.buttonFor(&c)->x(), bar.buttonFor(&a)->x() + bar.buttonFor(&a)->width() + 10);
+
+    bar.removeAction(&a);
+    EXPECT_EQ(bar.buttonFor(&a), nullptr);
+}
+
+TEST(ModuleBase, ActionsCarryTagsAndAreFoundByName)
+{
+    TestModule module;
+    QAction* save = module.actionList()->addAction(QStringLiteral("actSave"), QStringLiteral("保存"), 3);
+    EXPECT_EQ(module.actionList()->action(QStringLiteral("actSave")), save);
+    EXPECT_EQ(TActionList::tag(save), 3);
+    EXPECT_TRUE(module.actionList()->actions().contains(save));
+    EXPECT_TRUE(module.QWidget::actions().contains(save));
+    EXPECT_EQ(module.actionList()->action(QStringLiteral("none")), nullptr);
+}
+
+TEST(ModuleBase, BaseNeverRaisesTheCaptureEvent)
+{
+    QList<int> states;
+    TestModule module;
+    QObject::connect(&module, &TfraModuleBase::OnChangeCaptureState, [&](int s) { states.append(s); });
+    module.InitModuleLayout();
+    module.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(states.isEmpty());
+    EXPECT_EQ(module.layoutRuns, 1);
+}
+
+TEST(ModuleBase, GuardSwitchesKeysOffAndOnAroundAModalWindow)
+{
+    QList<int> states;
+    TestModule module;
+    QObject::connect(&module, &TfraModuleBase::OnChangeCaptureState, [&](int s) { states.append(s); });
+    {
+        TCaptureStateGuard guard(&module);
+        EXPECT_EQ(states, QList<int>({0}));
+    }
+    EXPECT_EQ(states, QList<int>({0, 1}));
+
+    // An error in the modal window still switches the keys back on.
+    states.clear();
+    EXPECT_THROW(
+        {
+            TCaptureStateGuard guard(&module);
+            throw std::runtime_error("编辑窗口出错");
+        },
+        std::runtime_error);
+    EXPECT_EQ(states, QList<int>({0, 1}));
+}
+
+TEST(ModuleBase, GuardReportsTheOriginalErrorWhenTheHandlerFailsToo)
+{
+    QList<int> states;
+    auto raise = [&](int s) {
+        states.append(s);
+        if (s == 1)
+            throw std::logic_error("handler");
+    };
+    try {
+        TCaptureStateGuard guard(raise);
+        throw std::runtime_error("first");
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "first");
+    }
+    EXPECT_EQ(states, QList<int>({0, 1}));
+    // Without an error in flight the handler's own error comes through.
+    EXPECT_THROW({ TCaptureStateGuard guard(raise); }, std::logic_error);
+}

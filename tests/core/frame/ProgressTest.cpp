@@ -1,0 +1,80 @@
+#include "uPublic_Progress.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+TEST(Progress, OneStepPerPictureEndsWithAFullBar)
+{
+    TfrmPublic_Progress progress;
+    progress.init(QStringLiteral("正在漂白图片..."), 7);
+    // init neither shows the window nor moves the bar.
+    EXPECT_FALSE(progress.isVisible());
+    EXPECT_EQ(progress.position(), 0);
+    EXPECT_EQ(progress.maximum(), 7);
+    EXPECT_EQ(progress.hint(), QStringLiteral("正在漂白图片..."));
+    progress.show();
+    for (int i = 0; i < 7; ++i)
+        progress.StepIt();
+    EXPECT_EQ(progress.position(), progress.maximum());
+    EXPECT_EQ(progress.peak(), 7);
+    progress.hide();
+}
+
+TEST(Progress, RepaintsWhileWorkRunsButTakesNoClicks)
+{
+    QWidget other;
+    auto* button = new QPushButton(QStringLiteral("确定"), &other);
+    button->setGeometry(10, 10, 100, 30);
+    other.resize(200, 100);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&]() { ++clicks; });
+    // The window takes clicks while no work runs.
+    QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, QPoint(50, 25));
+    ASSERT_EQ(clicks, 1);
+
+    TfrmPublic_Progress progress;
+    PaintCounter counter;
+    progress.installEventFilter(&counter);
+    progress.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+    progress.init(QStringLiteral("处理中"), 5);
+
+    // The work runs on the main thread without returning to the event loop.
+    for (int i = 0; i < 5; ++i) {
+        const int before = counter.paints;
+        progress.setPHint(QStringLiteral("第 %1 张").arg(i + 1));
+        progress.StepIt();
+        EXPECT_GT(counter.paints, before) << "step " << i;
+        QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, QPoint(50, 25));
+        QTest::keyClick(other.windowHandle(), Qt::Key_Space);
+    }
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(progress.hint(), QStringLiteral("第 5 张"));
+
+    progress.hide();
+    QApplication::processEvents();
+    // Nothing held back fires once the work is done.
+    EXPECT_EQ(clicks, 1);
+}
