@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Restores files from an archive into folder, all of them or none. Every entry
+// of the archive must be an ordinary, unencrypted file stored once under
+// exactly one of allowedNames (bare names); anything else - a path, "..", a
+// drive letter, a link, a folder, an unknown name - refuses the whole archive.
+// The entries of requiredNames must be there. Each entry is written to a
+// temporary file in folder and checked, and only when all are whole are they
+// moved over the files of the same name, in the order of allowedNames.
+// Returns the names restored. Throws ZipError and leaves folder as it was.
+QStringList SafeExtract(const QString& archiveName, const QString& folder, const QStringList& allowedNames,
+    const QStringList& requiredNames);

@@ -1,0 +1,7 @@
+#include "ZipError.h"
+
+ZipError::ZipError(const QString& message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+{
+}

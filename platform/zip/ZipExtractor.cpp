@@ -1,0 +1,131 @@
+#include "ZipExtractor.h"
+
+#include "StagedFile.h"
+#include "ZipError.h"
+
+#include <QDir>
+#include <QFile>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+
+QString shown(const QString& fileName)
+{
+    return QDir::toNativeSeparators(fileName);
+}
+
+// Folders, links and devices, from the host system's attribute bits.
+bool isSpecial(zip_t* archive, zip_uint64_t index, const QByteArray& rawName)
+{
+    if (rawName.endsWith('/') || rawName.endsWith('\\'))
+        return true;
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
+        return true;
+    if (system == ZIP_OPSYS_UNIX) {
+        const mode_t type = (attributes >> 16) & S_IFMT;
+        return type != 0 && type != S_IFREG;
+    }
+    // MS-DOS attribute bits: 0x10 folder.
+    return (attributes & 0x10) != 0;
+}
+
+} // namespace
+
+ZipExtractor::ZipExtractor(const QString& archiveName)
+    : m_archiveName(archiveName)
+{
+    int code = 0;
+    m_zip = zip_open(QFile::encodeName(archiveName).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!m_zip) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const QString detail = QString::fromLocal8Bit(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        throw ZipError(QStringLiteral("无法打开压缩文件：%1\n%2").arg(shown(archiveName), detail));
+    }
+    const zip_int64_t count = zip_get_num_entries(m_zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(m_zip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0 || !st.name) {
+            const QString detail = QString::fromLocal8Bit(zip_strerror(m_zip));
+            zip_discard(m_zip);
+            m_zip = nullptr;
+            throw ZipError(QStringLiteral("压缩文件已损坏：%1\n%2").arg(shown(archiveName), detail));
+        }
+        ZipEntry entry;
+        entry.rawName = QByteArray(st.name);
+        entry.name = QString::fromUtf8(entry.rawName);
+        entry.size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1;
+        entry.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : -1;
+        entry.crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
+        entry.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : -1;
+        entry.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        entry.special = isSpecial(m_zip, zip_uint64_t(i), entry.rawName);
+        m_entries.append(entry);
+    }
+}
+
+ZipExtractor::~ZipExtractor()
+{
+    if (m_zip)
+        zip_discard(m_zip);
+}
+
+int ZipExtractor::indexOf(const QString& name) const
+{
+    const QByteArray raw = name.toUtf8();
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].rawName == raw)
+            return i;
+    }
+    return -1;
+}
+
+std::unique_ptr<StagedFile> ZipExtractor::extract(int index, const QString& targetFile)
+{
+    const ZipEntry& entry = m_entries.at(index);
+    const QString damaged = QStringLiteral("压缩文件已损坏：%1（%2）").arg(shown(m_archiveName), entry.name);
+    if (entry.special || entry.encrypted || entry.size < 0)
+        throw ZipError(QStringLiteral("无法解压：%1（%2）").arg(shown(m_archiveName), entry.name));
+
+    auto staged = std::make_unique<StagedFile>(targetFile);
+    // libzip checks the CRC as it reads an entry whole, and reports a mismatch
+    // at the end; the byte count guards against a size that does not match.
+    zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    if (!file)
+        throw ZipError(damaged + QLatin1Char('\n') + QString::fromLocal8Bit(zip_strerror(m_zip)));
+    struct Close {
+        zip_file_t*& f;
+        ~Close()
+        {
+            if (f)
+                zip_fclose(f);
+        }
+    } close{file};
+
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
+        if (n < 0)
+            throw ZipError(damaged + QLatin1Char('\n') + QString::fromLocal8Bit(zip_file_strerror(file)));
+        if (n == 0)
+            break;
+        total += n;
+        if (total > entry.size)
+            break;
+        staged->write(buffer.constData(), n);
+    }
+    if (total != entry.size)
+        throw ZipError(damaged);
+    const int closed = zip_fclose(file);
+    file = nullptr;
+    if (closed != 0)
+        throw ZipError(damaged);
+    staged->finish();
+    return staged;
+}

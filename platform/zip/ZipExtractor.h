@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+
+struct zip;
+class StagedFile;
+
+// One entry of an archive as its central directory describes it. Names come
+// back exactly as stored, unchecked: "../x", "/abs" and "C:\x" are possible.
+struct ZipEntry {
+    QByteArray rawName;
+    QString name; // rawName read as UTF-8, for messages
+    qint64 size = 0;
+    qint64 compressedSize = 0;
+    quint32 crc = 0;
+    int method = 0;
+    bool encrypted = false;
+    // Not an ordinary file: a folder, a symbolic link, a device.
+    bool special = false;
+};
+
+// Reads an existing archive. Nothing is ever written under an entry's stored
+// name: the caller says which file an entry becomes.
+class ZipExtractor {
+public:
+    // Throws ZipError when the file is missing or is no consistent archive.
+    explicit ZipExtractor(const QString& archiveName);
+    ~ZipExtractor();
+    ZipExtractor(const ZipExtractor&) = delete;
+    ZipExtractor& operator=(const ZipExtractor&) = delete;
+
+    const QList<ZipEntry>& entries() const { return m_entries; }
+    // The entry stored under exactly this name, or -1.
+    int indexOf(const QString& name) const;
+    // Writes the entry into a temporary file beside targetFile and checks its
+    // size and CRC (a damaged entry shows only after its last byte). Throws
+    // ZipError; the target is untouched until the result is committed.
+    std::unique_ptr<StagedFile> extract(int index, const QString& targetFile);
+
+private:
+    zip* m_zip = nullptr;
+    QString m_archiveName;
+    QList<ZipEntry> m_entries;
+};

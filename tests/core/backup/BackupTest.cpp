@@ -1,0 +1,146 @@
+#include "BackupTestSupport.h"
+
+#include "IniFile.h"
+#include "Shell.h"
+#include "ZipError.h"
+#include "ZipFixtures.h"
+#include "uConst.h"
+#include "uDMMain.h"
+#include "uIniOptions.h"
+#include "uRestart.h"
+
+#include <QFile>
+#include <zip.h>
+
+TEST_F(BackupFixture, InteractiveBackupProposesTheDateNameAndPacksDatabaseThenConfiguration)
+{
+    writeIni("System", "Skin", QStringLiteral("MetropolisDark.skinres"));
+    // Changed in this run: reaches the file only at exit, so not the archive.
+    IniOptions->SystemSkin = QStringLiteral("Metropolis.skinres");
+    const QString typed = outside.filePath(QStringLiteral("我的备份"));
+    dialogs.fileAnswers = {typed};
+    bool databaseClosedAtMessage = false;
+    int entriesAtMessage = -1;
+    dialogs.onMessage = [&](const QString&) {
+        databaseClosedAtMessage = !dmMain->conMain.isOpen();
+        entriesAtMessage = int(readFixtureZip(typed + QStringLiteral(".zip")).size());
+    };
+
+    EXPECT_TRUE(TBackupRestore(hooks()).DoBackup());
+
+    EXPECT_EQ(dialogs.proposedName, QStringLiteral("20260315托尔万备份"));
+    EXPECT_EQ(dialogs.filter, QStringLiteral("备份文件 (*.zip)"));
+    EXPECT_EQ(log, (QStringList{"tiles:hidden", "save", "hotkeys:0", "message:备份完成！", "hotkeys:1", "tiles:shown"}));
+    // The archive was complete while the database was still closed.
+    EXPECT_TRUE(databaseClosedAtMessage);
+    EXPECT_EQ(entriesAtMessage, 2);
+
+    const QList<StoredEntry> entries = readFixtureZip(typed + QStringLiteral(".zip"));
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].name, "Tolvarn_3.db");
+    EXPECT_EQ(entries[1].name, "tolvarn3_config.ini");
+    EXPECT_EQ(entries[0].method, ZIP_CM_DEFLATE);
+    EXPECT_EQ(entries[1].method, ZIP_CM_DEFLATE);
+    EXPECT_EQ(entries[0].data, fileBytes(db()));
+    EXPECT_EQ(entries[1].data, fileBytes(ini()));
+    EXPECT_FALSE(entries[1].data.contains("Metropolis.skinres"));
+
+    // The connection and the two open queries came back, 200 ms apart.
+    EXPECT_TRUE(dmMain->conMain.isOpen());
+    EXPECT_TRUE(dmMain->qryNote->isOpen());
+    EXPECT_TRUE(dmMain->qryPlan->isOpen());
+    EXPECT_EQ(dialogs.pauses, (QList<int>{200, 200}));
+}
+
+TEST_F(BackupFixture, FirstRunWithoutConfigurationFilePacksTheConfigurationAsItStands)
+{
+    ASSERT_FALSE(QFile::exists(ini()));
+    IniOptions->SystemSkin = QStringLiteral("Metropolis.skinres");
+    const QString archive = outside.filePath(QStringLiteral("first.zip"));
+
+    EXPECT_TRUE(TBackupRestore(hooks()).DoBackup(archive));
+
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(log, (QStringList{"tiles:hidden", "hotkeys:0", "hotkeys:1", "tiles:shown"}));
+    const QList<StoredEntry> entries = readFixtureZip(archive);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[1].name, "tolvarn3_config.ini");
+    writeBytes(outside.filePath(QStringLiteral("packed.ini")), entries[1].data);
+    EXPECT_EQ(IniFile(outside.filePath(QStringLiteral("packed.ini"))).readString("System", "Skin", QString()),
+        QStringLiteral("Metropolis.skinres"));
+    // The configuration file itself is still written only at exit.
+    EXPECT_FALSE(QFile::exists(ini()));
+}
+
+TEST_F(BackupFixture, UnwritableTargetReopensTheDatabaseAndTurnsTheHotKeysBackOn)
+{
+    writeBytes(outside.filePath(QStringLiteral("aFile")), "not a folder");
+    const QString target = outside.filePath(QStringLiteral("aFile/backup.zip"));
+    dialogs.fileAnswers = {target};
+
+    EXPECT_THROW(TBackupRestore(hooks()).DoBackup(), ZipError);
+
+    EXPECT_EQ(log, (QStringList{"tiles:hidden", "save", "hotkeys:0", "hotkeys:1", "tiles:shown"}));
+    EXPECT_FALSE(messageTexts().contains(QStringLiteral("备份完成！")));
+    EXPECT_TRUE(dmMain->conMain.isOpen());
+    EXPECT_TRUE(dmMain->qryNote->isOpen());
+    EXPECT_TRUE(dmMain->qryPlan->isOpen());
+    EXPECT_EQ(dialogs.pauses, (QList<int>{200, 200}));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(BackupFixture, CancelledSaveDialogTouchesNeitherDatabaseNorHotKeys)
+{
+    EXPECT_FALSE(TBackupRestore(hooks()).DoBackup());
+    EXPECT_EQ(log, (QStringList{"tiles:hidden", "save", "tiles:shown"}));
+    EXPECT_TRUE(dialogs.pauses.isEmpty());
+    EXPECT_TRUE(dmMain->conMain.isOpen());
+    EXPECT_TRUE(dmMain->qryNote->isOpen());
+}
+
+TEST_F(BackupFixture, ATypedExtensionIsKept)
+{
+    const QString typed = outside.filePath(QStringLiteral("a.backup"));
+    dialogs.fileAnswers = {typed};
+    EXPECT_TRUE(TBackupRestore(hooks()).DoBackup());
+    EXPECT_TRUE(QFile::exists(typed));
+    EXPECT_FALSE(QFile::exists(typed + QStringLiteral(".zip")));
+}
+
+TEST_F(BackupFixture, SafetyBackupNameCarriesDateAndTime)
+{
+    EXPECT_EQ(SafetyBackupFileName(QDateTime(QDate(2026, 3, 15), QTime(9, 30, 12))),
+        appPath.path() + QStringLiteral("tmp/20260315093012备份.zip"));
+    EXPECT_EQ(BackupProposedName(QDate(2026, 3, 15)), QStringLiteral("20260315托尔万备份"));
+}
+
+namespace {
+
+class RecordingShell : public Shell {
+public:
+    RecordingShell() { setShell(this); }
+    ~RecordingShell() override { setShell(nullptr); }
+    bool open(const QString&) override { return true; }
+    bool showInFileManager(const QString&) override { return true; }
+    bool startProgram(const QString& program) override
+    {
+        started.append(program);
+        return true;
+    }
+    QStringList started;
+};
+
+} // namespace
+
+TEST(Restart, StartsTheProgramOnlyWhenAskedAndOnlyOnce)
+{
+    RecordingShell shell;
+    EXPECT_FALSE(StartRequestedRestart(QStringLiteral("/opt/tolvarn/tolvarn")));
+    EXPECT_TRUE(TBackupHooks().RequestRestart != nullptr);
+    TBackupHooks().RequestRestart();
+    EXPECT_TRUE(RestartRequested());
+    EXPECT_TRUE(shell.started.isEmpty());
+    EXPECT_TRUE(StartRequestedRestart(QStringLiteral("/opt/tolvarn/tolvarn")));
+    EXPECT_FALSE(StartRequestedRestart(QStringLiteral("/opt/tolvarn/tolvarn")));
+    EXPECT_EQ(shell.started, QStringList{QStringLiteral("/opt/tolvarn/tolvarn")});
+}

@@ -1,0 +1,168 @@
+#include "SafeExtract.h"
+#include "ZipEntryName.h"
+#include "ZipError.h"
+#include "ZipExtractor.h"
+#include "ZipFixtures.h"
+#include "ZipWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace {
+
+class ZipFixture : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name); }
+    QTemporaryDir dir;
+};
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(42);
+    for (char& c : bytes)
+        c = char(generator.generate());
+    return bytes;
+}
+
+} // namespace
+
+TEST(ZipEntryName, OnlyBareNamesPass)
+{
+    for (const char* ok : {"Tolvarn_3.db", "tolvarn3_config.ini", "备份.zip", "a b", "..x"})
+        EXPECT_TRUE(isBareEntryName(QString::fromUtf8(ok))) << ok;
+    for (const char* bad : {"", ".", "..", "../x", "a/b", "/abs", "C:\\x", "C:x", "dir/", "a\\b", "a\nb"})
+        EXPECT_FALSE(isBareEntryName(QString::fromUtf8(bad))) << bad;
+}
+
+TEST_F(ZipFixture, WriterKeepsOrderBareNamesAndDeflateEvenForDataThatDoesNotShrink)
+{
+    const QByteArray noise = randomBytes(300 * 1024);
+    const QByteArray text = QByteArray("[Note]\nPack=初三上\n").repeated(500);
+    writeBytes(path("b.bin"), noise);
+    writeBytes(path("a.ini"), text);
+    writeBytes(path("out.zip"), "an older archive of that name");
+
+    ZipWriter writer(path("out.zip"));
+    writer.addFile(path("b.bin"), QStringLiteral("second-added-first.bin"));
+    writer.addFile(path("a.ini"), QStringLiteral("a.ini"), 9);
+    writer.close();
+
+    const QList<StoredEntry> entries = readFixtureZip(path("out.zip"));
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].name, "second-added-first.bin");
+    EXPECT_EQ(entries[1].name, "a.ini");
+    EXPECT_EQ(entries[0].method, ZIP_CM_DEFLATE);
+    EXPECT_EQ(entries[1].method, ZIP_CM_DEFLATE);
+    EXPECT_EQ(entries[0].data, noise);
+    EXPECT_EQ(entries[1].data, text);
+}
+
+TEST_F(ZipFixture, WriterRefusesNamesWithFoldersAndMissingSources)
+{
+    writeBytes(path("f"), "x");
+    ZipWriter writer(path("out.zip"));
+    for (const char* bad : {"../x", "/abs", "C:\\x", "sub/f", ""})
+        EXPECT_THROW(writer.addFile(path("f"), QString::fromUtf8(bad)), ZipError) << bad;
+    EXPECT_THROW(writer.addFile(path("missing"), QStringLiteral("missing")), ZipError);
+}
+
+TEST_F(ZipFixture, FailedCloseReportsAndLeavesNoArchive)
+{
+    writeBytes(path("f"), "x");
+    writeBytes(path("notAFolder"), "a file where a folder should be");
+    const QString target = path("notAFolder/out.zip");
+    try {
+        ZipWriter writer(target);
+        writer.addFile(path("f"), QStringLiteral("f"));
+        writer.close();
+        FAIL() << "close succeeded";
+    } catch (const ZipError& e) {
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(target)) || e.message().contains(QStringLiteral("notAFolder")));
+    }
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(ZipFixture, SafeExtractReplacesAllowedFilesKeepingTheirPermissions)
+{
+    writeBytes(path("a"), "old a");
+    QFile::setPermissions(path("a"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    writeFixtureZip(path("in.zip"), {{"a", "new a"}, {"b", randomBytes(100000), false, true}});
+
+    const QStringList restored = SafeExtract(path("in.zip"), dir.path(), {"b", "a"}, {"a"});
+    EXPECT_EQ(restored, (QStringList{"b", "a"}));
+    EXPECT_EQ(fileBytes(path("a")), "new a");
+    EXPECT_EQ(fileBytes(path("b")), randomBytes(100000));
+    // Owner, group and other bits only; the "user" bits depend on who runs the test.
+    const auto modeOf = [&](const char* name) { return int(QFile::permissions(path(name))) & 0x7077; };
+    EXPECT_EQ(modeOf("a"), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(modeOf("b"), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EXPECT_EQ(files(), (QStringList{"a", "b", "in.zip"}));
+}
+
+TEST_F(ZipFixture, SafeExtractIsAllOrNothing)
+{
+    struct Case {
+        const char* what;
+        QList<FixtureEntry> entries;
+        const char* corruptCrcOf;
+        const char* renameXToA = nullptr;
+        const char* reason = ""; // part of the message
+    };
+    const QList<Case> cases = {
+        {"CRC of the last entry", {{"a", "new a"}, {"b", "new b"}}, "b", nullptr, "CRC"},
+        {"CRC of a stored entry", {{"a", "new a", false, true}, {"b", "new b"}}, "a", nullptr, "CRC"},
+        {"required entry missing", {{"b", "new b"}}, nullptr},
+        {"link under an allowed name", {{"a", "/etc/passwd", true}, {"b", "new b"}}, nullptr},
+        {"path", {{"a", "new a"}, {"sub/b", "new b"}}, nullptr},
+        {"folder entry", {{"a", "new a"}, {"b/", ""}}, nullptr},
+        {"entry twice", {{"a", "new a"}, {"x", "other a"}}, nullptr, "x"},
+        {"unknown entry", {{"a", "new a"}, {"c", "new c"}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        writeBytes(path("a"), "old a");
+        writeBytes(path("b"), "old b");
+        QFile::remove(path("in.zip"));
+        writeFixtureZip(path("in.zip"), c.entries);
+        if (c.corruptCrcOf)
+            corruptFixtureCrc(path("in.zip"), c.corruptCrcOf);
+        if (c.renameXToA)
+            renameFixtureEntry(path("in.zip"), c.renameXToA, "a");
+
+        try {
+            SafeExtract(path("in.zip"), dir.path(), {"a", "b"}, {"a"});
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const ZipError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << c.what << ": " << e.what();
+        }
+        EXPECT_EQ(fileBytes(path("a")), "old a") << c.what;
+        EXPECT_EQ(fileBytes(path("b")), "old b") << c.what;
+        EXPECT_EQ(files(), (QStringList{"a", "b", "in.zip"})) << c.what;
+    }
+}
+
+TEST_F(ZipFixture, ExtractorListsNamesUncheckedAndFlagsLinks)
+{
+    writeFixtureZip(path("in.zip"), {{"../x", "1"}, {"/abs", "2"}, {"C:\\x", "3"}, {"l", "target", true}});
+    ZipExtractor extractor(path("in.zip"));
+    ASSERT_EQ(extractor.entries().size(), 4);
+    EXPECT_EQ(extractor.entries()[0].name, QStringLiteral("../x"));
+    EXPECT_EQ(extractor.entries()[1].name, QStringLiteral("/abs"));
+    EXPECT_EQ(extractor.entries()[2].name, QStringLiteral("C:\\x"));
+    EXPECT_FALSE(extractor.entries()[0].special);
+    EXPECT_TRUE(extractor.entries()[3].special);
+    EXPECT_EQ(extractor.indexOf(QStringLiteral("/abs")), 1);
+    EXPECT_EQ(extractor.indexOf(QStringLiteral("abs")), -1);
+}
+
+TEST_F(ZipFixture, ExtractorRefusesWhatIsNoArchive)
+{
+    writeBytes(path("in.zip"), randomBytes(5000));
+    EXPECT_THROW(ZipExtractor(path("in.zip")), ZipError);
+    EXPECT_THROW(ZipExtractor(path("missing.zip")), ZipError);
+}
