@@ -5,6 +5,7 @@
 #include "uConst.h"
 #include "uDMMain.h"
 #include "uPublic_Progress.h"
+#include "uRestart.h"
 #include "uTolvarnMain.h"
 #include "uWinPublic.h"
 
@@ -57,6 +58,9 @@ int RunStartup(StartupSteps& steps, const QString& program)
     step([&] { steps.DestroyProgressWindow(); });
     step([&] { steps.DestroyMainWindow(); });
     step([&] { steps.DestroyDataModule(); });
+    // A restore asked for a new run: the hot keys are released and the
+    // configuration is written by now.
+    StartRequestedRestart(program);
     return code;
 }
 

@@ -200,6 +200,7 @@ TEST_F(DataModuleFixture, SkinIsABareFileNameUnderTheSkinFolder)
 TEST_F(DataModuleFixture, DeleteCurRecordAsksOnlyWhenThereIsARecord)
 {
     create();
+    dialogs.messages.clear(); // the missing skin's warning
     std::unique_ptr<Dataset> empty(OpenSQL("select * from tb_word where id is null"));
     DeleteCurRecord(*empty);
     EXPECT_TRUE(dialogs.messages.isEmpty());

@@ -5,6 +5,7 @@
 #include "uCLS_Version.h"
 #include "uConst.h"
 #include "uStartup.h"
+#include "uRestart.h"
 #include "uTolvarnMain.h"
 
 #include <QCoreApplication>
@@ -142,6 +143,37 @@ TEST(Startup, ErrorInOneStepIsShownAndTheRestGoesOn)
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("错误"));
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("boom"));
+}
+
+TEST(Startup, RestoreRestartsOnlyAfterTheRunHasEnded)
+{
+    RestartFlagGuard guard;
+    FakeDateFormat format(QStringLiteral("yyyy-MM-dd"));
+    FakeShell shell;
+    struct Restoring : RecordingSteps {
+        explicit Restoring(FakeShell& s) : shell(s) { }
+        int RunMessageLoop() override
+        {
+            RequestRestart();
+            return RecordingSteps::RunMessageLoop();
+        }
+        void DestroyDataModule() override
+        {
+            // The configuration is written here; nothing may have started yet.
+            startedBeforeTeardownEnded = !shell.started.isEmpty();
+            RecordingSteps::DestroyDataModule();
+        }
+        FakeShell& shell;
+        bool startedBeforeTeardownEnded = true;
+    } steps(shell);
+    EXPECT_EQ(RunStartup(steps, QStringLiteral("/p/tolvarn")), 0);
+    EXPECT_FALSE(steps.startedBeforeTeardownEnded);
+    EXPECT_EQ(shell.started, QStringList{QStringLiteral("/p/tolvarn")});
+
+    // A later run without a restore request starts nothing.
+    RecordingSteps plain;
+    RunStartup(plain, QStringLiteral("/p/tolvarn"));
+    EXPECT_EQ(shell.started.size(), 1);
 }
 
 TEST(Version, ReadsTheEmbeddedVersionAndNothingFromOtherFiles)
