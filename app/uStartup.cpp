@@ -86,6 +86,7 @@ public:
                 frmTolvarnMain->close();
         });
         frmTolvarnMain->show();
+        frmTolvarnMain->activateWindow();
     }
 
     void CreateProgressWindow() override { frmPublic_Progress = new TfrmPublic_Progress; }

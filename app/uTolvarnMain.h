@@ -1,10 +1,26 @@
 #pragma once
 
+#include "uMainWindowPorts.h"
+#include "uShortcutRouter.h"
+
+#include <QList>
+#include <QMap>
+#include <QPixmap>
+#include <QStringList>
 #include <QWidget>
+#include <functional>
 
-class QLabel;
+class QAction;
+class QKeyEvent;
+class QToolButton;
+class TTileControl;
+class TTileGroup;
+class TTileItem;
 
-// The main window of the program.
+// The main window: borderless, filling the screen's work area with the tile
+// launcher. Tiles open the modules as detail pages or run commands; the window
+// answers Esc and the question input module's shortcuts before any control
+// does, and asks before closing while questions are still being entered.
 class TfrmTolvarnMain : public QWidget {
     Q_OBJECT
 public:
@@ -14,11 +30,100 @@ public:
     // "%s  %s": the application title, two blanks and the product version.
     static QString TitleText(const QString& applicationTitle, const QString& version);
     QString title() const;
+    // The file whose product version the title shows; the running program
+    // when empty.
+    static inline QString VersionFile;
+
+    TTileControl* tileCtrlMain;
+    TTileGroup* tileGrpQuick;
+    TTileGroup* tileGrpQuestionBank;
+    TTileGroup* tileGrpTiKu;
+    TTileItem* tileItemNoteMgr;
+    TTileItem* tileItemChi2Eng;
+    TTileItem* tileItemShortEssay;
+    TTileItem* tileItemBasicWordMgr;
+    TTileItem* tileItemDictionary;
+    TTileItem* tileItemQuestionInput;
+    TTileItem* tileItemQuestionBank;
+    TTileItem* tileItemBackup;
+    TTileItem* tileItemRestore;
+    TTileItem* tileItemHotKey;
+    TTileItem* tileItemParam;
+    TTileItem* tileItemPast;
+    QToolButton* tcaItemClose;
+    QToolButton* tcaItemBlackSkin;
+    QToolButton* tcaItemWhiteSkin;
+    QToolButton* btnMinimize;
+    QToolButton* btnClose;
+    QAction* actMinimize;
+    QAction* actClose;
+    QList<QPixmap> imgLstMedium;
+    QList<QPixmap> icPeople;
+    QList<QPixmap> icRestore;
+
+    // Attaching the modules and commands of other folders.
+    // Replaces the tile's detail page (its caption stays); onOpen runs each time it opens.
+    void setDetailPage(const QString& tileName, QWidget* page, std::function<void()> onOpen = {});
+    QWidget* detailPage(const QString& tileName) const;
+    void setQuestionInput(QuestionInputPort* port) { m_questionInput = port; }
+    void setNoteManager(NoteManagerPort* port) { m_noteManager = port; }
+    // Registers the hot keys at once; they are unregistered when the window goes.
+    void setCaptureHotKeys(CaptureHotKeysPort* port);
+    // Stores of module layouts, written in the order added when the window goes.
+    void addLayoutStore(std::function<void()> store);
+    TileCommands commands;
+
+    // Event handlers.
+    void FormActivate();
+    bool FormCloseQuery();
+    void FormDestroy();
+    // True when the key was consumed.
+    bool FormShortCut(int key, Qt::KeyboardModifiers modifiers);
+    void tileItemNoteMgrActivateDetail();
+    void tileItemChi2EngActivateDetail();
+    void tileItemShortEssayActivateDetail();
+    void tileItemQuestionBankActivateDetail();
+    void tileItemBasicWordMgrClick();
+    void tileItemDictionaryClick();
+    void tileItemHotKeyClick();
+    void tileItemParamClick();
+    void tileItemPastClick();
+    void tileItemBackupClick();
+    void tileItemRestoreClick();
+    void tcaItemCloseClick();
+    // Both skin items: applies the skin of the item's tag and offers the other.
+    void tcaItemBlackSkinClick(QToolButton* item);
+    void actCloseExecute();
+    void actMinimizeExecute();
+
+    // Handler of the question bank's OnEditQuestions; the caller keeps the list.
+    void EditQuestions(const QStringList& ids);
+    // True unless the white skin is the stored one.
+    bool IsDarkSkin() const;
+    OpenPage openPage() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
-    void FormDestroy();
-    QLabel* m_title = nullptr;
+    void CreateTiles();
+    void InitTileTitle();
+    void CreateModules();
+    void FormResize();
+    // Hides the tiles while a modal command runs and shows them again however it ends.
+    void runWithTilesHidden(const std::function<void()>& command);
+    bool isOwnKeyEvent(QObject* watched) const;
+
+    QuestionInputPort* m_questionInput = nullptr;
+    NoteManagerPort* m_noteManager = nullptr;
+    CaptureHotKeysPort* m_hotKeys = nullptr;
+    QList<std::function<void()>> m_layoutStores;
+    QMap<TTileItem*, std::function<void()>> m_detailOpeners;
+    bool m_destroyed = false;
 };
 
 extern TfrmTolvarnMain* frmTolvarnMain;

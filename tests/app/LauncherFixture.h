@@ -1,0 +1,61 @@
+#pragma once
+
+#include "FakeDialogs.h"
+#include "TempAppPath.h"
+#include "uMainWindowPorts.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// A program folder holding the two skins, the configuration at its defaults
+// and answered dialogs; the skin is reset afterwards.
+class LauncherEnvironment {
+public:
+    LauncherEnvironment();
+    ~LauncherEnvironment();
+    QString skinFile(int index) const;
+
+    TempAppPath appPath;
+    FakeDialogs dialogs;
+};
+
+class FakeQuestionInput;
+
+class FakeQuestionItem : public QuestionItemPort {
+public:
+    explicit FakeQuestionItem(FakeQuestionInput* owner) : m_owner(owner) { }
+    void LoadData(const QString& id) override;
+
+private:
+    FakeQuestionInput* m_owner;
+};
+
+// The question input module as the main window sees it.
+class FakeQuestionInput : public QuestionInputPort {
+public:
+    int questionCount() const override { return int(open.size()); }
+    bool FindItem(const QString& id) override
+    {
+        found.append(id);
+        return open.contains(id);
+    }
+    QuestionItemPort* CreateQuestion() override
+    {
+        items.push_back(std::make_unique<FakeQuestionItem>(this));
+        return items.back().get();
+    }
+    void runAction(ShortcutAction action) override { actions.append(action); }
+
+    QStringList open;   // ids of the open question pages
+    QStringList found;  // FindItem calls
+    QStringList loaded; // LoadData calls
+    QList<ShortcutAction> actions;
+    std::vector<std::unique_ptr<FakeQuestionItem>> items;
+};
+
+class FakeNoteManager : public NoteManagerPort {
+public:
+    void HideHelp() override { ++hideHelpCalls; }
+    int hideHelpCalls = 0;
+};
