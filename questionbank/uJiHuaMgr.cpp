@@ -1,0 +1,205 @@
+#include "uJiHuaMgr.h"
+
+#include "Dataset.h"
+#include "uCaptionProxyModel.h"
+#include "uConst.h"
+#include "uDMMain.h"
+#include "uDialogs.h"
+#include "uMyInputBox.h"
+#include "uWinPublic.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* plainButton(const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void postOrCancel(Dataset& ds)
+{
+    try {
+        ds.post();
+    } catch (...) {
+        ds.cancel();
+        throw;
+    }
+}
+
+} // namespace
+
+TfrmJiHuaMgr::TfrmJiHuaMgr(QWidget* parent)
+    : QDialog(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("frmJiHuaMgr"));
+    setWindowTitle(QStringLiteral("试卷管理"));
+    resize(461, 395);
+
+    Dataset* plan = dmMain->qryPlan;
+    if (!plan->isOpen())
+        plan->open();
+
+    btnJiHua_New = plainButton(QStringLiteral("新增"), this);
+    btnJiHua_Del = plainButton(QStringLiteral("删除"), this);
+    btnJiHua_Rename = plainButton(QStringLiteral("重命名"), this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(btnJiHua_New);
+    top->addWidget(btnJiHua_Del);
+    top->addWidget(btnJiHua_Rename);
+    top->addStretch(1);
+
+    tbViewJiHua = new QTableView(this);
+    tbViewJiHua->setObjectName(QStringLiteral("tbViewJiHua"));
+    tbViewJiHuaModel = new TCaptionProxyModel(plan, this);
+    tbViewJiHuaModel->setCaption(QStringLiteral("MingCheng"), QStringLiteral("试卷名称"));
+    tbViewJiHua->setModel(tbViewJiHuaModel);
+    tbViewJiHua->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tbViewJiHua->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tbViewJiHua->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tbViewJiHua->setSortingEnabled(true);
+    tbViewJiHua->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    tbViewJiHua->verticalHeader()->hide();
+    tbViewJiHua->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    tbViewJiHua->horizontalHeader()->setFixedHeight(28);
+    const auto placeColumns = [this] {
+        for (const char* hidden : {"Id", "RiQi", "IDS"}) {
+            const int column = tbViewJiHuaModel->columnOfField(QString::fromLatin1(hidden));
+            if (column >= 0)
+                tbViewJiHua->setColumnHidden(column, true);
+        }
+        const int name = tbViewJiHuaModel->columnOfField(QStringLiteral("MingCheng"));
+        if (name >= 0)
+            tbViewJiHua->setColumnWidth(name, 240);
+    };
+    placeColumns();
+    connect(tbViewJiHuaModel, &QAbstractItemModel::modelReset, this, placeColumns);
+
+    btnOK = plainButton(QStringLiteral("确定"), this);
+    btnCancel = plainButton(QStringLiteral("取消"), this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(btnOK);
+    bottom->addWidget(btnCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(tbViewJiHua, 1);
+    layout->addLayout(bottom);
+
+    connect(btnJiHua_New, &QPushButton::clicked, this, &TfrmJiHuaMgr::btnJiHua_NewClick);
+    connect(btnJiHua_Del, &QPushButton::clicked, this, &TfrmJiHuaMgr::btnJiHua_DelClick);
+    connect(btnJiHua_Rename, &QPushButton::clicked, this, &TfrmJiHuaMgr::btnJiHua_RenameClick);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmJiHuaMgr::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    connect(plan, &Dataset::currentRowChanged, this, &TfrmJiHuaMgr::followDataset);
+    connect(tbViewJiHuaModel, &QAbstractItemModel::modelReset, this, &TfrmJiHuaMgr::followDataset);
+    connect(tbViewJiHuaModel, &QAbstractItemModel::rowsInserted, this, &TfrmJiHuaMgr::followDataset);
+    connect(tbViewJiHuaModel, &QAbstractItemModel::layoutChanged, this, &TfrmJiHuaMgr::followDataset);
+    connect(tbViewJiHua->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfrmJiHuaMgr::moveDataset);
+    followDataset();
+}
+
+QString TfrmJiHuaMgr::DefaultPaperName()
+{
+    return QStringLiteral("新试卷%1").arg(QDate::currentDate().toString(QString::fromLatin1(ShortDateFormat)));
+}
+
+void TfrmJiHuaMgr::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // Centred on the main window.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible() && !qobject_cast<QDialog*>(w)) {
+            move(w->frameGeometry().center() - rect().center());
+            break;
+        }
+    }
+}
+
+void TfrmJiHuaMgr::followDataset()
+{
+    Dataset* plan = dmMain->qryPlan;
+    if (m_following || !plan->isOpen() || plan->controlsDisabled())
+        return;
+    const int column = tbViewJiHuaModel->columnOfField(QStringLiteral("MingCheng"));
+    if (plan->recNo() < 0 || column < 0)
+        return;
+    const QModelIndex index = tbViewJiHuaModel->mapFromSource(plan->index(plan->recNo(), column));
+    if (!index.isValid() || index.row() == tbViewJiHua->currentIndex().row())
+        return;
+    m_following = true;
+    tbViewJiHua->setCurrentIndex(index);
+    m_following = false;
+}
+
+void TfrmJiHuaMgr::moveDataset()
+{
+    Dataset* plan = dmMain->qryPlan;
+    if (m_following || !plan->isOpen())
+        return;
+    const QModelIndex source = tbViewJiHuaModel->mapToSource(tbViewJiHua->currentIndex());
+    if (source.isValid() && source.row() != plan->recNo())
+        plan->setRecNo(source.row());
+}
+
+void TfrmJiHuaMgr::btnJiHua_NewClick()
+{
+    const QString name = MyInputBox(QStringLiteral("输入框"), QStringLiteral("请输入试卷名称"), DefaultPaperName());
+    if (name.isEmpty())
+        return;
+    Dataset& plan = *dmMain->qryPlan;
+    plan.append();
+    plan.setValue(QStringLiteral("Id"), NewRecordId());
+    plan.setValue(QStringLiteral("MingCheng"), name);
+    plan.setValue(QStringLiteral("RiQi"), QDate::currentDate());
+    postOrCancel(plan);
+}
+
+void TfrmJiHuaMgr::btnJiHua_RenameClick()
+{
+    Dataset& plan = *dmMain->qryPlan;
+    // With no paper there is nothing to rename, so nothing is asked.
+    if (plan.isEmpty())
+        return;
+    const QString name = MyInputBox(QStringLiteral("输入框"), QStringLiteral("请输入试卷名称"), DefaultPaperName());
+    if (name.isEmpty())
+        return;
+    plan.edit();
+    plan.setValue(QStringLiteral("MingCheng"), name);
+    plan.setValue(QStringLiteral("RiQi"), QDate::currentDate());
+    postOrCancel(plan);
+}
+
+void TfrmJiHuaMgr::btnJiHua_DelClick()
+{
+    Dataset& plan = *dmMain->qryPlan;
+    if (plan.isEmpty())
+        return;
+    if (ShowConfirm(QStringLiteral("删除试卷不会删除试卷中包含的题目\n是否确认要删除当前试卷？")) != DialogService::mrYes)
+        return;
+    plan.deleteRecord();
+}
+
+void TfrmJiHuaMgr::btnOKClick()
+{
+    Dataset& plan = *dmMain->qryPlan;
+    if (plan.isEmpty()) {
+        ShowError(QStringLiteral("请指定试卷！"));
+        return;
+    }
+    FJiHuaID = plan.text(QStringLiteral("Id"));
+    accept();
+}

@@ -1,0 +1,16 @@
+#include "uSaveOptionsApi.h"
+
+#include "uJiHuaMgr.h"
+#include "uSaveOptions.h"
+
+QString ShowSaveOptions()
+{
+    TfrmSaveOptions frmSaveOptions;
+    return frmSaveOptions.exec() == QDialog::Accepted ? frmSaveOptions.JieGouID() : QString();
+}
+
+QString ShowJiHuaMgr()
+{
+    TfrmJiHuaMgr frmJiHuaMgr;
+    return frmJiHuaMgr.exec() == QDialog::Accepted ? frmJiHuaMgr.JiHuaID() : QString();
+}

@@ -1,0 +1,147 @@
+#include "Dataset.h"
+#include "QuestionBankFixture.h"
+#include "SqlTransaction.h"
+#include "uCaptionProxyModel.h"
+#include "uDMMain.h"
+#include "uJiHuaMgr.h"
+#include "uSaveOptionsApi.h"
+
+#include <QDate>
+#include <QPushButton>
+#include <QTableView>
+#include <memory>
+
+namespace {
+
+class JiHuaMgrTest : public QuestionBankFixture {
+protected:
+    static void insertPaper(const QString& id, const QString& name)
+    {
+        exec("insert into tb_plan (Id, MingCheng, RiQi, IDS) values (?,?,?,'')", {id, name, QStringLiteral("2024-01-01")});
+    }
+    static QString today() { return QDate::currentDate().toString("yyyy-MM-dd"); }
+};
+
+} // namespace
+
+TEST_F(JiHuaMgrTest, NewPaperWithQuotesIsStoredAsTyped)
+{
+    TfrmJiHuaMgr dlg;
+    EXPECT_TRUE(dmMain->qryPlan->isOpen());
+    const QString name = QStringLiteral("Tom's \"期中\" 试卷, 第1套");
+    dialogs.inputAnswers.append(name);
+    dlg.btnJiHua_New->click();
+    EXPECT_EQ(dialogs.inputCaptions.last(), QStringLiteral("输入框"));
+    EXPECT_EQ(dialogs.inputPrompts.last(), QStringLiteral("请输入试卷名称"));
+    EXPECT_EQ(dialogs.inputDefaults.last(), QStringLiteral("新试卷") + today());
+
+    dlg.btnOK->click();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    const QString id = dlg.JiHuaID();
+    EXPECT_EQ(id.size(), 30);
+    EXPECT_EQ(scalar("select MingCheng from tb_plan where Id=?", {id}).toString(), name);
+    EXPECT_EQ(scalar("select RiQi from tb_plan where Id=?", {id}).toString(), today());
+    EXPECT_TRUE(scalar("select IDS from tb_plan where Id=?", {id}).isNull());
+
+    // The shared list reads it back unchanged.
+    dmMain->qryPlan->refresh();
+    ASSERT_TRUE(dmMain->qryPlan->locate("Id", id));
+    EXPECT_EQ(dmMain->qryPlan->text("MingCheng"), name);
+}
+
+TEST_F(JiHuaMgrTest, RenameOffersTheNewPaperNameAndEditsTheFocusedPaper)
+{
+    insertPaper("2020", QStringLiteral("旧试卷"));
+    insertPaper("2021", QStringLiteral("另一份"));
+    TfrmJiHuaMgr dlg;
+    dlg.show();
+    // Newest first: 2021, then 2020. Focus the second row in the grid.
+    const int nameColumn = dlg.tbViewJiHuaModel->columnOfField("MingCheng");
+    dlg.tbViewJiHua->setCurrentIndex(dlg.tbViewJiHuaModel->index(1, nameColumn));
+    EXPECT_EQ(dmMain->qryPlan->text("Id"), QStringLiteral("2020"));
+
+    dialogs.inputAnswers.append(QStringLiteral("期末"));
+    dlg.btnJiHua_Rename->click();
+    EXPECT_EQ(dialogs.inputDefaults.last(), QStringLiteral("新试卷") + today());
+    EXPECT_EQ(scalar("select MingCheng from tb_plan where Id='2020'").toString(), QStringLiteral("期末"));
+    EXPECT_EQ(scalar("select RiQi from tb_plan where Id='2020'").toString(), today());
+    EXPECT_EQ(scalar("select MingCheng from tb_plan where Id='2021'").toString(), QStringLiteral("另一份"));
+
+    dialogs.inputAnswers.append(QString()); // cancelled
+    dlg.btnJiHua_Rename->click();
+    EXPECT_EQ(scalar("select MingCheng from tb_plan where Id='2020'").toString(), QStringLiteral("期末"));
+}
+
+TEST_F(JiHuaMgrTest, DeleteAsksAndRemovesOnlyThePaper)
+{
+    insertPaper("2020", QStringLiteral("试卷"));
+    exec("insert into tb_question (id, lvl) values ('Q1', 1)");
+    exec("update tb_plan set IDS=? where Id='2020'", {QStringLiteral("'Q1'")});
+    TfrmJiHuaMgr dlg;
+    dialogs.messageAnswers = {DialogService::mrNo};
+    dlg.btnJiHua_Del->click();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("删除试卷不会删除试卷中包含的题目\n是否确认要删除当前试卷？"));
+    EXPECT_TRUE(dialogs.messages[0].yesNo);
+    EXPECT_EQ(scalar("select count(*) from tb_plan").toInt(), 1);
+
+    dlg.btnJiHua_Del->click(); // Yes
+    EXPECT_EQ(scalar("select count(*) from tb_plan").toInt(), 0);
+    EXPECT_EQ(scalar("select count(*) from tb_question").toInt(), 1);
+
+    dlg.btnOK->click();
+    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("请指定试卷！"));
+    EXPECT_EQ(dialogs.messages.last().icon, DialogService::Icon::Error);
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+}
+
+TEST_F(JiHuaMgrTest, OnlyTheNewestHundredPapersAreListed)
+{
+    {
+        SqlTransaction transaction(dmMain->conMain);
+        for (int i = 1; i <= 105; ++i)
+            insertPaper(QStringLiteral("2024%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("试卷%1").arg(i));
+        transaction.commit();
+    }
+    TfrmJiHuaMgr dlg;
+    dlg.show();
+    Dataset* plan = dmMain->qryPlan;
+    EXPECT_EQ(plan->recordCount(), 100);
+    EXPECT_EQ(dlg.tbViewJiHuaModel->rowCount(), 100);
+    const int nameColumn = dlg.tbViewJiHuaModel->columnOfField("MingCheng");
+    EXPECT_EQ(dlg.tbViewJiHuaModel->index(0, nameColumn).data().toString(), QStringLiteral("试卷105"));
+    EXPECT_EQ(dlg.tbViewJiHuaModel->index(99, nameColumn).data().toString(), QStringLiteral("试卷6"));
+    EXPECT_EQ(plan->text("Id"), QStringLiteral("20240105"));
+    EXPECT_TRUE(plan->locate("Id", QStringLiteral("20240006")));
+    EXPECT_FALSE(plan->locate("Id", QStringLiteral("20240005")));
+    plan->first();
+    dlg.btnOK->click();
+    EXPECT_EQ(dlg.JiHuaID(), QStringLiteral("20240105"));
+}
+
+TEST_F(JiHuaMgrTest, GridShowsOnlyTheCaptionedNameColumn)
+{
+    insertPaper("2020", QStringLiteral("试卷"));
+    TfrmJiHuaMgr dlg;
+    dlg.show();
+    int visible = 0;
+    for (int c = 0; c < dlg.tbViewJiHuaModel->columnCount(); ++c) {
+        if (dlg.tbViewJiHua->isColumnHidden(c))
+            continue;
+        ++visible;
+        EXPECT_EQ(dlg.tbViewJiHuaModel->headerData(c, Qt::Horizontal).toString(), QStringLiteral("试卷名称"));
+        EXPECT_EQ(dlg.tbViewJiHua->columnWidth(c), 240);
+    }
+    EXPECT_EQ(visible, 1);
+}
+
+TEST_F(JiHuaMgrTest, WrapperReturnsThePaperOnlyWhenConfirmed)
+{
+    insertPaper("2020", QStringLiteral("试卷"));
+    whenModal<TfrmJiHuaMgr>([](TfrmJiHuaMgr* dlg) { dlg->btnCancel->click(); });
+    EXPECT_TRUE(ShowJiHuaMgr().isEmpty());
+    whenModal<TfrmJiHuaMgr>([](TfrmJiHuaMgr* dlg) { dlg->btnOK->click(); });
+    EXPECT_EQ(ShowJiHuaMgr(), QStringLiteral("2020"));
+    EXPECT_TRUE(dmMain->qryPlan->isOpen());
+}
