@@ -5,6 +5,7 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMetaMethod>
 #include <QSocketNotifier>
 #include <QTranslator>
 #include <csignal>
@@ -55,7 +56,12 @@ void TApplication::installSignalHandlers()
     connect(m_signalNotifier, &QSocketNotifier::activated, this, [this] {
         char byte;
         [[maybe_unused]] auto got = ::read(g_signalFds[1], &byte, 1);
-        emit terminationRequested();
+        // Before the main window exists (a start-up message is open) there is
+        // nothing to close normally: leave every event loop.
+        if (isSignalConnected(QMetaMethod::fromSignal(&TApplication::terminationRequested)))
+            emit terminationRequested();
+        else
+            exit(1);
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;

@@ -1,0 +1,72 @@
+// The real program, started as a user starts it: it opens its window, and a
+// termination signal closes it normally, writing the configuration.
+#include "IniFile.h"
+#include "TempAppPath.h"
+#include "uConst.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <csignal>
+
+namespace {
+
+QString programPath()
+{
+    return qEnvironmentVariable("TOLVARN_BUILD_DIR") + QStringLiteral("/app/tolvarn");
+}
+
+// Starts the program on the offscreen platform with the given program folder.
+bool start(QProcess& process, const TempAppPath& appPath)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TOLVARN_APPPATH"), appPath.path());
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(programPath(), {});
+    return process.waitForStarted(5000);
+}
+
+} // namespace
+
+TEST(Program, TerminationSignalsCloseNormallyAndWriteTheConfiguration)
+{
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        TempAppPath appPath;
+        appPath.createDatabase();
+        QFile skin(appPath.file("custom/MetropolisDark.skinres"));
+        ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
+        skin.write("QWidget { }");
+        skin.close();
+        QProcess process;
+        ASSERT_TRUE(start(process, appPath));
+        // Give the program time to open the database and show its window.
+        QThread::msleep(1500);
+        ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
+        ::kill(pid_t(process.processId()), sig);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        IniFile ini(appPath.file(QString::fromLatin1(IniFileName)));
+        EXPECT_EQ(ini.readString("HotKey", "Capture_TiMu", QString()), QStringLiteral("F2"));
+        EXPECT_EQ(ini.readString("Note", "Pack", QString()), QStringLiteral("初二上,导入笔记"));
+    }
+}
+
+TEST(Program, MissingDatabaseIsReportedAndNoFileIsCreated)
+{
+    TempAppPath appPath;
+    QProcess process;
+    // No display to answer the message box: the program must not hang, so the
+    // box is closed by a signal after a moment; what matters is what is left.
+    ASSERT_TRUE(start(process, appPath));
+    QThread::msleep(1500);
+    if (process.state() == QProcess::Running)
+        ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_FALSE(QFile::exists(appPath.file(QString::fromLatin1(DBFileName))));
+    EXPECT_FALSE(QFile::exists(appPath.file(QString::fromLatin1(IniFileName))));
+}
