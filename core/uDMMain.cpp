@@ -3,10 +3,13 @@
 #include "CommaText.h"
 #include "DbError.h"
 #include "PathResolver.h"
+#include "SpVoice.h"
+#include "VoiceCatalogue.h"
 #include "SqlTransaction.h"
 #include "uConst.h"
 #include "uDialogs.h"
 #include "uIniOptions.h"
+#include "uVoiceNames.h"
 #include "uWinPublic.h"
 
 #include <QApplication>
@@ -19,6 +22,8 @@
 QString AppPath;
 QStringList BasicWordList;
 unsigned char CaptureState = 0;
+SpVoice* SharedVoice = nullptr;
+SpObjectTokens VoiceTokens;
 TdmMain* dmMain = nullptr;
 
 StartupError::StartupError(const QString& message)
@@ -146,6 +151,9 @@ void TdmMain::DataModuleCreate()
         ShowWarning(QStringLiteral("界面皮肤无法加载，将使用默认外观。\n%1").arg(QString::fromStdString(e.what())));
     }
     CaptureState = 0;
+    delete SharedVoice;
+    SharedVoice = new SpVoice;
+    SharedVoice->SetVolume(100);
     QString error;
     if (!ConnectSQLite(conMain, AppPath + QString::fromLatin1(DBFileName), &error))
         throw StartupError(error);
@@ -166,6 +174,20 @@ void TdmMain::InitConsts()
     std::unique_ptr<Dataset> words(OpenSQL(QString::fromLatin1(WordListSQL)));
     for (words->first(); !words->eof(); words->next())
         BasicWordList.append(words->text(QStringLiteral("otext")));
+
+    QString voiceError;
+    VoiceTokens = VoiceCatalogue::load(AppPath, &voiceError);
+    if (!voiceError.isEmpty())
+        ShowWarning(voiceError);
+    cbbItemVoices->setItems(BuildVoiceNames(VoiceTokens));
+}
+
+void SetSpeechVoice(int kind)
+{
+    const int stored = kind == 0 ? IniOptions->DictateNoteChiVoice : IniOptions->DictateNoteEngVoice;
+    const int index = SpeechVoiceIndex(stored, VoiceTokens.Count());
+    if (SharedVoice && VoiceTokens.Count() > 0)
+        SharedVoice->SetVoice(VoiceTokens.Item(index));
 }
 
 void TdmMain::InitQuestionConsts()
@@ -190,8 +212,16 @@ void TdmMain::DataModuleDestroy()
     for (Dataset* query : m_queries)
         query->close();
     conMain.close();
-    IniOptions->SaveToFile(AppPath + QString::fromLatin1(IniFileName));
+    struct Release {
+        ~Release()
+        {
+            delete SharedVoice;
+            SharedVoice = nullptr;
+            VoiceTokens = SpObjectTokens();
+        }
+    } release;
     dts.clear();
+    IniOptions->SaveToFile(AppPath + QString::fromLatin1(IniFileName));
 }
 
 void TdmMain::CloseConMain()

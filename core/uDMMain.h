@@ -1,7 +1,8 @@
 #pragma once
 
-#include "SqlConnection.h"
 #include "Dataset.h"
+#include "SpObjectTokens.h"
+#include "SqlConnection.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,6 +19,14 @@ extern QString AppPath;
 extern QStringList BasicWordList;
 // 0 idle, 1 while a screen capture runs.
 extern unsigned char CaptureState;
+
+class SpVoice;
+// The one voice for live speech, word reading and spoken progress.
+extern SpVoice* SharedVoice;
+// The voices in catalogue order; every stored voice setting is an index here.
+extern SpObjectTokens VoiceTokens;
+// Puts the stored Chinese (0) or English (1) voice of note dictation on SharedVoice.
+void SetSpeechVoice(int kind);
 
 // A file of the program folder given as the program writes it ("Custom\x",
 // "tmp\y"); folder names match without regard to case.

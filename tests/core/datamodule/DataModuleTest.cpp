@@ -7,6 +7,7 @@
 #include "uDMMain.h"
 #include "uIniOptions.h"
 #include "uWinPublic.h"
+#include "SpVoice.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -216,4 +217,29 @@ TEST_F(DataModuleFixture, DeleteCurRecordAsksOnlyWhenThereIsARecord)
     EXPECT_EQ(words->recordCount(), 0);
     std::unique_ptr<Dataset> check(OpenSQL("select * from tb_word where id = 'w1'"));
     EXPECT_EQ(check->recordCount(), 0);
+}
+
+TEST_F(DataModuleFixture, VoiceNamesAndTheStoredVoiceOfDictation)
+{
+    // A catalogue of three voices in the program folder replaces the built-in one.
+    QFile catalogue(appPath.file("custom/voices.json"));
+    ASSERT_TRUE(catalogue.open(QIODevice::WriteOnly));
+    catalogue.write(R"({"voices": [
+        {"Name": "Both", "Gender": "Female", "Language": "804;409", "Voice": "en-us", "HanVoice": "cmn-latn-pinyin"},
+        {"Name": "Male Voice", "Gender": "Male", "Language": "804", "Voice": "cmn-latn-pinyin"},
+        {"Name": "Japanese", "Gender": "Male", "Language": "411", "Voice": "en-us"}]})");
+    catalogue.close();
+    create();
+    EXPECT_EQ(SharedVoice->GetVolume(), 100);
+    EXPECT_EQ(dmMain->cbbItemVoices->items(),
+        (QStringList{QStringLiteral("Both（女） 中文 "), QStringLiteral("男 Voice（男） 中文 "), QStringLiteral("Japanese（男） 411 ")}));
+
+    IniOptions->DictateNoteChiVoice = 1;
+    IniOptions->DictateNoteEngVoice = 4; // beyond the three voices: the first one
+    SetSpeechVoice(0);
+    EXPECT_EQ(SharedVoice->GetVoice().GetAttribute("Name"), QStringLiteral("Male Voice"));
+    SetSpeechVoice(1);
+    EXPECT_EQ(SharedVoice->GetVoice().GetAttribute("Name"), QStringLiteral("Both"));
+    dmMain->DataModuleDestroy();
+    EXPECT_EQ(SharedVoice, nullptr);
 }
