@@ -1,3 +1,4 @@
+#include "FakeShell.h"
 #include "LauncherFixture.h"
 #include "Shell.h"
 #include "uConst.h"
@@ -25,20 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class FakeShell : public Shell {
-public:
-    FakeShell() { setShell(this); }
-    ~FakeShell() override { setShell(nullptr); }
-    bool open(const QString& target) override
-    {
-        opened.append(target);
-        return true;
-    }
-    bool showInFileManager(const QString&) override { return true; }
-    bool startProgram(const QString&) override { return true; }
-    QStringList opened;
-};
 
 // An editor that notes the keys that reach it (Ctrl pressed alone aside).
 class RecordingEdit : public QTextEdit {

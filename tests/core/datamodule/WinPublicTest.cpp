@@ -1,3 +1,4 @@
+#include "FakeShell.h"
 #include "FakeDialogs.h"
 #include "Shell.h"
 #include "uWinPublic.h"
@@ -60,18 +61,7 @@ TEST(MessageHelpers, TitlesIconsAndButtons)
 
 TEST(ShellOpen, OnlyWebAddressesAndLocalFilesAreOpened)
 {
-    struct RecordingShell : Shell {
-        RecordingShell() { setShell(this); }
-        ~RecordingShell() override { setShell(nullptr); }
-        bool open(const QString& t) override
-        {
-            opened << t;
-            return true;
-        }
-        bool showInFileManager(const QString&) override { return true; }
-        bool startProgram(const QString&) override { return true; }
-        QStringList opened;
-    } shell;
+    FakeShell shell;
     FakeDialogs dialogs;
     const struct {
         QString target;

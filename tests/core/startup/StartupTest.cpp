@@ -1,3 +1,4 @@
+#include "FakeShell.h"
 #include "FakeDialogs.h"
 #include "Shell.h"
 #include "SystemDateFormat.h"
@@ -31,25 +32,6 @@ public:
     QString format;
     bool accepts;
     QStringList sets;
-};
-
-class FakeShell : public Shell {
-public:
-    FakeShell() { setShell(this); }
-    ~FakeShell() override { setShell(nullptr); }
-    bool open(const QString& target) override
-    {
-        opened.append(target);
-        return true;
-    }
-    bool showInFileManager(const QString&) override { return true; }
-    bool startProgram(const QString& program) override
-    {
-        started.append(program);
-        return true;
-    }
-    QStringList opened;
-    QStringList started;
 };
 
 class RecordingSteps : public StartupSteps {

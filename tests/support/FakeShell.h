@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Shell.h"
+
+#include <QStringList>
+
+// Records what the code asked of the desktop instead of doing it. Installed
+// for its lifetime.
+class FakeShell : public Shell {
+public:
+    FakeShell() { setShell(this); }
+    ~FakeShell() override { setShell(nullptr); }
+    bool open(const QString& target) override
+    {
+        opened.append(target);
+        return true;
+    }
+    bool showInFileManager(const QString& fileName) override
+    {
+        shown.append(fileName);
+        return true;
+    }
+    bool startProgram(const QString& program) override
+    {
+        started.append(program);
+        return true;
+    }
+    QStringList opened;
+    QStringList shown;
+    QStringList started;
+};
