@@ -2,6 +2,7 @@
 
 #include "uShortcutRouter.h"
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -44,6 +45,19 @@ public:
     virtual ~CaptureHotKeysPort() = default;
     virtual void MyHotKeysRegister() = 0;
     virtual void MyHotKeysUnregister() = 0;
+    // False where the desktop has no global hot keys: switching them off and
+    // on then goes without the alerts.
+    virtual bool available() const { return true; }
+};
+
+// The capture window and the module that takes its pictures.
+struct CaptureCommands {
+    // Shows the capture window modally: the selected picture, or a null
+    // picture when cancelled.
+    std::function<QImage()> captureScreen;
+    // The question input module's CaptureBMP (target 0 new question, 1 the
+    // current one, 2 its answer, 3 its annex).
+    std::function<void(const QImage& bitmap, int target)> CaptureBMP;
 };
 
 // Commands of the tiles carried out by windows and operations of other

@@ -2,6 +2,7 @@
 
 #include "Shell.h"
 #include "uApplication.h"
+#include "uCaptureHotKeys.h"
 #include "uConst.h"
 #include "uDMMain.h"
 #include "uPublic_Progress.h"
@@ -79,6 +80,8 @@ public:
     void CreateMainWindow() override
     {
         frmTolvarnMain = new TfrmTolvarnMain;
+        // The modules are in place by now: the keys are registered last.
+        InstallCaptureHotKeys(*frmTolvarnMain, GlobalHotKeys::create());
         QObject::connect(&m_app, &TApplication::terminationRequested, frmTolvarnMain, &QWidget::close);
         // The end of the desktop session closes the program as a log-off would.
         QObject::connect(&m_app, &QGuiApplication::commitDataRequest, frmTolvarnMain, [](QSessionManager&) {

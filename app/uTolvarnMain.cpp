@@ -1,11 +1,19 @@
 #include "uTolvarnMain.h"
 
+#include "uActionList.h"
 #include "uApplication.h"
+#include "uBackup.h"
 #include "uCLS_Version.h"
+#include "uCaptureAction.h"
+#include "uCaptureHotKeys.h"
 #include "uConst.h"
+#include "uCustomHotKey.h"
 #include "uDMMain.h"
 #include "uDialogs.h"
+#include "uFraModuleBase.h"
+#include "uFraModuleQuestionInput.h"
 #include "uIniOptions.h"
+#include "uQuestionInputAdapter.h"
 #include "uSysParams.h"
 #include "uTileArt.h"
 #include "uTileControl.h"
@@ -17,6 +25,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QToolButton>
 #include <QUrl>
@@ -50,6 +59,8 @@ TfrmTolvarnMain::TfrmTolvarnMain(QWidget* parent)
         dialog.exec();
     };
     CreateTiles();
+    CreateActions();
+    CreateCommands();
     FormCreate();
     // The window sees every key of its own controls before they do, as the
     // editors would otherwise claim Ctrl+Z and Ctrl+Y for themselves.
@@ -181,6 +192,44 @@ void TfrmTolvarnMain::CreateTiles()
     });
 }
 
+void TfrmTolvarnMain::CreateActions()
+{
+    actlstMain = new TActionList(QStringLiteral("actlstMain"), this);
+    const auto add = [this](TCaptureKey key, const char* name) {
+        const TCaptureKeyInfo& info = CaptureKeyInfo(key);
+        return actlstMain->addAction(QLatin1String(name), QString::fromUtf8(info.label), info.tag);
+    };
+    actCapture_TiMu = add(TCaptureKey::TiMu, "actCapture_TiMu");
+    actCapture_DaAn = add(TCaptureKey::DaAn, "actCapture_DaAn");
+    actCapture_Annex = add(TCaptureKey::Annex, "actCapture_Annex");
+    actCapture_CTiMu = add(TCaptureKey::CTiMu, "actCapture_CTiMu");
+    actCapture_Restore = add(TCaptureKey::Restore, "actCapture_Restore");
+    for (QAction* action : {actCapture_TiMu, actCapture_DaAn, actCapture_Annex, actCapture_CTiMu})
+        connect(action, &QAction::triggered, this, [this, action] { actCapture_TiMuExecute(action); });
+    connect(actCapture_Restore, &QAction::triggered, this, &TfrmTolvarnMain::actCapture_RestoreExecute);
+}
+
+void TfrmTolvarnMain::CreateCommands()
+{
+    capture.captureScreen = &CaptureScreenWithForm;
+
+    commands.customHotKey = [this] {
+        runWithTilesHidden([this] {
+            TCaptureStateGuard keysOff([this](int iState) { SetCaptureHotKeysActive(iState); });
+            TfrmCustomHotKey frmCustomHotKey(this);
+            frmCustomHotKey.exec();
+        });
+    };
+
+    TBackupHooks hooks;
+    hooks.ShowTiles = [this](bool visible) { tileCtrlMain->setVisible(visible); };
+    hooks.SetCaptureHotKeysActive = [this](int iState) { SetCaptureHotKeysActive(iState); };
+    hooks.Terminate = [this] { Terminate(); };
+    m_backupRestore = std::make_unique<TBackupRestore>(std::move(hooks));
+    commands.backup = [this] { m_backupRestore->DoBackup(); };
+    commands.restore = [this] { m_backupRestore->DoRestore(); };
+}
+
 void TfrmTolvarnMain::FormCreate()
 {
     resize(980, 680);
@@ -222,6 +271,15 @@ void TfrmTolvarnMain::CreateModules()
         page->setObjectName(item->objectName() + QStringLiteral("Page"));
         tileCtrlMain->setDetailPage(item, page, QString::fromUtf8(caption));
     }
+    auto* questionInput = new TfraModuleQuestionInput;
+    questionInput->InitModuleLayout();
+    setDetailPage(QStringLiteral("tileItemQuestionInput"), questionInput);
+    setQuestionInput(new TQuestionInputAdapter(questionInput, this));
+    capture.CaptureBMP = [module = QPointer<TfraModuleQuestionInput>(questionInput)](const QImage& bitmap, int target) {
+        if (module)
+            module->CaptureBMP(bitmap, target);
+    };
+    connect(questionInput, &TfraModuleBase::OnChangeCaptureState, this, &TfrmTolvarnMain::SetCaptureHotKeysActive);
 }
 
 void TfrmTolvarnMain::setDetailPage(const QString& tileName, QWidget* page, std::function<void()> onOpen)
@@ -244,6 +302,60 @@ void TfrmTolvarnMain::setCaptureHotKeys(CaptureHotKeysPort* port)
     m_hotKeys = port;
     if (m_hotKeys)
         m_hotKeys->MyHotKeysRegister();
+}
+
+void TfrmTolvarnMain::SetCaptureHotKeysActive(int iState)
+{
+    if (iState != 0 && iState != 1)
+        return;
+    if (!m_hotKeys)
+        return;
+    if (iState == 0)
+        m_hotKeys->MyHotKeysUnregister();
+    else
+        m_hotKeys->MyHotKeysRegister();
+    // Where the desktop has no global hot keys the user has been told so once;
+    // saying they were switched on would not be true.
+    if (m_hotKeys->available())
+        dialogs().alert(QStringLiteral("提示"), iState == 0 ? QStringLiteral("截取快捷键失效！") : QStringLiteral("截取快捷键恢复！"), 11);
+}
+
+void TfrmTolvarnMain::MyHotKeyOperate(int id)
+{
+    if (id == C_TiMu_ID)
+        actCapture_TiMu->trigger();
+    else if (id == C_DaAn_ID)
+        actCapture_DaAn->trigger();
+    else if (id == C_Annex_ID)
+        actCapture_Annex->trigger();
+    else if (id == Ctrl_TiMu_ID)
+        actCapture_CTiMu->trigger();
+    else if (id == Restore_Window)
+        actCapture_Restore->trigger();
+}
+
+void TfrmTolvarnMain::actCapture_TiMuExecute(QAction* Sender)
+{
+    TCaptureSteps steps;
+    steps.QuestionCount = [this] { return m_questionInput ? m_questionInput->questionCount() : 0; };
+    steps.Minimize = [this] { showMinimized(); };
+    steps.CaptureScreen = capture.captureScreen;
+    steps.CaptureBMP = capture.CaptureBMP;
+    RunCapture(steps, TActionList::tag(Sender));
+}
+
+void TfrmTolvarnMain::actCapture_RestoreExecute()
+{
+    showMaximized();
+    raise();
+    activateWindow();
+    tileCtrlMain->ActivateDetail(tileItemQuestionInput);
+}
+
+void TfrmTolvarnMain::Terminate()
+{
+    m_terminating = true;
+    close();
 }
 
 void TfrmTolvarnMain::addLayoutStore(std::function<void()> store)
@@ -469,7 +581,7 @@ bool TfrmTolvarnMain::IsDarkSkin() const
 
 void TfrmTolvarnMain::closeEvent(QCloseEvent* event)
 {
-    if (!FormCloseQuery()) {
+    if (!m_terminating && !FormCloseQuery()) {
         event->ignore();
         return;
     }

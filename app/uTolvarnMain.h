@@ -9,10 +9,13 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QKeyEvent;
 class QToolButton;
+class TActionList;
+class TBackupRestore;
 class TTileControl;
 class TTileGroup;
 class TTileItem;
@@ -57,6 +60,13 @@ public:
     QToolButton* btnClose;
     QAction* actMinimize;
     QAction* actClose;
+    // The capture keys' actions; the tag is the capture target.
+    TActionList* actlstMain;
+    QAction* actCapture_TiMu;
+    QAction* actCapture_DaAn;
+    QAction* actCapture_Annex;
+    QAction* actCapture_CTiMu;
+    QAction* actCapture_Restore;
     QList<QPixmap> imgLstMedium;
     QList<QPixmap> icPeople;
     QList<QPixmap> icRestore;
@@ -72,6 +82,23 @@ public:
     // Stores of module layouts, written in the order added when the window goes.
     void addLayoutStore(std::function<void()> store);
     TileCommands commands;
+    // The capture window is the real one unless a test puts in another;
+    // CaptureBMP comes with the question input module.
+    CaptureCommands capture;
+
+    // Capture hot keys.
+    // The handler of a pressed hot key: runs the action of the key's id.
+    void MyHotKeyOperate(int id);
+    // 0: the keys off, with the alert "截取快捷键失效！"; 1: registered again
+    // as IniOptions now holds them, with "截取快捷键恢复！"; else nothing. The
+    // handler of the modules' OnChangeCaptureState.
+    void SetCaptureHotKeysActive(int iState);
+    // The four capture keys; the target is the sender's tag.
+    void actCapture_TiMuExecute(QAction* Sender);
+    // The window back, maximised, with the question input module open.
+    void actCapture_RestoreExecute();
+    // Ends the run without asking, as a restore does.
+    void Terminate();
 
     // Event handlers.
     void FormActivate();
@@ -111,6 +138,8 @@ protected:
 private:
     void FormCreate();
     void CreateTiles();
+    void CreateActions();
+    void CreateCommands();
     void InitTileTitle();
     void CreateModules();
     void FormResize();
@@ -123,7 +152,9 @@ private:
     CaptureHotKeysPort* m_hotKeys = nullptr;
     QList<std::function<void()>> m_layoutStores;
     QMap<TTileItem*, std::function<void()>> m_detailOpeners;
+    std::unique_ptr<TBackupRestore> m_backupRestore;
     bool m_destroyed = false;
+    bool m_terminating = false;
 };
 
 extern TfrmTolvarnMain* frmTolvarnMain;

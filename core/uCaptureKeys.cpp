@@ -1,0 +1,21 @@
+#include "uCaptureKeys.h"
+
+#include "uIniOptions.h"
+
+const std::array<TCaptureKeyInfo, 5>& CaptureKeys()
+{
+    using T = TIniOptions;
+    static const std::array<TCaptureKeyInfo, 5> keys{{
+        {TCaptureKey::TiMu, &T::HotKeyCapture_TiMu, "F2", "截取题目", 0},
+        {TCaptureKey::DaAn, &T::HotKeyCapture_DaAn, "F3", "截取到答案窗", 2},
+        {TCaptureKey::Annex, &T::HotKeyCapture_Annex, "F5", "截取到附加内容", 3},
+        {TCaptureKey::CTiMu, &T::HotKeyCapture_CTiMu, "Ctrl+F2", "截取到当前题目", 1},
+        {TCaptureKey::Restore, &T::HotKeyCapture_Restore, "F4", "查看截取结果", -1},
+    }};
+    return keys;
+}
+
+const TCaptureKeyInfo& CaptureKeyInfo(TCaptureKey key)
+{
+    return CaptureKeys()[size_t(key)];
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "HotKeyText.h"
+#include "uCaptureKeys.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QPushButton;
+class THotKeyEdit;
+class TIniOptions;
+
+// The keys the hot-key dialog edits. Nothing reaches the configuration
+// before Store.
+class TCustomHotKeyModel {
+public:
+    // Each key as its stored text names it; a text that names no key gives none.
+    explicit TCustomHotKeyModel(const TIniOptions& options);
+
+    HotKey key(TCaptureKey which) const { return m_keys[size_t(which)]; }
+    void setKey(TCaptureKey which, const HotKey& key) { m_keys[size_t(which)] = key; }
+    // F2, F3, F5, Ctrl+F2 and F4.
+    void RestoreDefault();
+    // Writes each key's text; a key of none is written as an empty text.
+    void Store(TIniOptions& options) const;
+
+private:
+    std::array<HotKey, 5> m_keys;
+};
+
+// "自定义快捷键": the five capture keys, centred on its owner (as every
+// dialog with an owner is). "确定" stores them in IniOptions; the caller
+// registers them again afterwards.
+class TfrmCustomHotKey : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmCustomHotKey(QWidget* AOwner = nullptr);
+
+    THotKeyEdit* field(TCaptureKey which) const;
+
+    THotKeyEdit* hotKeyTiMu;
+    THotKeyEdit* hkDaAn;
+    THotKeyEdit* hkAnnex;
+    THotKeyEdit* hotKeyRestore;
+    THotKeyEdit* hkCTiMu;
+    QPushButton* btnRestoreDefault;
+    QPushButton* btnOK;
+    QPushButton* btnCancel;
+
+    void RestoreDefault();
+    void btnRestoreDefaultClick();
+    void btnOKClick();
+
+private:
+    void FormCreate();
+    void showKeys(const TCustomHotKeyModel& model);
+};

@@ -1,0 +1,74 @@
+#include "uHotKeyEdit.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+constexpr Qt::KeyboardModifiers hotKeyModifiers = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+THotKeyEdit::THotKeyEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+void THotKeyEdit::setHotKey(const HotKey& key)
+{
+    // Only combinations the configuration can store are kept.
+    const QString text = hotKeyText(key);
+    const HotKey kept = text.isEmpty() ? HotKey{} : key;
+    setText(text);
+    if (kept == m_key)
+        return;
+    m_key = kept;
+    emit hotKeyChanged(m_key);
+}
+
+bool THotKeyEdit::event(QEvent* event)
+{
+    // Every key belongs to the field while it has the focus, none to a shortcut.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
+void THotKeyEdit::keyPressEvent(QKeyEvent* event)
+{
+    event->accept();
+    const int key = event->key();
+    if (key == 0 || key == Qt::Key_unknown || isModifierKey(key))
+        return;
+    const Qt::KeyboardModifiers mods = event->modifiers() & hotKeyModifiers;
+    if ((key == Qt::Key_Backspace || key == Qt::Key_Delete) && mods == Qt::NoModifier) {
+        setHotKey({});
+        return;
+    }
+    const HotKey pressed{Qt::Key(key), mods};
+    // A key the stored form has no name for leaves the field as it was.
+    if (!hotKeyText(pressed).isEmpty())
+        setHotKey(pressed);
+}

@@ -1,0 +1,162 @@
+#include "FakeShell.h"
+#include "HotKeyWindowFixture.h"
+#include "ZipFixtures.h"
+#include "uConst.h"
+#include "uDMMain.h"
+#include "uIniOptions.h"
+#include "uRestart.h"
+#include "uTileControl.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <zip.h>
+
+namespace {
+
+// Notes, at each message, what the window looked like.
+class BackupDialogs : public LoggingDialogs {
+public:
+    using LoggingDialogs::LoggingDialogs;
+    int messageBox(const QString& title, const QString& text, Icon icon, bool yesNo) override
+    {
+        if (onMessage)
+            onMessage();
+        return LoggingDialogs::messageBox(title, text, icon, yesNo);
+    }
+    std::function<void()> onMessage;
+};
+
+// The program over a real encrypted database: the data module with a query
+// open, the main window shown with its keys on a fake desktop.
+class MainWindowBackup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        appPath.createDatabase();
+        writeBytes(appPath.file(QStringLiteral("custom/MetropolisDark.skinres")), "");
+        AppPath = appPath.path();
+        dmMain = new TdmMain;
+        dmMain->DataModuleCreate();
+        dmMain->qryNote->open();
+        window = std::make_unique<TfrmTolvarnMain>();
+        window->setQuestionInput(&input);
+        window->show();
+        auto fake = std::make_unique<FakeGlobalHotKeys>(&log);
+        desktop = fake.get();
+        InstallCaptureHotKeys(*window, std::move(fake));
+        dialogs.onMessage = [this] {
+            tilesHiddenAtMessage = window->tileCtrlMain->isHidden();
+            databaseClosedAtMessage = !dmMain->conMain.isOpen();
+            keysOffAtMessage = desktop->keys.isEmpty();
+        };
+        log.clear();
+        dialogs.messages.clear();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        delete dmMain;
+        dmMain = nullptr;
+        AppPath.clear();
+    }
+
+    QString db() const { return appPath.file(QString::fromLatin1(DBFileName)); }
+
+    TempAppPath appPath;
+    QTemporaryDir outside;
+    QStringList log;
+    BackupDialogs dialogs{log};
+    FakeQuestionInput input;
+    std::unique_ptr<TfrmTolvarnMain> window;
+    FakeGlobalHotKeys* desktop = nullptr;
+    bool tilesHiddenAtMessage = false;
+    bool databaseClosedAtMessage = false;
+    bool keysOffAtMessage = false;
+};
+
+const QStringList defaultKeys{"F2", "F3", "F5", "Ctrl+F2", "F4"};
+
+TEST_F(MainWindowBackup, BackupTileWritesTheChosenArchiveWithTheKeysOffMeanwhile)
+{
+    const QString chosen = outside.filePath(QStringLiteral("周末备份"));
+    dialogs.fileAnswers = {chosen};
+
+    window->tileItemBackup->click();
+
+    EXPECT_EQ(log, QStringList(unregisterLines() << KeysOffAlert << "message:备份完成！" << "pause:200")
+            + registerLines(defaultKeys) << KeysOnAlert);
+    EXPECT_TRUE(tilesHiddenAtMessage);
+    EXPECT_TRUE(databaseClosedAtMessage);
+    EXPECT_TRUE(keysOffAtMessage);
+    EXPECT_FALSE(window->tileCtrlMain->isHidden());
+    EXPECT_TRUE(dmMain->conMain.isOpen());
+    EXPECT_TRUE(dmMain->qryNote->isOpen());
+    EXPECT_EQ(desktop->keys.size(), 5);
+
+    const QList<StoredEntry> entries = readFixtureZip(chosen + QStringLiteral(".zip"));
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].name, "Tolvarn_3.db");
+    EXPECT_EQ(entries[0].method, ZIP_CM_DEFLATE);
+    EXPECT_EQ(entries[0].data, fileBytes(db()));
+    EXPECT_EQ(entries[1].name, "tolvarn3_config.ini");
+}
+
+TEST_F(MainWindowBackup, FailedBackupStillTurnsTheKeysBackOnAndShowsTheTiles)
+{
+    writeBytes(outside.filePath(QStringLiteral("aFile")), "not a folder");
+    dialogs.fileAnswers = {outside.filePath(QStringLiteral("aFile/backup.zip"))};
+
+    // The error goes on to the program's error handler.
+    EXPECT_ANY_THROW(window->tileItemBackupClick());
+
+    EXPECT_EQ(log, QStringList(unregisterLines() << KeysOffAlert << "pause:200") + registerLines(defaultKeys) << KeysOnAlert);
+    EXPECT_FALSE(window->tileCtrlMain->isHidden());
+    EXPECT_TRUE(dmMain->conMain.isOpen());
+}
+
+TEST_F(MainWindowBackup, CancelledSaveDialogTouchesNeitherKeysNorDatabase)
+{
+    window->tileItemBackup->click();
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_FALSE(window->tileCtrlMain->isHidden());
+    EXPECT_EQ(desktop->keys.size(), 5);
+}
+
+TEST_F(MainWindowBackup, RestoreEndsTheRunWithoutAskingAndAsksForARestart)
+{
+    const QString archive = outside.filePath(QStringLiteral("earlier.zip"));
+    dialogs.fileAnswers = {archive};
+    window->tileItemBackup->click();
+    ASSERT_TRUE(QFile::exists(archive));
+    // Questions are still being entered: a normal close would ask.
+    input.open = {QStringLiteral("q1")};
+    log.clear();
+    dialogs.messages.clear();
+    dialogs.fileAnswers = {archive};
+
+    window->tileItemRestore->click();
+
+    EXPECT_EQ(log, QStringList(unregisterLines() << KeysOffAlert << "pause:200") + registerLines(defaultKeys)
+            + QStringList{KeysOnAlert} + unregisterLines() << KeysOffAlert << "message:还原完成，程序将自动重启，请稍候...");
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(QDir(appPath.file(QStringLiteral("tmp"))).entryList({QStringLiteral("*备份.zip")}).size(), 1);
+    // The new run starts once this one has ended.
+    FakeShell shell;
+    EXPECT_TRUE(RestartRequested());
+    EXPECT_TRUE(StartRequestedRestart(QStringLiteral("/opt/tolvarn/tolvarn")));
+    EXPECT_EQ(shell.started, QStringList{QStringLiteral("/opt/tolvarn/tolvarn")});
+}
+
+TEST_F(MainWindowBackup, RestoreCancelledInTheOpenDialogKeepsTheProgramRunning)
+{
+    window->tileItemRestore->click();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->tileCtrlMain->isHidden());
+    EXPECT_FALSE(RestartRequested());
+    EXPECT_EQ(desktop->keys.size(), 5);
+    EXPECT_EQ(QDir(appPath.file(QStringLiteral("tmp"))).entryList({QStringLiteral("*备份.zip")}).size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include "CaptureView.h"
+#include "OtherXClient.h"
+#include "PositionPattern.h"
+#include "QuestionBankFixture.h"
+#include "RichEditor.h"
+#include "RtBlob.h"
+#include "SpellChecker.h"
+#include "uCapture.h"
+#include "uCaptureHotKeys.h"
+#include "uDMMain.h"
+#include "uFraModuleQuestionInput.h"
+#include "uFraQuestionItem.h"
+#include "uQuestionSpell.h"
+#include "uTolvarnMain.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QString num(int value)
+{
+    return QString::number(value);
+}
+
+QList<RtItem> picturesOf(const QList<RtItem>& items)
+{
+    QList<RtItem> pictures;
+    for (const RtItem& item : items)
+        if (item.isPicture())
+            pictures.append(item);
+    return pictures;
+}
+
+// Pixels of the picture that differ from the pattern at their place on the screen.
+int wrongPixels(const QImage& picture, const QPoint& screenOrigin)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int wrong = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF)
+                != (PositionPattern::colourAt(screenOrigin.x() + x, screenOrigin.y() + y) & 0xFFFFFF))
+                ++wrong;
+    return wrong;
+}
+
+class CaptureRoadX11 : public QuestionBankFixture {
+protected:
+    void TearDown() override
+    {
+        SharedSpellChecker()->waitForLoaded();
+        QuestionBankFixture::TearDown();
+    }
+};
+
+} // namespace
+
+// The pupil's road on a real X server: F2 pressed while another program has
+// the focus, a rectangle dragged over the screen with the real mouse, "完成",
+// and the picture is in a new question and in its stored row.
+TEST_F(CaptureRoadX11, F2DragAndFinishPutThePictureInANewQuestion)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    TfrmTolvarnMain window;
+    InstallCaptureHotKeys(window, GlobalHotKeys::create());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    auto* module = qobject_cast<TfraModuleQuestionInput*>(window.detailPage(QStringLiteral("tileItemQuestionInput")));
+    ASSERT_NE(module, nullptr);
+    ASSERT_EQ(module->ItemCount(), 0);
+
+    // Without a window manager a minimised window stays on the screen: minimise
+    // it before the screen fills with the pattern, so that the capture's own
+    // minimising leaves the pattern in front.
+    window.showMinimized();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    PositionPattern pattern(screen->geometry());
+    pattern.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pattern));
+    OtherXClient other;
+    ASSERT_TRUE(other.showFocusedWindow(screen->geometry().width() - 120, screen->geometry().height() - 80, 100, 60));
+    QTest::qWait(100);
+
+    const QPoint from(1300, 700);
+    const QPoint to(200, 150);
+    const QRect expected(to, QSize(from.x() - to.x(), from.y() - to.y()));
+    ASSERT_TRUE(xdotool({"mousemove", num(from.x()), num(from.y())}));
+
+    // The capture window runs modally inside the key's handler: a timer drives it.
+    bool dragged = false;
+    bool finished = false;
+    int stateWhileOpen = -1;
+    QTimer driver;
+    driver.setInterval(50);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* form = qobject_cast<TfrmCapture*>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible())
+            return;
+        driver.stop();
+        stateWhileOpen = CaptureState;
+        if (!QTest::qWaitForWindowExposed(form))
+            return form->reject();
+        dragged = xdotool({"mousedown", "1"}) && xdotool({"mousemove", num(700), num(400)})
+            && xdotool({"mousemove", num(to.x()), num(to.y())}) && xdotool({"mouseup", "1"});
+        if (!dragged || !QTest::qWaitFor([&] { return form->pnlTool->isVisible() && form->img1->selection() == expected; }))
+            return form->reject();
+        const QPoint ok = form->btnOK->mapToGlobal(form->btnOK->rect().center());
+        finished = xdotool({"mousemove", num(ok.x()), num(ok.y())}) && xdotool({"click", "1"});
+        if (!finished || !QTest::qWaitFor([&] { return !form->isVisible(); }))
+            form->reject();
+    });
+    driver.start();
+
+    ASSERT_TRUE(xdotool({"key", "F2"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return module->ItemCount() == 1; }, 10000));
+    EXPECT_TRUE(dragged);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(stateWhileOpen, 1);
+    EXPECT_EQ(CaptureState, 0);
+    EXPECT_TRUE(window.isMinimized());
+
+    TfraQuestionItem* item = module->CurItem();
+    ASSERT_NE(item, nullptr);
+    const QList<RtItem> pictures = picturesOf(item->rveQuestion->items());
+    ASSERT_EQ(pictures.size(), 1);
+    const RtPicture inDocument = item->rveQuestion->rtDocument()->picture(pictures[0].pictureKey);
+    EXPECT_EQ(inDocument.format(), QByteArray("png"));
+    ASSERT_EQ(inDocument.image().size(), expected.size());
+    EXPECT_EQ(wrongPixels(inDocument.image(), expected.topLeft()), 0);
+
+    ASSERT_TRUE(item->Save(QString::fromLatin1(DefaultDirectoryId)));
+    RtDocument stored;
+    ASSERT_TRUE(RtBlob::load(scalar("select question from tb_question where id=?", {item->Id()}).toByteArray(), &stored).ok());
+    const QList<RtItem> storedPictures = picturesOf(stored.items());
+    ASSERT_EQ(storedPictures.size(), 1);
+    EXPECT_EQ(stored.picture(storedPictures[0].pictureKey).bytes(), inDocument.bytes());
+
+    // F4 brings the window back on the question input page, the new question in it.
+    ASSERT_TRUE(xdotool({"key", "F4"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isMinimized(); }, 3000));
+    EXPECT_EQ(window.openPage(), OpenPage::QuestionInput);
+}
