@@ -4,6 +4,7 @@
 //
 //   bench_backup [megabytes]
 
+#include "BenchDatabase.h"
 #include "SqlConnection.h"
 #include "SqlStatement.h"
 #include "SqlTransaction.h"
@@ -29,10 +30,7 @@ namespace {
 // A real encrypted database grown to the given size with note texts.
 void makeDatabase(const QString& fileName, qint64 bytes)
 {
-    QFile schema(QStringLiteral(TOLVARN_SOURCE_DIR "/resources/schema.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
-        qFatal("schema.sql not found");
-    SqlConnection::createEncrypted(fileName, DefaultDatabaseKey, QString::fromUtf8(schema.readAll()));
+    createBenchDatabase(fileName);
     SqlConnection con;
     con.open(fileName, DefaultDatabaseKey);
     SqlTransaction tx(con);

@@ -4,6 +4,7 @@
 //
 //   bench_startup [folder]   (a folder that already holds the database is reused)
 
+#include "BenchDatabase.h"
 #include "SqlConnection.h"
 #include "SqlStatement.h"
 #include "SqlTransaction.h"
@@ -26,10 +27,7 @@ namespace {
 
 void fill(const QString& fileName)
 {
-    QFile schema(QStringLiteral(TOLVARN_SOURCE_DIR "/resources/schema.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
-        qFatal("schema.sql not found");
-    SqlConnection::createEncrypted(fileName, DefaultDatabaseKey, QString::fromUtf8(schema.readAll()));
+    createBenchDatabase(fileName);
     SqlConnection con;
     con.open(fileName, DefaultDatabaseKey);
     SqlTransaction tx(con);

@@ -79,6 +79,16 @@ void PostIfEditing(Dataset& query)
         query.post();
 }
 
+void PostOrCancel(Dataset& query)
+{
+    try {
+        query.post();
+    } catch (...) {
+        query.cancel();
+        throw;
+    }
+}
+
 void DeleteCurRecord(Dataset& query)
 {
     if (query.isOpen() && query.recordCount() > 0

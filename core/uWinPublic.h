@@ -26,4 +26,7 @@ void SetShortDateFormat(const QString& format);
 
 void ReOpenQuery(Dataset& query, const QString& sql);
 void PostIfEditing(Dataset& query);
+// Posts the pending change; when that fails the row goes back to what is
+// stored and the error goes on to the caller.
+void PostOrCancel(Dataset& query);
 void DeleteCurRecord(Dataset& query);

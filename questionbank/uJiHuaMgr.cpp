@@ -25,16 +25,6 @@ QPushButton* plainButton(const QString& text, QWidget* parent)
     return button;
 }
 
-void postOrCancel(Dataset& ds)
-{
-    try {
-        ds.post();
-    } catch (...) {
-        ds.cancel();
-        throw;
-    }
-}
-
 } // namespace
 
 TfrmJiHuaMgr::TfrmJiHuaMgr(QWidget* parent)
@@ -165,7 +155,7 @@ void TfrmJiHuaMgr::btnJiHua_NewClick()
     plan.setValue(QStringLiteral("Id"), NewRecordId());
     plan.setValue(QStringLiteral("MingCheng"), name);
     plan.setValue(QStringLiteral("RiQi"), QDate::currentDate());
-    postOrCancel(plan);
+    PostOrCancel(plan);
 }
 
 void TfrmJiHuaMgr::btnJiHua_RenameClick()
@@ -180,7 +170,7 @@ void TfrmJiHuaMgr::btnJiHua_RenameClick()
     plan.edit();
     plan.setValue(QStringLiteral("MingCheng"), name);
     plan.setValue(QStringLiteral("RiQi"), QDate::currentDate());
-    postOrCancel(plan);
+    PostOrCancel(plan);
 }
 
 void TfrmJiHuaMgr::btnJiHua_DelClick()

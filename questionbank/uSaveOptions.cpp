@@ -41,17 +41,6 @@ private:
     Dataset& m_ds;
 };
 
-// Posts the pending change; on failure the row goes back to what is stored.
-void postOrCancel(Dataset& ds)
-{
-    try {
-        ds.post();
-    } catch (...) {
-        ds.cancel();
-        throw;
-    }
-}
-
 void showText(QComboBox* box, const QString& text)
 {
     box->setCurrentIndex(box->findText(text));
@@ -286,7 +275,7 @@ void TfrmSaveOptions::btnAddDirClick(int Tag)
     q.setValue(QStringLiteral("PID"), parentId);
     q.setValue(QStringLiteral("cateId"), IniOptions->ConstCurFenLeiID);
     q.setValue(QStringLiteral("title"), name);
-    postOrCancel(q);
+    PostOrCancel(q);
 }
 
 void TfrmSaveOptions::btnEditDirClick()
@@ -300,7 +289,7 @@ void TfrmSaveOptions::btnEditDirClick()
         return;
     q.edit();
     q.setValue(QStringLiteral("title"), name);
-    postOrCancel(q);
+    PostOrCancel(q);
 }
 
 void TfrmSaveOptions::btnEdtFindMuLuPropertiesButtonClick(int AButtonIndex)

@@ -36,19 +36,6 @@ QList<RtItem> picturesOf(const QList<RtItem>& items)
     return pictures;
 }
 
-// Pixels of the picture that differ from the pattern at their place on the screen.
-int wrongPixels(const QImage& picture, const QPoint& screenOrigin)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    int wrong = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF)
-                != (PositionPattern::colourAt(screenOrigin.x() + x, screenOrigin.y() + y) & 0xFFFFFF))
-                ++wrong;
-    return wrong;
-}
-
 class CaptureRoadX11 : public QuestionBankFixture {
 protected:
     void TearDown() override
@@ -130,7 +117,7 @@ TEST_F(CaptureRoadX11, F2DragAndFinishPutThePictureInANewQuestion)
     const RtPicture inDocument = item->rveQuestion->rtDocument()->picture(pictures[0].pictureKey);
     EXPECT_EQ(inDocument.format(), QByteArray("png"));
     ASSERT_EQ(inDocument.image().size(), expected.size());
-    EXPECT_EQ(wrongPixels(inDocument.image(), expected.topLeft()), 0);
+    EXPECT_EQ(PositionPattern::wrongPixels(inDocument.image(), expected.topLeft()), 0);
 
     ASSERT_TRUE(item->Save(QString::fromLatin1(DefaultDirectoryId)));
     RtDocument stored;

@@ -31,3 +31,14 @@ void PositionPattern::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.drawImage(0, 0, m_image);
 }
+
+int PositionPattern::wrongPixels(const QImage& picture, const QPoint& screenOrigin)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int wrong = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != (colourAt(screenOrigin.x() + x, screenOrigin.y() + y) & 0xFFFFFF))
+                ++wrong;
+    return wrong;
+}

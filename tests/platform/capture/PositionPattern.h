@@ -11,6 +11,8 @@ class PositionPattern : public QWidget {
 public:
     explicit PositionPattern(const QRect& geometry);
     static QRgb colourAt(int screenX, int screenY);
+    // Pixels of a picture taken at screenOrigin that differ from the pattern there.
+    static int wrongPixels(const QImage& picture, const QPoint& screenOrigin);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -32,19 +32,6 @@ QString num(int v)
     return QString::number(v);
 }
 
-// Every pixel of the picture is the pattern's pixel at its place on the screen.
-int wrongPixels(const QImage& picture, const QPoint& screenOrigin)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    int wrong = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF)
-                != (PositionPattern::colourAt(screenOrigin.x() + x, screenOrigin.y() + y) & 0xFFFFFF))
-                ++wrong;
-    return wrong;
-}
-
 class CaptureX11Test : public QuestionBankFixture {
 protected:
     void TearDown() override
@@ -123,7 +110,7 @@ TEST_F(CaptureX11Test, CapturedRectangleLandsInTheQuestionPixelForPixel)
     const RtPicture inDocument = rve->rtDocument()->picture(pictures[0].pictureKey);
     ASSERT_EQ(inDocument.format(), QByteArray("png"));
     ASSERT_EQ(inDocument.image().size(), (QSizeF(expected.size()) * ratio).toSize());
-    EXPECT_EQ(wrongPixels(inDocument.image(), device(expected.topLeft())), 0);
+    EXPECT_EQ(PositionPattern::wrongPixels(inDocument.image(), device(expected.topLeft())), 0);
 
     // And so it stays once the question is stored.
     ASSERT_TRUE(item->Save(QString::fromLatin1(DefaultDirectoryId)));
