@@ -11,6 +11,7 @@
 #include "uWinPublic.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 
 bool EnforceShortDateFormat(const QString& program)
 {
@@ -128,8 +129,25 @@ private:
 
 } // namespace
 
+QString MissingDisplayMessage()
+{
+    // A platform named outright (offscreen, for instance) needs no display.
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return {};
+    return QStringLiteral("托尔万需要图形桌面才能运行：没有找到显示器（DISPLAY 和 WAYLAND_DISPLAY 都未设置）。\n"
+                          "请在桌面会话的终端中启动，或先设置 DISPLAY。");
+}
+
 int RunTolvarn(int argc, char** argv)
 {
+    // Without a display Qt aborts in the application's constructor and
+    // suggests a reinstall, which would not help.
+    const QString noDisplay = MissingDisplayMessage();
+    if (!noDisplay.isEmpty()) {
+        std::fprintf(stderr, "%s\n", noDisplay.toUtf8().constData());
+        return 1;
+    }
     TApplication app(argc, argv);
     ProgramSteps steps(app);
     return RunStartup(steps, QCoreApplication::applicationFilePath());

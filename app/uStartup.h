@@ -28,5 +28,9 @@ bool EnforceShortDateFormat(const QString& program);
 // The start-up routine over the given steps; returns the exit code.
 int RunStartup(StartupSteps& steps, const QString& program);
 
+// Why the program cannot show a window here (no display and no platform
+// named), or empty.
+QString MissingDisplayMessage();
+
 // The executable's entry.
 int RunTolvarn(int argc, char** argv);

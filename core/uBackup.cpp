@@ -2,7 +2,10 @@
 
 #include "CommaText.h"
 #include "DbError.h"
+#include "IniFile.h"
 #include "SafeExtract.h"
+#include "SqlConnection.h"
+#include "ZipError.h"
 #include "ZipWriter.h"
 #include "uApplication.h"
 #include "uConst.h"
@@ -14,6 +17,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -99,6 +105,15 @@ QString SafetyBackupFileName(const QDateTime& time)
 
 void WriteBackupArchive(const QString& archiveName, const QString& dbFileName, const QString& iniFileName)
 {
+    // The archive replaces its file when it is closed: named like one of the
+    // two files it packs, it would put a ZIP in place of the pupil's data.
+    const QString target = QFileInfo(archiveName).absoluteFilePath();
+    for (const QString& source : {dbFileName, iniFileName}) {
+        const QFileInfo info(source);
+        if (target == info.absoluteFilePath() || (info.exists() && target == info.canonicalFilePath())
+            || (QFileInfo::exists(target) && QFileInfo(target).canonicalFilePath() == info.canonicalFilePath()))
+            throw std::runtime_error(QStringLiteral("不能把备份保存为程序自己的数据文件：%1").arg(archiveName).toStdString());
+    }
     QTemporaryDir snapshotDir;
     QString configuration = iniFileName;
     if (!QFileInfo::exists(configuration)) {
@@ -117,7 +132,39 @@ void WriteBackupArchive(const QString& archiveName, const QString& dbFileName, c
 QStringList RestoreBackupArchive(const QString& archiveName, const QString& folder)
 {
     const QString db = QString::fromLatin1(DBFileName);
-    return SafeExtract(archiveName, folder, {db, QString::fromLatin1(IniFileName)}, {db});
+    const QString ini = QString::fromLatin1(IniFileName);
+    // Unpacked beside the files first (one file system, so the moves below are
+    // renames): a database the restarted program could not open must never
+    // replace the one that works.
+    QTemporaryDir staging(QDir(folder).filePath(QStringLiteral(".restore-XXXXXX")));
+    if (!staging.isValid())
+        throw ZipError(QStringLiteral("无法创建临时文件夹：%1\n%2").arg(QDir::toNativeSeparators(folder), staging.errorString()));
+    const QStringList names = SafeExtract(archiveName, staging.path(), {db, ini}, {db});
+
+    // The key the restarted program will use: the restored configuration's.
+    const QByteArray key = names.contains(ini)
+        ? IniFile(staging.filePath(ini)).readString(QStringLiteral("Database"), QStringLiteral("Key"),
+              QString::fromLatin1(DefaultDatabaseKey)).toUtf8()
+        : IniOptions->DatabaseKey.toUtf8();
+    try {
+        SqlConnection check;
+        check.open(staging.filePath(db), key);
+    } catch (const DbError& e) {
+        throw ZipError(QStringLiteral("压缩文件 %1 中的数据库无法打开，未作还原。\n%2")
+                           .arg(QDir::toNativeSeparators(archiveName), e.message()));
+    }
+
+    for (const QString& name : names) {
+        const QString target = QDir(folder).filePath(name);
+        const QString staged = staging.filePath(name);
+        if (QFileInfo::exists(target))
+            QFile::setPermissions(staged, QFile::permissions(target));
+        // rename(2) replaces the target in one step; QFile::rename would refuse.
+        if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) != 0)
+            throw ZipError(QStringLiteral("无法替换文件：%1\n%2")
+                               .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    return names;
 }
 
 TBackupRestore::TBackupRestore(TBackupHooks hooks)

@@ -62,5 +62,6 @@ QString SafetyBackupFileName(const QDateTime& time);
 void WriteBackupArchive(const QString& archiveName, const QString& dbFile, const QString& iniFile);
 // Puts the database and configuration of an archive in place in folder, both
 // or nothing: only those two bare entries are accepted, the database one is
-// required. Returns the names restored; throws ZipError.
+// required, and it must open with the key the restored configuration names.
+// Returns the names restored; throws ZipError.
 QStringList RestoreBackupArchive(const QString& archiveName, const QString& folder);

@@ -70,3 +70,26 @@ TEST(Program, MissingDatabaseIsReportedAndNoFileIsCreated)
     EXPECT_FALSE(QFile::exists(appPath.file(QString::fromLatin1(DBFileName))));
     EXPECT_FALSE(QFile::exists(appPath.file(QString::fromLatin1(IniFileName))));
 }
+
+TEST(Program, WithoutADisplayItSaysSoAndEndsInsteadOfAborting)
+{
+    TempAppPath appPath;
+    appPath.createDatabase();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("TOLVARN_APPPATH"), appPath.path());
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(programPath(), {});
+    ASSERT_TRUE(process.waitForStarted(5000));
+    ASSERT_TRUE(process.waitForFinished(10000));
+    const QString output = QString::fromUtf8(process.readAll());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(output.contains(QStringLiteral("DISPLAY"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("图形桌面"))) << output.toStdString();
+    // Nothing was started, so nothing was written.
+    EXPECT_FALSE(QFile::exists(appPath.file(QString::fromLatin1(IniFileName))));
+}

@@ -89,6 +89,30 @@ TEST_F(BackupFixture, UnwritableTargetReopensTheDatabaseAndTurnsTheHotKeysBackOn
     EXPECT_FALSE(QFile::exists(target));
 }
 
+TEST_F(BackupFixture, TheProgramsOwnFilesAreNeverTheBackupTarget)
+{
+    for (const QString& name : {QString::fromLatin1(DBFileName), QString::fromLatin1(IniFileName)}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString target = appPath.file(name);
+        QFile existing(target);
+        const bool existed = existing.exists();
+        QByteArray before;
+        if (existed && existing.open(QIODevice::ReadOnly)) {
+            before = existing.readAll();
+            existing.close();
+        }
+        dialogs.fileAnswers = {target};
+        EXPECT_THROW(TBackupRestore(hooks()).DoBackup(), std::runtime_error);
+        EXPECT_EQ(QFile::exists(target), existed);
+        if (existed) {
+            QFile after(target);
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_EQ(after.readAll(), before);
+        }
+        EXPECT_TRUE(dmMain->conMain.isOpen());
+    }
+}
+
 TEST_F(BackupFixture, CancelledSaveDialogTouchesNeitherDatabaseNorHotKeys)
 {
     EXPECT_FALSE(TBackupRestore(hooks()).DoBackup());

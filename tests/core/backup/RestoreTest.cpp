@@ -85,6 +85,10 @@ TEST_F(BackupFixture, RefusedArchivesLeaveTheCurrentFilesByteIdenticalAndStillRe
     writeIni("Note", "Pack", QStringLiteral("旧包"));
     const QByteArray otherDb("another database");
     const QByteArray otherIni("[Note]\r\nPack=别的\r\n");
+    const QString foreignKeyFile = outside.filePath(QStringLiteral("foreign.db"));
+    SqlConnection::createEncrypted(foreignKeyFile, QByteArray("not the key of this program"),
+        QStringLiteral("create table t(x);"));
+    const QByteArray foreignKeyDb = fileBytes(foreignKeyFile);
     const QString escape = QStringLiteral("escape-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString absolute = outside.filePath(escape);
     const QString parentEscape = QFileInfo(appPath.path() + QStringLiteral("../") + escape).absoluteFilePath();
@@ -105,6 +109,9 @@ TEST_F(BackupFixture, RefusedArchivesLeaveTheCurrentFilesByteIdenticalAndStillRe
         {"no database entry", {{"tolvarn3_config.ini", otherIni}}},
         {"extra entry", {{"Tolvarn_3.db", otherDb}, {"tolvarn3_config.ini", otherIni}, {"readme.txt", "x"}}},
         {"database in a folder", {{"data/Tolvarn_3.db", otherDb}, {"tolvarn3_config.ini", otherIni}}},
+        // A whole archive whose database the restarted program could not open.
+        {"database that is no database", {{"Tolvarn_3.db", otherDb}, {"tolvarn3_config.ini", otherIni}}},
+        {"database under another key", {{"Tolvarn_3.db", foreignKeyDb}, {"tolvarn3_config.ini", otherIni}}},
     };
     int n = 0;
     for (const Case& c : cases) {
