@@ -128,7 +128,10 @@ void TfrmCapture::btnSaveAsClick()
     const QImage picture = selectionImage();
     if (picture.isNull())
         return;
-    const QString fileName = dialogs().saveFileName(QStringLiteral("另存为"), QString(), saveFilters());
+    QString fileName = dialogs().saveFileName(QStringLiteral("另存为"), QString(), saveFilters());
+    // A name typed without an extension is saved as PNG, the format pictures are captured in.
+    if (!fileName.isEmpty() && QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".png");
     if (!fileName.isEmpty()) {
         const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
         QImageWriter writer(fileName, format == "jpg" ? QByteArray("jpeg") : format == "tif" ? QByteArray("tiff") : format);

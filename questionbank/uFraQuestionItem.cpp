@@ -170,7 +170,29 @@ void TfraQuestionItem::InitQuestionItemLayout(const RtTextStyles& mystyle)
         rve->setPalette(palette);
         rve->setFrameShape(QFrame::NoFrame);
     }
+    startEmptyDocumentsInStyle();
     m_tabEventAttached = true;
+}
+
+void TfraQuestionItem::startEmptyDocumentsInStyle()
+{
+    // Qt would type into an empty document in the editor's own font and an
+    // unstyled paragraph; typing starts in normal text and the first
+    // paragraph style instead, as text added after a picture does.
+    for (RichEditor* rve : {rveQuestion, rveAnswer, rveAnnex}) {
+        RtDocument* doc = rve->rtDocument();
+        if (!doc->isEmpty())
+            continue;
+        const bool modified = doc->isModified();
+        const bool undo = doc->isUndoRedoEnabled();
+        doc->setUndoRedoEnabled(false);
+        QTextCursor c(doc);
+        c.setBlockFormat(doc->styles().blockFormat(0));
+        c.setBlockCharFormat(doc->styles().charFormat(0));
+        doc->setUndoRedoEnabled(undo);
+        doc->setModified(modified);
+        rve->setCurrentCharFormat(doc->styles().charFormat(0));
+    }
 }
 
 void TfraQuestionItem::fillQuesTypes()
@@ -268,6 +290,7 @@ void TfraQuestionItem::LoadData(const QString& iid)
         if (!result.ok())
             problems.append(QStringLiteral("%1：%2").arg(QString::fromUtf8(Documents[tag].caption), result.message));
     }
+    startEmptyDocumentsInStyle();
     if (!problems.isEmpty())
         ShowWarning(QStringLiteral("以下内容无法显示，不修改它时保存会保留原内容：\n%1").arg(problems.join(QLatin1Char('\n'))));
 }

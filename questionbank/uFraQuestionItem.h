@@ -116,6 +116,7 @@ signals:
 
 private:
     void InitNew();
+    void startEmptyDocumentsInStyle();
     void fillQuesTypes();
     void cbbQuesTypePropertiesChange(const QString& text);
     void showPopup(RichEditor* rve, QMenu* menu, const QPoint& pos);

@@ -105,6 +105,10 @@ void WordCompleter::detach(RichEditor* editor)
     editor->removeEventFilter(this);
     m_editors.removeAll(editor);
     m_editors.removeAll(nullptr);
+    // A list left up for a document that no longer completes (its question
+    // closed) would only hang over the frame.
+    if (editor == m_listEditor)
+        close();
 }
 
 bool WordCompleter::isAttached(const RichEditor* editor) const
@@ -140,14 +144,22 @@ bool WordCompleter::keyDown(RichEditor* editor, int key, Qt::KeyboardModifiers m
         return false;
     }
 
-    QString typed = editor->wordAtCaret();
+    const RtWords::Span word = editor->wordSpanAtCaret();
+    QString typed = word.text;
+    // The list belongs to this word of this document: Enter replaces no
+    // other word the caret has since been put on by a click or in another tab.
+    const auto fill = [&](const QString& prefix) {
+        m_listEditor = editor;
+        m_wordStart = word.start;
+        FillWordList(prefix);
+    };
     if (key == Qt::Key_Backspace) {
         typed.chop(1);
         if (typed.isEmpty()) {
             close();
             return false;
         }
-        FillWordList(typed);
+        fill(typed);
     }
     if (isLetterKey(key))
         typed += QChar(u'A' + (key - Qt::Key_A));
@@ -159,7 +171,7 @@ bool WordCompleter::keyDown(RichEditor* editor, int key, Qt::KeyboardModifiers m
         // Only a word just begun opens the list; typing inside a longer word does not.
         if (typed.size() == 1) {
             placeList(editor);
-            FillWordList(typed);
+            fill(typed);
             m_state = insSelect;
         }
         return false;
@@ -168,7 +180,7 @@ bool WordCompleter::keyDown(RichEditor* editor, int key, Qt::KeyboardModifiers m
     if (isEnterKey(key)) {
         bool consumed = false;
         const int row = selectedRow();
-        if (row >= 0) {
+        if (row >= 0 && editor == m_listEditor && word.start == m_wordStart) {
             consumed = true;
             const QString entry = m_model->index(row).data().toString();
             editor->selectWordAtCaret();
@@ -194,7 +206,7 @@ bool WordCompleter::keyDown(RichEditor* editor, int key, Qt::KeyboardModifiers m
         return true;
     }
     if (isLetterKey(key))
-        FillWordList(typed);
+        fill(typed);
     return false;
 }
 

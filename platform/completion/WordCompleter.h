@@ -86,4 +86,7 @@ private:
     Placement m_placement = &WordCompleter::belowCaret;
     QList<QPointer<RichEditor>> m_editors;
     State m_state = insNormal;
+    // The document and word start the list was last filled for.
+    QPointer<RichEditor> m_listEditor;
+    int m_wordStart = -1;
 };

@@ -2,6 +2,7 @@
 #include "QuestionBankFixture.h"
 #include "RichEditor.h"
 #include "RtBlob.h"
+#include "RtFormat.h"
 #include "RtTextStyles.h"
 #include "SpellChecker.h"
 #include "WordCompleter.h"
@@ -24,6 +25,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextCursor>
 #include <memory>
 
@@ -300,6 +302,46 @@ TEST_F(QuestionItemTest, UnreadableDocumentIsReportedAndNeverOverwritten)
     EXPECT_THROW(item->Save("-1"), std::runtime_error);
     EXPECT_EQ(column("Q1", "question").toByteArray(), foreign);
     EXPECT_EQ(column("Q1", "description").toString(), QStringLiteral("改了描述"));
+}
+
+TEST_F(QuestionItemTest, TypingIntoAnEmptyDocumentStartsInTheSheetsNormalText)
+{
+    // A sheet whose normal text and first paragraph style differ from the
+    // editor's own font and from an unstyled paragraph.
+    RtTextStyles sheet = RtTextStyles::defaults();
+    RtTextStyle normal = sheet.textStyle(0);
+    normal.look.setFontFamilies({QStringLiteral("Arial")});
+    normal.look.setFontPointSize(14);
+    sheet.setTextStyle(0, normal);
+    RtParaStyle paragraph = sheet.paraStyle(0);
+    paragraph.look.setLeftMargin(8);
+    sheet.setParaStyle(0, paragraph);
+
+    insertQuestion("Q1", "P", 2, QStringLiteral("语法"));
+    auto fresh = std::make_unique<TfraQuestionItem>();
+    fresh->InitQuestionItemLayout(sheet);
+    auto loaded = std::make_unique<TfraQuestionItem>();
+    loaded->InitQuestionItemLayout(sheet);
+    loaded->LoadData("Q1");
+
+    for (TfraQuestionItem* item : {fresh.get(), loaded.get()}) {
+        item->show();
+        for (RichEditor* rve : {item->rveQuestion, item->rveAnswer, item->rveAnnex}) {
+            // Nothing to save or undo before the pupil types.
+            EXPECT_FALSE(rve->document()->isModified());
+            EXPECT_FALSE(rve->document()->isUndoAvailable());
+            item->pcQuestionItem->setCurrentWidget(rve->parentWidget());
+            rve->setFocus();
+            QTest::keyClicks(rve, "abc");
+            QTextCursor c(rve->document());
+            c.setPosition(2);
+            const QTextCharFormat typed = c.charFormat();
+            EXPECT_EQ(RtFormat::styleNo(typed), 0) << rve->objectName().toStdString();
+            EXPECT_EQ(typed.fontPointSize(), 14) << rve->objectName().toStdString();
+            EXPECT_TRUE(c.blockFormat().hasProperty(RtFormat::ParaStyleNo)) << rve->objectName().toStdString();
+            EXPECT_EQ(c.blockFormat().leftMargin(), 8) << rve->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(QuestionItemTest, PictureEditorTurnsTheCaptureKeysOffAndOn)

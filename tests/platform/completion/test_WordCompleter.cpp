@@ -213,3 +213,47 @@ TEST(WordCompleterTest, EscOnlyEndsSelectingWhenNotAHideKey)
     EXPECT_FALSE(host.completer->isListVisible());
     EXPECT_EQ(host.completer->state(), WordCompleter::insNormal);
 }
+
+TEST(WordCompleterTest, EnterOnlyReplacesTheWordTheListWasMadeFor)
+{
+    // The list stays up when the caret leaves the word by a click; Enter then
+    // starts a new line and leaves the words of the text alone.
+    {
+        Host host;
+        host.editor->setPlainText(QStringLiteral("cat "));
+        host.editor->moveCursor(QTextCursor::End);
+        host.run({type("ap")});
+        ASSERT_TRUE(host.completer->isListVisible());
+        QTextCursor c = host.editor->textCursor();
+        c.setPosition(2);
+        host.editor->setTextCursor(c);
+        host.run({key(Qt::Key_Return)});
+        EXPECT_EQ(host.text(), QStringLiteral("ca\nt ap"));
+        EXPECT_FALSE(host.completer->isListVisible());
+        EXPECT_EQ(host.completer->state(), WordCompleter::insNormal);
+    }
+    // Nor does Enter in another document of the same completer.
+    {
+        Host host;
+        auto* other = new RichEditor(&host.window);
+        host.window.layout()->addWidget(other);
+        host.completer->attach(other);
+        other->setPlainText(QStringLiteral("cat"));
+        other->moveCursor(QTextCursor::End);
+        host.run({type("ap")});
+        ASSERT_TRUE(host.completer->isListVisible());
+        other->setFocus();
+        QTest::keyClick(other, Qt::Key_Return);
+        EXPECT_EQ(other->toPlainText(), QStringLiteral("cat\n"));
+        EXPECT_EQ(host.text(), QStringLiteral("ap"));
+    }
+    // A document that stops completing (its question closed) takes its list along.
+    {
+        Host host;
+        host.run({type("ap")});
+        ASSERT_TRUE(host.completer->isListVisible());
+        host.completer->detach(host.editor);
+        EXPECT_FALSE(host.completer->isListVisible());
+        EXPECT_EQ(host.completer->state(), WordCompleter::insNormal);
+    }
+}

@@ -154,6 +154,18 @@ TEST_F(CaptureFixture, SaveAsWritesTheSelectionAndNeverFinishes)
     EXPECT_TRUE(matchesPattern(saved, QPoint(10, 20)));
 }
 
+TEST_F(CaptureFixture, SaveAsWithoutExtensionWritesPng)
+{
+    QTemporaryDir dir;
+    dialogs.fileAnswers = {dir.filePath(QStringLiteral("题目"))};
+    drag(QPoint(10, 20), QPoint(90, 70));
+    form->btnSaveAs->click();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    QImage saved(dir.filePath(QStringLiteral("题目.png")), "png");
+    ASSERT_EQ(saved.size(), QSize(80, 50));
+    EXPECT_TRUE(matchesPattern(saved, QPoint(10, 20)));
+}
+
 TEST_F(CaptureFixture, SaveAsCancelledWritesNothing)
 {
     QTemporaryDir dir;
