@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "uIniOptions.h"
 
 #include "IniFile.h"
@@ -226,28 +227,6 @@ TEST_F(IniOptionsTest, DatabaseKeyIsWrittenOnlyOnceItDiffers)
     reread.SaveToFile(name);
     EXPECT_TRUE(readBytes(name).endsWith(QByteArray("[Database]\nKey=") + DefaultDatabaseKey + "\n"));
 }
-
-// Makes every write of this process past `bytes` fail, as a full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_old {};
-    void (*m_handler)(int) = nullptr;
-};
 
 TEST_F(IniOptionsTest, FailedSaveRaisesAndLeavesTheOldFileWhole)
 {

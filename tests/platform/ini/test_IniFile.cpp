@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "IniFile.h"
 #include "TempAppPath.h"
 
@@ -26,28 +27,6 @@ QByteArray readBytes(const QString& fileName)
     QFile f(fileName);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// Makes every write of this process past `bytes` fail, as a full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_old {};
-    void (*m_handler)(int) = nullptr;
-};
 
 class IniFileTest : public ::testing::Test {
 protected:
