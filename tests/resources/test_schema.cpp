@@ -1,6 +1,7 @@
 // The database schema (resources/schema.sql) and the tool that creates the
 // encrypted database from it.
 
+#include "FileBytes.h"
 #include "DbError.h"
 #include "SqlConnection.h"
 #include "SqlStatement.h"
@@ -108,14 +109,6 @@ std::string joined(const QStringList& list)
 QString schemaPath()
 {
     return sourceDir() + QStringLiteral("/resources/schema.sql");
-}
-
-QByteArray fileBytes(const QString& fileName)
-{
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
 }
 
 // All rows of a statement without parameters, each row as its column texts.

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "FileSizeLimit.h"
 #include "uIniOptions.h"
 
@@ -15,19 +16,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-void writeBytes(const QString& fileName, const QByteArray& bytes)
-{
-    QFile f(fileName);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readBytes(const QString& fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class IniOptionsTest : public ::testing::Test {
 protected:
@@ -63,8 +51,8 @@ TEST_F(IniOptionsTest, MissingFileGivesDefaultsAndSavesTheWholeTable)
     EXPECT_EQ(options.DatabaseKey, QString::fromLatin1(DefaultDatabaseKey));
 
     options.SaveToFile(name);
-    const QByteArray saved = readBytes(name);
-    EXPECT_EQ(saved, readBytes(fixturePath(QStringLiteral("ini/defaults.ini"))));
+    const QByteArray saved = fileBytes(name);
+    EXPECT_EQ(saved, fileBytes(fixturePath(QStringLiteral("ini/defaults.ini"))));
     int sections = 0;
     int keys = 0;
     for (const QByteArray& line : saved.split('\n')) {
@@ -81,7 +69,7 @@ TEST_F(IniOptionsTest, MissingFileGivesDefaultsAndSavesTheWholeTable)
     TIniOptions again;
     again.LoadFromFile(name);
     again.SaveToFile(name);
-    EXPECT_EQ(readBytes(name), saved);
+    EXPECT_EQ(fileBytes(name), saved);
 }
 
 TEST_F(IniOptionsTest, DecodesValuesAndWritesThemBack)
@@ -125,7 +113,7 @@ TEST_F(IniOptionsTest, DecodesValuesAndWritesThemBack)
     EXPECT_EQ(options.EmailRec, longValue);
 
     options.SaveToFile(name);
-    const QByteArray saved = readBytes(name);
+    const QByteArray saved = fileBytes(name);
     for (const Case& c : cases)
         EXPECT_TRUE(saved.contains(c.savedLine)) << c.savedLine;
     EXPECT_TRUE(saved.contains("Rec=" + longValue.toUtf8() + "\n"));
@@ -153,7 +141,7 @@ TEST_F(IniOptionsTest, StoredOnlyAndUnknownKeysSurvive)
     TIniOptions options;
     options.LoadFromFile(name);
     options.SaveToFile(name);
-    const QByteArray saved = readBytes(name);
+    const QByteArray saved = fileBytes(name);
     EXPECT_TRUE(saved.startsWith("; the pupil's own notes\n"
                                  "[System]\n"
                                  "Skin=Metropolis.skinres\n"
@@ -217,7 +205,7 @@ TEST_F(IniOptionsTest, DatabaseKeyIsWrittenOnlyOnceItDiffers)
 
     options.DatabaseKey = QStringLiteral("another key");
     options.SaveToFile(name);
-    EXPECT_TRUE(readBytes(name).endsWith("[Database]\nKey=another key\n"));
+    EXPECT_TRUE(fileBytes(name).endsWith("[Database]\nKey=another key\n"));
     TIniOptions reread;
     reread.LoadFromFile(name);
     EXPECT_EQ(reread.DatabaseKey, QStringLiteral("another key"));
@@ -225,7 +213,7 @@ TEST_F(IniOptionsTest, DatabaseKeyIsWrittenOnlyOnceItDiffers)
     // Once the file names a key it keeps naming one, even the default.
     reread.DatabaseKey = QString::fromLatin1(DefaultDatabaseKey);
     reread.SaveToFile(name);
-    EXPECT_TRUE(readBytes(name).endsWith(QByteArray("[Database]\nKey=") + DefaultDatabaseKey + "\n"));
+    EXPECT_TRUE(fileBytes(name).endsWith(QByteArray("[Database]\nKey=") + DefaultDatabaseKey + "\n"));
 }
 
 TEST_F(IniOptionsTest, FailedSaveRaisesAndLeavesTheOldFileWhole)
@@ -242,11 +230,11 @@ TEST_F(IniOptionsTest, FailedSaveRaisesAndLeavesTheOldFileWhole)
     } catch (const IniError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + name);
     }
-    EXPECT_EQ(readBytes(name), old);
+    EXPECT_EQ(fileBytes(name), old);
 
     const QString noFolder = path(QStringLiteral("%1/%2").arg(QString::fromUtf8(IniFileName), QString::fromUtf8(IniFileName)));
     EXPECT_THROW(options.SaveToFile(noFolder), IniError);
-    EXPECT_EQ(readBytes(name), old);
+    EXPECT_EQ(fileBytes(name), old);
 }
 
 } // namespace

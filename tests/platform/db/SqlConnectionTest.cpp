@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "DbError.h"
 #include "SqlConnection.h"
 #include "SqlStatement.h"
@@ -16,12 +17,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray readAll(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // An ordinary SQLite database, written by the same library without a key.
 void makePlainDatabase(const QString& fileName)
@@ -52,7 +47,7 @@ TEST(SqlConnection, FileIsEncrypted)
     TestDatabase t;
     t.addItem(QStringLiteral("1"), QStringLiteral("a name to look for"));
     t.db.close();
-    const QByteArray bytes = readAll(t.fileName());
+    const QByteArray bytes = fileBytes(t.fileName());
     ASSERT_FALSE(bytes.isEmpty());
     EXPECT_FALSE(bytes.startsWith("SQLite format 3"));
     EXPECT_FALSE(bytes.contains("a name to look for"));
@@ -108,7 +103,7 @@ TEST(SqlConnection, RefusesFilesItCannotUse)
         SCOPED_TRACE(c.name);
         TestDatabase t;
         const QString file = c.prepare(t);
-        const QByteArray before = readAll(file);
+        const QByteArray before = fileBytes(file);
         SqlConnection connection;
         try {
             connection.open(file, c.key);
@@ -119,7 +114,7 @@ TEST(SqlConnection, RefusesFilesItCannotUse)
             EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(file))) << e.message().toStdString();
         }
         EXPECT_FALSE(connection.isOpen());
-        EXPECT_EQ(readAll(file), before) << "the file was changed";
+        EXPECT_EQ(fileBytes(file), before) << "the file was changed";
         if (QString::fromUtf8(c.name) == QStringLiteral("missing file")) {
             EXPECT_FALSE(QFileInfo::exists(file)) << "a file was created";
         }
@@ -160,10 +155,10 @@ TEST(SqlConnection, LockedDatabaseIsReportedAsLocked)
 TEST(SqlConnection, CreateEncryptedRefusesExistingFilesAndCleansUpFailures)
 {
     TestDatabase t;
-    const QByteArray before = readAll(t.fileName());
+    const QByteArray before = fileBytes(t.fileName());
     EXPECT_THROW(SqlConnection::createEncrypted(t.fileName(), TestDatabase::Key, QStringLiteral("create table x (a);")),
                  DbError);
-    EXPECT_EQ(readAll(t.fileName()), before);
+    EXPECT_EQ(fileBytes(t.fileName()), before);
 
     const QString broken = t.path(QStringLiteral("broken.db"));
     try {

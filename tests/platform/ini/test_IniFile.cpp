@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "FileSizeLimit.h"
 #include "IniFile.h"
 #include "TempAppPath.h"
@@ -14,19 +15,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-void writeBytes(const QString& fileName, const QByteArray& bytes)
-{
-    QFile f(fileName);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readBytes(const QString& fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class IniFileTest : public ::testing::Test {
 protected:
@@ -139,7 +127,7 @@ TEST_F(IniFileTest, WritesInPlaceAppendsNewKeysAndKeepsTheRest)
     // What is written reads back at once, as it will from the file.
     EXPECT_EQ(ini.readString(QStringLiteral("System"), QStringLiteral("Skin"), QString()), QStringLiteral("New"));
     ini.updateFile();
-    EXPECT_EQ(readBytes(name), QByteArray("; settings\n"
+    EXPECT_EQ(fileBytes(name), QByteArray("; settings\n"
                                           "[System]\n"
                                           "Skin=New\n"
                                           "Custom=keep me\n"
@@ -161,7 +149,7 @@ TEST_F(IniFileTest, CreatesAMissingFile)
     ini.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("托尔万"));
     ini.writeString(QStringLiteral("B"), QStringLiteral("k"), QString());
     ini.updateFile();
-    EXPECT_EQ(readBytes(name), QByteArray("[A]\nk=托尔万\n[B]\nk=\n"));
+    EXPECT_EQ(fileBytes(name), QByteArray("[A]\nk=托尔万\n[B]\nk=\n"));
 }
 
 TEST_F(IniFileTest, LongValuesAreReadAndWrittenWhole)
@@ -196,7 +184,7 @@ TEST_F(IniFileTest, ReadsGb18030AndUtf8WithBomAndWritesUtf8)
         ini.writeString(QStringLiteral("Const"), QStringLiteral("CurNianJi"), QStringLiteral("高一"));
         ini.updateFile();
     }
-    EXPECT_EQ(readBytes(gb), QByteArray("[Const]\nNianJi=小四,\"初 一\",高三\nCurNianJi=高一\n"
+    EXPECT_EQ(fileBytes(gb), QByteArray("[Const]\nNianJi=小四,\"初 一\",高三\nCurNianJi=高一\n"
                                         "[System]\nApplicationTitle=凯琪诺英语托尔万𠀀\n"));
 
     const QString bom = path(QStringLiteral("bom.ini"));
@@ -210,7 +198,7 @@ TEST_F(IniFileTest, ReadsGb18030AndUtf8WithBomAndWritesUtf8)
                   QStringLiteral("Metropolis.skinres"));
         ini.updateFile();
     }
-    EXPECT_FALSE(readBytes(bom).startsWith("\xEF\xBB\xBF"));
+    EXPECT_FALSE(fileBytes(bom).startsWith("\xEF\xBB\xBF"));
 }
 
 TEST_F(IniFileTest, FailedWriteThrowsAndKeepsTheOldFile)
@@ -244,7 +232,7 @@ TEST_F(IniFileTest, FailedWriteThrowsAndKeepsTheOldFile)
             EXPECT_STREQ(e.what(), qPrintable(e.message()));
         }
     }
-    EXPECT_EQ(readBytes(existing), old);
+    EXPECT_EQ(fileBytes(existing), old);
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.ini/inside"))).isDir());
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 2) << "no temporary file is left";
 }

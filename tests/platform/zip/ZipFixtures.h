@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileBytes.h"
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -30,5 +31,3 @@ struct StoredEntry {
 };
 QList<StoredEntry> readFixtureZip(const QString& fileName);
 
-QByteArray fileBytes(const QString& fileName);
-void writeBytes(const QString& fileName, const QByteArray& bytes);
