@@ -1,3 +1,4 @@
+#include "WavFile.h"
 #include "CapturingAudioSink.h"
 #include "FakeSynthesizer.h"
 #include "SpFileStream.h"
@@ -27,25 +28,6 @@ SpObjectToken voice(const QString& engineVoice, const QString& hanVoice = QStrin
 QString silence(int ms)
 {
     return QStringLiteral("<SILENCE MSEC=\"%1\"/>").arg(ms);
-}
-
-struct Wav {
-    QByteArray header;
-    std::vector<int16_t> left, right;
-};
-
-Wav readWav(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray data = file.readAll();
-    Wav wav;
-    wav.header = data.left(44);
-    for (qsizetype at = 44; at + 4 <= data.size(); at += 4) {
-        wav.left.push_back(qFromLittleEndian<qint16>(data.constData() + at));
-        wav.right.push_back(qFromLittleEndian<qint16>(data.constData() + at + 2));
-    }
-    return wav;
 }
 
 class SpVoiceTest : public ::testing::Test {

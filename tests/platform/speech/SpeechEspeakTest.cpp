@@ -1,3 +1,4 @@
+#include "WavFile.h"
 #include "EspeakSynthesizer.h"
 #include "NullAudioSink.h"
 #include "PulseAudioSink.h"
@@ -56,26 +57,6 @@ private:
     EspeakSynthesizer m_inner;
     std::shared_ptr<Recording> m_recording;
 };
-
-struct Wav {
-    QByteArray header;
-    std::vector<int16_t> left, right;
-    double seconds() const { return double(left.size()) / 8000.0; }
-};
-
-Wav readWav(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    const QByteArray data = file.readAll();
-    Wav wav;
-    wav.header = data.left(44);
-    for (qsizetype at = 44; at + 4 <= data.size(); at += 4) {
-        wav.left.push_back(qFromLittleEndian<qint16>(data.constData() + at));
-        wav.right.push_back(qFromLittleEndian<qint16>(data.constData() + at + 2));
-    }
-    return wav;
-}
 
 QString silence(int ms)
 {
