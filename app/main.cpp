@@ -1,4 +1,4 @@
-#include "uStartup.h"
+#include "app/uStartup.h"
 
 int main(int argc, char** argv)
 {

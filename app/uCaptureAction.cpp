@@ -1,10 +1,10 @@
-#include "uCaptureAction.h"
+#include "app/uCaptureAction.h"
 
-#include "CaptureView.h"
-#include "uCapture.h"
-#include "uConst.h"
-#include "uDMMain.h"
-#include "uDialogs.h"
+#include "platform/capture/CaptureView.h"
+#include "questionbank/uCapture.h"
+#include "core/uConst.h"
+#include "core/uDMMain.h"
+#include "core/uDialogs.h"
 
 TCaptureRefusal CaptureRefusal(int captureState, int questionCount, int target)
 {

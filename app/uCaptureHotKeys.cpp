@@ -1,9 +1,9 @@
-#include "uCaptureHotKeys.h"
+#include "app/uCaptureHotKeys.h"
 
-#include "uDialogs.h"
-#include "uIniOptions.h"
-#include "uTolvarnMain.h"
-#include "uWinPublic.h"
+#include "core/uDialogs.h"
+#include "core/uIniOptions.h"
+#include "app/uTolvarnMain.h"
+#include "core/uWinPublic.h"
 
 int CaptureHotKeyId(TCaptureKey key)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GlobalHotKeys.h"
-#include "uCaptureKeys.h"
-#include "uMainWindowPorts.h"
+#include "platform/hotkeys/GlobalHotKeys.h"
+#include "core/uCaptureKeys.h"
+#include "app/uMainWindowPorts.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uShortcutRouter.h"
+#include "app/uShortcutRouter.h"
 
 #include <QImage>
 #include <QString>

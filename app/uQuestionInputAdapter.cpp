@@ -1,8 +1,8 @@
-#include "uQuestionInputAdapter.h"
+#include "app/uQuestionInputAdapter.h"
 
-#include "uFraModuleQuestionInput.h"
-#include "uFraQuestionItem.h"
-#include "uRveActions.h"
+#include "questionbank/uFraModuleQuestionInput.h"
+#include "questionbank/uFraQuestionItem.h"
+#include "questionbank/uRveActions.h"
 
 #include <QAction>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uMainWindowPorts.h"
+#include "app/uMainWindowPorts.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,14 +1,14 @@
-#include "uStartup.h"
+#include "app/uStartup.h"
 
-#include "Shell.h"
-#include "uApplication.h"
-#include "uCaptureHotKeys.h"
-#include "uConst.h"
-#include "uDMMain.h"
-#include "uPublic_Progress.h"
-#include "uRestart.h"
-#include "uTolvarnMain.h"
-#include "uWinPublic.h"
+#include "platform/shell/Shell.h"
+#include "core/uApplication.h"
+#include "app/uCaptureHotKeys.h"
+#include "core/uConst.h"
+#include "core/uDMMain.h"
+#include "core/uPublic_Progress.h"
+#include "core/uRestart.h"
+#include "app/uTolvarnMain.h"
+#include "core/uWinPublic.h"
 
 #include <QCoreApplication>
 #include <cstdio>

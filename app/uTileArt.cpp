@@ -1,4 +1,4 @@
-#include "uTileArt.h"
+#include "app/uTileArt.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "uTileControl.h"
+#include "app/uTileControl.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "uTileItem.h"
-#include "uTileLayout.h"
+#include "app/uTileItem.h"
+#include "app/uTileLayout.h"
 
 #include <QList>
 #include <QPointer>

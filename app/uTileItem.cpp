@@ -1,4 +1,4 @@
-#include "uTileItem.h"
+#include "app/uTileItem.h"
 
 #include <QEvent>
 #include <QLabel>

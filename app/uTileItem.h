@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uTileLayout.h"
+#include "app/uTileLayout.h"
 
 #include <QAbstractButton>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "uMainWindowPorts.h"
-#include "uShortcutRouter.h"
+#include "app/uMainWindowPorts.h"
+#include "app/uShortcutRouter.h"
 
 #include <QList>
 #include <QMap>

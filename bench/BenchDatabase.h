@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SqlConnection.h"
-#include "uConst.h"
+#include "platform/db/SqlConnection.h"
+#include "core/uConst.h"
 
 #include <QFile>
 

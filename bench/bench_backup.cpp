@@ -4,14 +4,14 @@
 //
 //   bench_backup [megabytes]
 
-#include "BenchDatabase.h"
-#include "SqlConnection.h"
-#include "SqlStatement.h"
-#include "SqlTransaction.h"
-#include "ZipWriter.h"
-#include "uBackup.h"
-#include "uConst.h"
-#include "uIniOptions.h"
+#include "bench/BenchDatabase.h"
+#include "platform/db/SqlConnection.h"
+#include "platform/db/SqlStatement.h"
+#include "platform/db/SqlTransaction.h"
+#include "platform/zip/ZipWriter.h"
+#include "core/uBackup.h"
+#include "core/uConst.h"
+#include "core/uIniOptions.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,20 +7,20 @@
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench_capture
 
-#include "CaptureView.h"
-#include "ScreenShot.h"
-#include "SqlConnection.h"
-#include "uCapture.h"
-#include "uConst.h"
-#include "uDMMain.h"
-#include "uFraModuleQuestionInput.h"
-#include "uFraQuestionItem.h"
-#include "uIniOptions.h"
-#include "uQuestionSpell.h"
-#include "uRvePublic.h"
-#include "uWinPublic.h"
-#include "RichEditor.h"
-#include "SpellChecker.h"
+#include "platform/capture/CaptureView.h"
+#include "platform/capture/ScreenShot.h"
+#include "platform/db/SqlConnection.h"
+#include "questionbank/uCapture.h"
+#include "core/uConst.h"
+#include "core/uDMMain.h"
+#include "questionbank/uFraModuleQuestionInput.h"
+#include "questionbank/uFraQuestionItem.h"
+#include "core/uIniOptions.h"
+#include "questionbank/uQuestionSpell.h"
+#include "core/uRvePublic.h"
+#include "core/uWinPublic.h"
+#include "platform/richtext/RichEditor.h"
+#include "platform/spell/SpellChecker.h"
 
 #include <QApplication>
 #include <QBuffer>

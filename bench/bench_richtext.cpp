@@ -4,9 +4,9 @@
 // compares the blob with the PNG bytes alone. The format's overhead must stay
 // under 1 %; the program fails otherwise.
 
-#include "RichEditor.h"
-#include "RtBlob.h"
-#include "RtDocument.h"
+#include "platform/richtext/RichEditor.h"
+#include "platform/richtext/RtBlob.h"
+#include "platform/richtext/RtDocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

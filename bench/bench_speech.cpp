@@ -3,10 +3,10 @@
 // with the espeak-ng command-line tool (SSML breaks for the silences), and
 // prints seconds of audio made per second of wall time for both.
 
-#include "SpFileStream.h"
-#include "SpVoice.h"
-#include "SpeechEngine.h"
-#include "VoiceCatalogue.h"
+#include "platform/speech/SpFileStream.h"
+#include "platform/speech/SpVoice.h"
+#include "platform/speech/SpeechEngine.h"
+#include "platform/speech/VoiceCatalogue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

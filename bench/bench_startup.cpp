@@ -4,15 +4,15 @@
 //
 //   bench_startup [folder]   (a folder that already holds the database is reused)
 
-#include "BenchDatabase.h"
-#include "SqlConnection.h"
-#include "SqlStatement.h"
-#include "SqlTransaction.h"
-#include "uConst.h"
-#include "uDMMain.h"
-#include "uIniOptions.h"
-#include "uTolvarnMain.h"
-#include "uWinPublic.h"
+#include "bench/BenchDatabase.h"
+#include "platform/db/SqlConnection.h"
+#include "platform/db/SqlStatement.h"
+#include "platform/db/SqlTransaction.h"
+#include "core/uConst.h"
+#include "core/uDMMain.h"
+#include "core/uIniOptions.h"
+#include "app/uTolvarnMain.h"
+#include "core/uWinPublic.h"
 
 #include <QApplication>
 #include <QDir>

@@ -39,11 +39,12 @@ function(tolvarn_add_test)
 endfunction()
 
 # tolvarn_library(name [LIBS ...]): a static library of every source file in
-# the current folder, its folder on the include path of its users.
+# the current folder. Includes are rooted at the source tree
+# ("platform/db/Dataset.h"), so an include line names the layer it reaches.
 function(tolvarn_library name)
   cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${L_LIBS})
 endfunction()

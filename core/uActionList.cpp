@@ -1,4 +1,4 @@
-#include "uActionList.h"
+#include "core/uActionList.h"
 
 #include <QAction>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "uAlertWindow.h"
+#include "core/uAlertWindow.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
-#include "uApplication.h"
+#include "core/uApplication.h"
 
-#include "DbError.h"
-#include "uWinPublic.h"
+#include "platform/db/DbError.h"
+#include "core/uWinPublic.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

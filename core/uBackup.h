@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uRestart.h"
+#include "core/uRestart.h"
 
 #include <QDateTime>
 #include <QString>

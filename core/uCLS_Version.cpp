@@ -1,6 +1,6 @@
-#include "uCLS_Version.h"
+#include "core/uCLS_Version.h"
 
-#include "FileVersion.h"
+#include "platform/shell/FileVersion.h"
 
 // The version the executable carries; kept in the binary even though nothing
 // reads the variable itself.

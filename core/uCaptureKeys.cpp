@@ -1,6 +1,6 @@
-#include "uCaptureKeys.h"
+#include "core/uCaptureKeys.h"
 
-#include "uIniOptions.h"
+#include "core/uIniOptions.h"
 
 const std::array<TCaptureKeyInfo, 5>& CaptureKeys()
 {

@@ -1,7 +1,7 @@
-#include "uCustomHotKey.h"
+#include "core/uCustomHotKey.h"
 
-#include "uHotKeyEdit.h"
-#include "uIniOptions.h"
+#include "core/uHotKeyEdit.h"
+#include "core/uIniOptions.h"
 
 #include <QFormLayout>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HotKeyText.h"
-#include "uCaptureKeys.h"
+#include "platform/hotkeys/HotKeyText.h"
+#include "core/uCaptureKeys.h"
 
 #include <QDialog>
 

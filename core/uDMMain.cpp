@@ -1,16 +1,16 @@
-#include "uDMMain.h"
+#include "core/uDMMain.h"
 
-#include "CommaText.h"
-#include "DbError.h"
-#include "PathResolver.h"
-#include "SpVoice.h"
-#include "VoiceCatalogue.h"
-#include "SqlTransaction.h"
-#include "uConst.h"
-#include "uDialogs.h"
-#include "uIniOptions.h"
-#include "uVoiceNames.h"
-#include "uWinPublic.h"
+#include "platform/ini/CommaText.h"
+#include "platform/db/DbError.h"
+#include "platform/shell/PathResolver.h"
+#include "platform/speech/SpVoice.h"
+#include "platform/speech/VoiceCatalogue.h"
+#include "platform/db/SqlTransaction.h"
+#include "core/uConst.h"
+#include "core/uDialogs.h"
+#include "core/uIniOptions.h"
+#include "core/uVoiceNames.h"
+#include "core/uWinPublic.h"
 
 #include <QApplication>
 #include <QCollator>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Dataset.h"
-#include "SpObjectTokens.h"
-#include "SqlConnection.h"
+#include "platform/db/Dataset.h"
+#include "platform/speech/SpObjectTokens.h"
+#include "platform/db/SqlConnection.h"
 
 #include <QObject>
 #include <QPointer>

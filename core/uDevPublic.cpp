@@ -1,12 +1,12 @@
-#include "uDevPublic.h"
+#include "core/uDevPublic.h"
 
-#include "Dataset.h"
-#include "SqlConnection.h"
-#include "SqlTransaction.h"
-#include "uDialogs.h"
-#include "uGridView.h"
-#include "uTickColumnModel.h"
-#include "uWinPublic.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/SqlConnection.h"
+#include "platform/db/SqlTransaction.h"
+#include "core/uDialogs.h"
+#include "core/uGridView.h"
+#include "core/uTickColumnModel.h"
+#include "core/uWinPublic.h"
 
 #include <QPersistentModelIndex>
 #include <QTreeView>

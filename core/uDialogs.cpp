@@ -1,6 +1,6 @@
-#include "uDialogs.h"
+#include "core/uDialogs.h"
 
-#include "uQtDialogs.h"
+#include "core/uQtDialogs.h"
 
 namespace {
 DialogService* g_service = nullptr;

@@ -1,4 +1,4 @@
-#include "uFlowToolBar.h"
+#include "core/uFlowToolBar.h"
 
 #include <QActionEvent>
 #include <QFrame>

@@ -1,8 +1,8 @@
-#include "uFraModuleBase.h"
+#include "core/uFraModuleBase.h"
 
-#include "uActionList.h"
-#include "uFlowToolBar.h"
-#include "uPropertyStore.h"
+#include "core/uActionList.h"
+#include "core/uFlowToolBar.h"
+#include "core/uPropertyStore.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
-#include "uGridView.h"
+#include "core/uGridView.h"
 
-#include "Dataset.h"
-#include "uTickColumnModel.h"
+#include "platform/db/Dataset.h"
+#include "core/uTickColumnModel.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>

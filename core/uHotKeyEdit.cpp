@@ -1,4 +1,4 @@
-#include "uHotKeyEdit.h"
+#include "core/uHotKeyEdit.h"
 
 #include <QKeyEvent>
 

@@ -1,7 +1,7 @@
-#include "uIniOptions.h"
+#include "core/uIniOptions.h"
 
-#include "IniFile.h"
-#include "uConst.h"
+#include "platform/ini/IniFile.h"
+#include "core/uConst.h"
 
 TIniOptions* IniOptions = new TIniOptions;
 

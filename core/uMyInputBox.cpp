@@ -1,6 +1,6 @@
-#include "uMyInputBox.h"
+#include "core/uMyInputBox.h"
 
-#include "uDialogs.h"
+#include "core/uDialogs.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "uPropertyStore.h"
+#include "core/uPropertyStore.h"
 
 #include <QEvent>
 #include <QFile>

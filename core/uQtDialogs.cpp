@@ -1,7 +1,7 @@
-#include "uQtDialogs.h"
+#include "core/uQtDialogs.h"
 
-#include "uAlertWindow.h"
-#include "uMyInputBox.h"
+#include "core/uAlertWindow.h"
+#include "core/uMyInputBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uDialogs.h"
+#include "core/uDialogs.h"
 
 // The real dialogs of the running program.
 class QtDialogService : public DialogService {

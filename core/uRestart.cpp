@@ -1,6 +1,6 @@
-#include "uRestart.h"
+#include "core/uRestart.h"
 
-#include "Shell.h"
+#include "platform/shell/Shell.h"
 
 namespace {
 bool g_restartRequested = false;

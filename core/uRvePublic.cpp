@@ -1,6 +1,6 @@
-#include "uRvePublic.h"
+#include "core/uRvePublic.h"
 
-#include "RichEditor.h"
+#include "platform/richtext/RichEditor.h"
 
 #include <QApplication>
 #include <QPalette>

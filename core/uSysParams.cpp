@@ -1,7 +1,7 @@
-#include "uSysParams.h"
+#include "core/uSysParams.h"
 
-#include "CommaText.h"
-#include "uIniOptions.h"
+#include "platform/ini/CommaText.h"
+#include "core/uIniOptions.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "uTickColumnModel.h"
+#include "core/uTickColumnModel.h"
 
-#include "Dataset.h"
+#include "platform/db/Dataset.h"
 
 #include <QApplication>
 #include <QIcon>

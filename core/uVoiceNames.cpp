@@ -1,4 +1,4 @@
-#include "uVoiceNames.h"
+#include "core/uVoiceNames.h"
 
 QString VoiceName(const SpObjectToken& token)
 {

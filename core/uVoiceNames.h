@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SpObjectToken.h"
-#include "SpObjectTokens.h"
+#include "platform/speech/SpObjectToken.h"
+#include "platform/speech/SpObjectTokens.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "uWinPublic.h"
+#include "core/uWinPublic.h"
 
-#include "Dataset.h"
-#include "Shell.h"
-#include "SystemDateFormat.h"
-#include "uDialogs.h"
+#include "platform/db/Dataset.h"
+#include "platform/shell/Shell.h"
+#include "platform/shell/SystemDateFormat.h"
+#include "core/uDialogs.h"
 
 #include <QDateTime>
 #include <QUuid>

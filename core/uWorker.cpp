@@ -1,4 +1,4 @@
-#include "uWorker.h"
+#include "core/uWorker.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
-#include "uCaptionProxyModel.h"
+#include "questionbank/uCaptionProxyModel.h"
 
-#include "Dataset.h"
+#include "platform/db/Dataset.h"
 
 TCaptionProxyModel::TCaptionProxyModel(Dataset* dataset, QObject* parent)
     : QSortFilterProxyModel(parent)

@@ -1,10 +1,10 @@
-#include "uCapture.h"
+#include "questionbank/uCapture.h"
 
-#include "CaptureSelection.h"
-#include "CaptureView.h"
-#include "ScreenShot.h"
-#include "uDialogs.h"
-#include "uWinPublic.h"
+#include "platform/capture/CaptureSelection.h"
+#include "platform/capture/CaptureView.h"
+#include "platform/capture/ScreenShot.h"
+#include "core/uDialogs.h"
+#include "core/uWinPublic.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "uCategoryIds.h"
+#include "questionbank/uCategoryIds.h"
 
-#include "Dataset.h"
-#include "uDMMain.h"
-#include "uWinPublic.h"
+#include "platform/db/Dataset.h"
+#include "core/uDMMain.h"
+#include "core/uWinPublic.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "uClearFormat.h"
+#include "questionbank/uClearFormat.h"
 
-#include "RichEditor.h"
+#include "platform/richtext/RichEditor.h"
 
 #include <QRegularExpression>
 #include <QTextCursor>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RtItem.h"
+#include "platform/richtext/RtItem.h"
 
 #include <QList>
 #include <QString>

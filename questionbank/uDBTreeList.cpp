@@ -1,7 +1,7 @@
-#include "uDBTreeList.h"
+#include "questionbank/uDBTreeList.h"
 
-#include "Dataset.h"
-#include "uPackTreeModel.h"
+#include "platform/db/Dataset.h"
+#include "questionbank/uPackTreeModel.h"
 
 #include <QDrag>
 #include <QItemSelectionModel>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RtTextStyles.h"
-#include "WordCompleter.h"
-#include "uFraModuleBase.h"
+#include "platform/richtext/RtTextStyles.h"
+#include "platform/completion/WordCompleter.h"
+#include "core/uFraModuleBase.h"
 
 #include <QImage>
 

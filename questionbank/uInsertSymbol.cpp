@@ -1,4 +1,4 @@
-#include "uInsertSymbol.h"
+#include "questionbank/uInsertSymbol.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

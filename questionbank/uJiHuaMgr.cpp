@@ -1,12 +1,12 @@
-#include "uJiHuaMgr.h"
+#include "questionbank/uJiHuaMgr.h"
 
-#include "Dataset.h"
-#include "uCaptionProxyModel.h"
-#include "uConst.h"
-#include "uDMMain.h"
-#include "uDialogs.h"
-#include "uMyInputBox.h"
-#include "uWinPublic.h"
+#include "platform/db/Dataset.h"
+#include "questionbank/uCaptionProxyModel.h"
+#include "core/uConst.h"
+#include "core/uDMMain.h"
+#include "core/uDialogs.h"
+#include "core/uMyInputBox.h"
+#include "core/uWinPublic.h"
 
 #include <QApplication>
 #include <QDate>

@@ -1,7 +1,7 @@
-#include "uPackTreeModel.h"
+#include "questionbank/uPackTreeModel.h"
 
-#include "Dataset.h"
-#include "SqlTransaction.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/SqlTransaction.h"
 
 #include <QMimeData>
 #include <QSet>

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "Dataset.h"
+#include "platform/db/Dataset.h"
 
 // The directories of one category (rows of tb_pack in a dataset) as a tree:
 // key `id`, parent key `PID`, "-1" at the top; one column showing `title`.

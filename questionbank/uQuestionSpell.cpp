@@ -1,7 +1,7 @@
-#include "uQuestionSpell.h"
+#include "questionbank/uQuestionSpell.h"
 
-#include "SpellChecker.h"
-#include "uDMMain.h"
+#include "platform/spell/SpellChecker.h"
+#include "core/uDMMain.h"
 
 #include <QCoreApplication>
 #include <QPointer>

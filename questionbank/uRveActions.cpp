@@ -1,9 +1,9 @@
-#include "uRveActions.h"
+#include "questionbank/uRveActions.h"
 
-#include "RichEditor.h"
-#include "uActionList.h"
-#include "uInsertSymbol.h"
-#include "uRveFindDialog.h"
+#include "platform/richtext/RichEditor.h"
+#include "core/uActionList.h"
+#include "questionbank/uInsertSymbol.h"
+#include "questionbank/uRveFindDialog.h"
 
 #include <QAction>
 #include <QColorDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RichEditor.h"
-#include "uRveFindDialog.h"
+#include "platform/richtext/RichEditor.h"
+#include "questionbank/uRveFindDialog.h"
 
 #include <QColor>
 #include <QTextCharFormat>

@@ -1,7 +1,7 @@
-#include "uRveFindDialog.h"
+#include "questionbank/uRveFindDialog.h"
 
-#include "RichEditor.h"
-#include "uWinPublic.h"
+#include "platform/richtext/RichEditor.h"
+#include "core/uWinPublic.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RichEditor.h"
+#include "platform/richtext/RichEditor.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,14 +1,14 @@
-#include "uSaveOptions.h"
+#include "questionbank/uSaveOptions.h"
 
-#include "CommaText.h"
-#include "Dataset.h"
-#include "SqlTransaction.h"
-#include "uDBTreeList.h"
-#include "uDMMain.h"
-#include "uDevPublic.h"
-#include "uIniOptions.h"
-#include "uMyInputBox.h"
-#include "uWinPublic.h"
+#include "platform/ini/CommaText.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/SqlTransaction.h"
+#include "questionbank/uDBTreeList.h"
+#include "core/uDMMain.h"
+#include "core/uDevPublic.h"
+#include "core/uIniOptions.h"
+#include "core/uMyInputBox.h"
+#include "core/uWinPublic.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uCategoryIds.h"
+#include "questionbank/uCategoryIds.h"
 
 #include <QDialog>
 #include <memory>

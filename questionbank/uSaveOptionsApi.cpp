@@ -1,7 +1,7 @@
-#include "uSaveOptionsApi.h"
+#include "questionbank/uSaveOptionsApi.h"
 
-#include "uJiHuaMgr.h"
-#include "uSaveOptions.h"
+#include "questionbank/uJiHuaMgr.h"
+#include "questionbank/uSaveOptions.h"
 
 QString ShowSaveOptions()
 {

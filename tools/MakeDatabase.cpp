@@ -4,9 +4,9 @@
 // TOLVARN_DB_KEY, or is the program's default key. An existing file is never
 // touched, so running the install step again cannot harm a pupil's data.
 
-#include "DbError.h"
-#include "SqlConnection.h"
-#include "uConst.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlConnection.h"
+#include "core/uConst.h"
 
 #include <QCoreApplication>
 #include <QDir>

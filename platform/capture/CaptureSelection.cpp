@@ -1,4 +1,4 @@
-#include "CaptureSelection.h"
+#include "platform/capture/CaptureSelection.h"
 
 #include <QPixmap>
 #include <algorithm>

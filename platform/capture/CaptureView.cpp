@@ -1,7 +1,7 @@
-#include "CaptureView.h"
+#include "platform/capture/CaptureView.h"
 
-#include "CaptureSelection.h"
-#include "MagnifierCursor.h"
+#include "platform/capture/CaptureSelection.h"
+#include "platform/capture/MagnifierCursor.h"
 
 #include <QMouseEvent>
 #include <QPainter>

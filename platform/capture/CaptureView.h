@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScreenShot.h"
+#include "platform/capture/ScreenShot.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "MagnifierCursor.h"
+#include "platform/capture/MagnifierCursor.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "ScreenShot.h"
+#include "platform/capture/ScreenShot.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "WordCompleter.h"
+#include "platform/completion/WordCompleter.h"
 
-#include "RichEditor.h"
-#include "WordMatch.h"
+#include "platform/richtext/RichEditor.h"
+#include "platform/completion/WordMatch.h"
 
 #include <QKeyEvent>
 #include <QListView>

@@ -1,9 +1,9 @@
-#include "Dataset.h"
+#include "platform/db/Dataset.h"
 
-#include "DbError.h"
-#include "SqlConnection.h"
-#include "SqlStatement.h"
-#include "SqlTransaction.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlConnection.h"
+#include "platform/db/SqlStatement.h"
+#include "platform/db/SqlTransaction.h"
 
 #include <QDate>
 #include <QDateTime>

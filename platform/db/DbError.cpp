@@ -1,4 +1,4 @@
-#include "DbError.h"
+#include "platform/db/DbError.h"
 
 DbError::DbError(const QString& message, int code)
     : std::runtime_error(message.toStdString())

@@ -1,8 +1,8 @@
-#include "IdList.h"
+#include "platform/db/IdList.h"
 
-#include "SqlConnection.h"
-#include "SqlStatement.h"
-#include "SqlTransaction.h"
+#include "platform/db/SqlConnection.h"
+#include "platform/db/SqlStatement.h"
+#include "platform/db/SqlTransaction.h"
 
 #include <QCryptographicHash>
 

@@ -1,8 +1,8 @@
-#include "SqlConnection.h"
+#include "platform/db/SqlConnection.h"
 
-#include "DbError.h"
-#include "SqlStatement.h"
-#include "SqliteError.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlStatement.h"
+#include "platform/db/SqliteError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "SqlStatement.h"
+#include "platform/db/SqlStatement.h"
 
-#include "DbError.h"
-#include "SqlConnection.h"
-#include "SqliteError.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlConnection.h"
+#include "platform/db/SqliteError.h"
 
 #include <QDate>
 #include <QDateTime>

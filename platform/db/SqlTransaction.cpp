@@ -1,6 +1,6 @@
-#include "SqlTransaction.h"
+#include "platform/db/SqlTransaction.h"
 
-#include "SqlConnection.h"
+#include "platform/db/SqlConnection.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "SqliteError.h"
+#include "platform/db/SqliteError.h"
 
 #include <sqlcipher/sqlite3.h>
 

@@ -1,7 +1,7 @@
-#include "GlobalHotKeys.h"
+#include "platform/hotkeys/GlobalHotKeys.h"
 
-#include "NullGlobalHotKeys.h"
-#include "X11GlobalHotKeys.h"
+#include "platform/hotkeys/NullGlobalHotKeys.h"
+#include "platform/hotkeys/X11GlobalHotKeys.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HotKeyText.h"
+#include "platform/hotkeys/HotKeyText.h"
 
 #include <QObject>
 #include <QString>

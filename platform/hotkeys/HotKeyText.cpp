@@ -1,4 +1,4 @@
-#include "HotKeyText.h"
+#include "platform/hotkeys/HotKeyText.h"
 
 #include <array>
 

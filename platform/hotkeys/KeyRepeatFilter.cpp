@@ -1,4 +1,4 @@
-#include "KeyRepeatFilter.h"
+#include "platform/hotkeys/KeyRepeatFilter.h"
 
 bool KeyRepeatFilter::press(quint8 keycode, quint32 time)
 {

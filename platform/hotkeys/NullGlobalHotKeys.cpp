@@ -1,4 +1,4 @@
-#include "NullGlobalHotKeys.h"
+#include "platform/hotkeys/NullGlobalHotKeys.h"
 
 bool NullGlobalHotKeys::registerKey(int, const HotKey&, QString* error)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GlobalHotKeys.h"
+#include "platform/hotkeys/GlobalHotKeys.h"
 
 // Global hot keys where the desktop has none (Wayland, offscreen): every
 // registration fails softly.

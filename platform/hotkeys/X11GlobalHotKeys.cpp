@@ -1,6 +1,6 @@
-#include "X11GlobalHotKeys.h"
+#include "platform/hotkeys/X11GlobalHotKeys.h"
 
-#include "X11KeySym.h"
+#include "platform/hotkeys/X11KeySym.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

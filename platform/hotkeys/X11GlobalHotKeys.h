@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GlobalHotKeys.h"
-#include "KeyRepeatFilter.h"
+#include "platform/hotkeys/GlobalHotKeys.h"
+#include "platform/hotkeys/KeyRepeatFilter.h"
 
 #include <QAbstractNativeEventFilter>
 

@@ -1,4 +1,4 @@
-#include "X11KeySym.h"
+#include "platform/hotkeys/X11KeySym.h"
 
 #include <X11/keysym.h>
 

@@ -1,4 +1,4 @@
-#include "CommaText.h"
+#include "platform/ini/CommaText.h"
 
 namespace CommaText {
 

@@ -1,4 +1,4 @@
-#include "RichEditor.h"
+#include "platform/richtext/RichEditor.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

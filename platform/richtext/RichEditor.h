@@ -1,10 +1,10 @@
 #pragma once
 
-#include "RtBlob.h"
-#include "RtDocument.h"
-#include "RtFind.h"
-#include "RtItem.h"
-#include "RtWords.h"
+#include "platform/richtext/RtBlob.h"
+#include "platform/richtext/RtDocument.h"
+#include "platform/richtext/RtFind.h"
+#include "platform/richtext/RtItem.h"
+#include "platform/richtext/RtWords.h"
 
 #include <QTextEdit>
 #include <optional>

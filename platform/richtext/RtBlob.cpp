@@ -1,7 +1,7 @@
-#include "RtBlob.h"
+#include "platform/richtext/RtBlob.h"
 
-#include "RtCodec.h"
-#include "RtDocument.h"
+#include "platform/richtext/RtCodec.h"
+#include "platform/richtext/RtDocument.h"
 
 #include <QCborStreamReader>
 #include <QCborValue>

@@ -1,6 +1,6 @@
-#include "RtBreakObject.h"
+#include "platform/richtext/RtBreakObject.h"
 
-#include "RtFormat.h"
+#include "platform/richtext/RtFormat.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>

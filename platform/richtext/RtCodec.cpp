@@ -1,7 +1,7 @@
-#include "RtCodec.h"
+#include "platform/richtext/RtCodec.h"
 
-#include "RtDocument.h"
-#include "RtFormat.h"
+#include "platform/richtext/RtDocument.h"
+#include "platform/richtext/RtFormat.h"
 
 #include <QBrush>
 #include <QTextBlock>

@@ -1,8 +1,8 @@
-#include "RtDocument.h"
+#include "platform/richtext/RtDocument.h"
 
-#include "RtBreakObject.h"
-#include "RtCodec.h"
-#include "RtFormat.h"
+#include "platform/richtext/RtBreakObject.h"
+#include "platform/richtext/RtCodec.h"
+#include "platform/richtext/RtFormat.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QRegularExpression>

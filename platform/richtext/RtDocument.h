@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RtItem.h"
-#include "RtPicture.h"
-#include "RtTextStyles.h"
+#include "platform/richtext/RtItem.h"
+#include "platform/richtext/RtPicture.h"
+#include "platform/richtext/RtTextStyles.h"
 
 #include <QHash>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "RtFind.h"
+#include "platform/richtext/RtFind.h"
 
 #include <QTextDocument>
 

@@ -1,4 +1,4 @@
-#include "RtFormat.h"
+#include "platform/richtext/RtFormat.h"
 
 namespace RtFormat {
 

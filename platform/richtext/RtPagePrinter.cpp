@@ -1,7 +1,7 @@
-#include "RtPagePrinter.h"
+#include "platform/richtext/RtPagePrinter.h"
 
-#include "RtCodec.h"
-#include "RtDocument.h"
+#include "platform/richtext/RtCodec.h"
+#include "platform/richtext/RtDocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPagedPaintDevice>

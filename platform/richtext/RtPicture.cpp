@@ -1,4 +1,4 @@
-#include "RtPicture.h"
+#include "platform/richtext/RtPicture.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,6 +1,6 @@
-#include "RtTextStyles.h"
+#include "platform/richtext/RtTextStyles.h"
 
-#include "RtFormat.h"
+#include "platform/richtext/RtFormat.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "RtWords.h"
+#include "platform/richtext/RtWords.h"
 
 #include <QList>
 #include <QTextBlock>

@@ -1,4 +1,4 @@
-#include "FileVersion.h"
+#include "platform/shell/FileVersion.h"
 
 #include <QFile>
 

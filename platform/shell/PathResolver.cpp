@@ -1,4 +1,4 @@
-#include "PathResolver.h"
+#include "platform/shell/PathResolver.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "SystemDateFormat.h"
+#include "platform/shell/SystemDateFormat.h"
 
 namespace {
 

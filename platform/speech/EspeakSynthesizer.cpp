@@ -1,6 +1,6 @@
-#include "EspeakSynthesizer.h"
+#include "platform/speech/EspeakSynthesizer.h"
 
-#include "SpeechRate.h"
+#include "platform/speech/SpeechRate.h"
 
 #include <espeak-ng/speak_lib.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ISynthesizer.h"
+#include "platform/speech/ISynthesizer.h"
 
 #include <QString>
 

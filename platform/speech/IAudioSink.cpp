@@ -1,7 +1,7 @@
-#include "IAudioSink.h"
+#include "platform/speech/IAudioSink.h"
 
-#include "NullAudioSink.h"
-#include "PulseAudioSink.h"
+#include "platform/speech/NullAudioSink.h"
+#include "platform/speech/PulseAudioSink.h"
 
 std::unique_ptr<IAudioSink> openDefaultAudioSink(int sampleRate)
 {

@@ -1,4 +1,4 @@
-#include "LanguageRuns.h"
+#include "platform/speech/LanguageRuns.h"
 
 namespace {
 

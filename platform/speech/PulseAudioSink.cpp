@@ -1,4 +1,4 @@
-#include "PulseAudioSink.h"
+#include "platform/speech/PulseAudioSink.h"
 
 #include <pulse/error.h>
 #include <pulse/simple.h>

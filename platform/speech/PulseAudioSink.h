@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IAudioSink.h"
+#include "platform/speech/IAudioSink.h"
 
 #include <QString>
 

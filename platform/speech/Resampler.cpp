@@ -1,4 +1,4 @@
-#include "Resampler.h"
+#include "platform/speech/Resampler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "SpFileStream.h"
+#include "platform/speech/SpFileStream.h"
 
-#include "SpeechError.h"
-#include "WavStreamTarget.h"
+#include "platform/speech/SpeechError.h"
+#include "platform/speech/WavStreamTarget.h"
 
 SpFileStream::SpFileStream()
     : m_target(std::make_shared<WavStreamTarget>())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpeechFlags.h"
+#include "platform/speech/SpeechFlags.h"
 
 #include <QString>
 

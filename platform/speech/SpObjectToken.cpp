@@ -1,4 +1,4 @@
-#include "SpObjectToken.h"
+#include "platform/speech/SpObjectToken.h"
 
 SpObjectToken::SpObjectToken(const QMap<QString, QString>& attributes)
     : m_attributes(attributes)

@@ -1,6 +1,6 @@
-#include "SpObjectTokens.h"
+#include "platform/speech/SpObjectTokens.h"
 
-#include "SpeechError.h"
+#include "platform/speech/SpeechError.h"
 
 SpObjectTokens::SpObjectTokens(const QList<SpObjectToken>& tokens)
     : m_tokens(tokens)

@@ -1,14 +1,14 @@
-#include "SpVoice.h"
+#include "platform/speech/SpVoice.h"
 
-#include "LanguageRuns.h"
-#include "NullAudioSink.h"
-#include "Resampler.h"
-#include "SpFileStream.h"
-#include "SpeechEngine.h"
-#include "SpeechError.h"
-#include "SpeechMarkup.h"
-#include "VoiceCatalogue.h"
-#include "WavStreamTarget.h"
+#include "platform/speech/LanguageRuns.h"
+#include "platform/speech/NullAudioSink.h"
+#include "platform/speech/Resampler.h"
+#include "platform/speech/SpFileStream.h"
+#include "platform/speech/SpeechEngine.h"
+#include "platform/speech/SpeechError.h"
+#include "platform/speech/SpeechMarkup.h"
+#include "platform/speech/VoiceCatalogue.h"
+#include "platform/speech/WavStreamTarget.h"
 
 #include <algorithm>
 #include <condition_variable>

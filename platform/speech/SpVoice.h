@@ -1,8 +1,8 @@
 #pragma once
 
-#include "IAudioSink.h"
-#include "SpObjectToken.h"
-#include "SpeechFlags.h"
+#include "platform/speech/IAudioSink.h"
+#include "platform/speech/SpObjectToken.h"
+#include "platform/speech/SpeechFlags.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "SpeechEngine.h"
+#include "platform/speech/SpeechEngine.h"
 
-#include "EspeakSynthesizer.h"
+#include "platform/speech/EspeakSynthesizer.h"
 
 SpeechEngine::SpeechEngine(std::unique_ptr<ISynthesizer> synthesizer)
     : m_synthesizer(std::move(synthesizer))

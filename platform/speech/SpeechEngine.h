@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ISynthesizer.h"
-#include "SynthesisJob.h"
+#include "platform/speech/ISynthesizer.h"
+#include "platform/speech/SynthesisJob.h"
 
 #include <QString>
 

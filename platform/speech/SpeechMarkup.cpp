@@ -1,4 +1,4 @@
-#include "SpeechMarkup.h"
+#include "platform/speech/SpeechMarkup.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "SpeechRate.h"
+#include "platform/speech/SpeechRate.h"
 
 #include <algorithm>
 #include <cmath>

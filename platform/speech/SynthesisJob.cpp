@@ -1,4 +1,4 @@
-#include "SynthesisJob.h"
+#include "platform/speech/SynthesisJob.h"
 
 SynthesisJob::SynthesisJob(SynthesisRequest request)
     : m_request(std::move(request))

@@ -1,7 +1,7 @@
-#include "VoiceCatalogue.h"
+#include "platform/speech/VoiceCatalogue.h"
 
-#include "PathResolver.h"
-#include "SpeechError.h"
+#include "platform/shell/PathResolver.h"
+#include "platform/speech/SpeechError.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpObjectTokens.h"
+#include "platform/speech/SpObjectTokens.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "WavStreamTarget.h"
+#include "platform/speech/WavStreamTarget.h"
 
 #include <algorithm>
 #include <vector>

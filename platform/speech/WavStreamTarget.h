@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WavWriter.h"
+#include "platform/speech/WavWriter.h"
 
 #include <QString>
 

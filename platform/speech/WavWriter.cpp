@@ -1,4 +1,4 @@
-#include "WavWriter.h"
+#include "platform/speech/WavWriter.h"
 
 #include <QtEndian>
 

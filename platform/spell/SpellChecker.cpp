@@ -1,4 +1,4 @@
-#include "SpellChecker.h"
+#include "platform/spell/SpellChecker.h"
 
 #include <QDir>
 #include <QFile>

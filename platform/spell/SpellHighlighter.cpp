@@ -1,6 +1,6 @@
-#include "SpellHighlighter.h"
+#include "platform/spell/SpellHighlighter.h"
 
-#include "SpellChecker.h"
+#include "platform/spell/SpellChecker.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpellWords.h"
+#include "platform/spell/SpellWords.h"
 
 #include <QPointer>
 #include <QSyntaxHighlighter>

@@ -1,4 +1,4 @@
-#include "SpellWords.h"
+#include "platform/spell/SpellWords.h"
 
 namespace {
 

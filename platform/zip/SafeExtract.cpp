@@ -1,9 +1,9 @@
-#include "SafeExtract.h"
+#include "platform/zip/SafeExtract.h"
 
-#include "StagedFile.h"
-#include "ZipEntryName.h"
-#include "ZipError.h"
-#include "ZipExtractor.h"
+#include "platform/zip/StagedFile.h"
+#include "platform/zip/ZipEntryName.h"
+#include "platform/zip/ZipError.h"
+#include "platform/zip/ZipExtractor.h"
 
 #include <QDir>
 #include <memory>

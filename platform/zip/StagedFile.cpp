@@ -1,6 +1,6 @@
-#include "StagedFile.h"
+#include "platform/zip/StagedFile.h"
 
-#include "ZipError.h"
+#include "platform/zip/ZipError.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "ZipEntryName.h"
+#include "platform/zip/ZipEntryName.h"
 
 bool isBareEntryName(const QString& name)
 {

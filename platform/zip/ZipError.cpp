@@ -1,4 +1,4 @@
-#include "ZipError.h"
+#include "platform/zip/ZipError.h"
 
 ZipError::ZipError(const QString& message)
     : std::runtime_error(message.toStdString())

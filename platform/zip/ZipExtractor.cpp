@@ -1,7 +1,7 @@
-#include "ZipExtractor.h"
+#include "platform/zip/ZipExtractor.h"
 
-#include "StagedFile.h"
-#include "ZipError.h"
+#include "platform/zip/StagedFile.h"
+#include "platform/zip/ZipError.h"
 
 #include <QDir>
 #include <QFile>

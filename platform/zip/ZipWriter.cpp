@@ -1,7 +1,7 @@
-#include "ZipWriter.h"
+#include "platform/zip/ZipWriter.h"
 
-#include "ZipEntryName.h"
-#include "ZipError.h"
+#include "platform/zip/ZipEntryName.h"
+#include "platform/zip/ZipError.h"
 
 #include <QDir>
 #include <QFile>

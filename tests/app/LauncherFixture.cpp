@@ -1,8 +1,8 @@
-#include "LauncherFixture.h"
+#include "tests/app/LauncherFixture.h"
 
-#include "uConst.h"
-#include "uDMMain.h"
-#include "uIniOptions.h"
+#include "core/uConst.h"
+#include "core/uDMMain.h"
+#include "core/uIniOptions.h"
 
 #include <QApplication>
 #include <QFile>

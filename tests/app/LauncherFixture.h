@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FakeDialogs.h"
-#include "TempAppPath.h"
-#include "uMainWindowPorts.h"
+#include "tests/support/FakeDialogs.h"
+#include "tests/support/TempAppPath.h"
+#include "app/uMainWindowPorts.h"
 
 #include <QStringList>
 #include <memory>

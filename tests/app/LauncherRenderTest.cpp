@@ -3,11 +3,11 @@
 // the skin's ground and font are the ones in use. Set TOLVARN_SCREENSHOT_DIR to
 // keep the pictures for a look.
 
-#include "LauncherFixture.h"
-#include "uConst.h"
-#include "uDMMain.h"
-#include "uTileControl.h"
-#include "uTolvarnMain.h"
+#include "tests/app/LauncherFixture.h"
+#include "core/uConst.h"
+#include "core/uDMMain.h"
+#include "app/uTileControl.h"
+#include "app/uTolvarnMain.h"
 
 #include <QCursor>
 #include <QDir>

@@ -1,13 +1,13 @@
-#include "FakeShell.h"
-#include "LauncherFixture.h"
-#include "Shell.h"
-#include "uConst.h"
-#include "uDMMain.h"
-#include "uIniOptions.h"
-#include "uSysParams.h"
-#include "uTileArt.h"
-#include "uTileControl.h"
-#include "uTolvarnMain.h"
+#include "tests/support/FakeShell.h"
+#include "tests/app/LauncherFixture.h"
+#include "platform/shell/Shell.h"
+#include "core/uConst.h"
+#include "core/uDMMain.h"
+#include "core/uIniOptions.h"
+#include "core/uSysParams.h"
+#include "app/uTileArt.h"
+#include "app/uTileControl.h"
+#include "app/uTolvarnMain.h"
 
 #include <QApplication>
 #include <QDialog>

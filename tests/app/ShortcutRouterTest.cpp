@@ -1,4 +1,4 @@
-#include "uShortcutRouter.h"
+#include "app/uShortcutRouter.h"
 
 #include <gtest/gtest.h>
 

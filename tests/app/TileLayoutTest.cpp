@@ -1,4 +1,4 @@
-#include "uTileLayout.h"
+#include "app/uTileLayout.h"
 
 #include <gtest/gtest.h>
 

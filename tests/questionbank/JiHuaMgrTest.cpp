@@ -1,10 +1,10 @@
-#include "Dataset.h"
-#include "QuestionBankFixture.h"
-#include "SqlTransaction.h"
-#include "uCaptionProxyModel.h"
-#include "uDMMain.h"
-#include "uJiHuaMgr.h"
-#include "uSaveOptionsApi.h"
+#include "platform/db/Dataset.h"
+#include "tests/questionbank/QuestionBankFixture.h"
+#include "platform/db/SqlTransaction.h"
+#include "questionbank/uCaptionProxyModel.h"
+#include "core/uDMMain.h"
+#include "questionbank/uJiHuaMgr.h"
+#include "questionbank/uSaveOptionsApi.h"
 
 #include <QDate>
 #include <QPushButton>

@@ -1,8 +1,8 @@
-#include "QuestionBankFixture.h"
+#include "tests/questionbank/QuestionBankFixture.h"
 
-#include "SqlConnection.h"
-#include "uDMMain.h"
-#include "uIniOptions.h"
+#include "platform/db/SqlConnection.h"
+#include "core/uDMMain.h"
+#include "core/uIniOptions.h"
 
 #include <QFile>
 

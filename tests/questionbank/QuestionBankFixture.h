@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FakeDialogs.h"
-#include "TempAppPath.h"
+#include "tests/support/FakeDialogs.h"
+#include "tests/support/TempAppPath.h"
 
 #include <QApplication>
 #include <QTimer>

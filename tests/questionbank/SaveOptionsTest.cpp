@@ -1,12 +1,12 @@
-#include "CommaText.h"
-#include "Dataset.h"
-#include "QuestionBankFixture.h"
-#include "uDBTreeList.h"
-#include "uDMMain.h"
-#include "uIniOptions.h"
-#include "uPackTreeModel.h"
-#include "uSaveOptions.h"
-#include "uSaveOptionsApi.h"
+#include "platform/ini/CommaText.h"
+#include "platform/db/Dataset.h"
+#include "tests/questionbank/QuestionBankFixture.h"
+#include "questionbank/uDBTreeList.h"
+#include "core/uDMMain.h"
+#include "core/uIniOptions.h"
+#include "questionbank/uPackTreeModel.h"
+#include "questionbank/uSaveOptions.h"
+#include "questionbank/uSaveOptionsApi.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 // The database schema (resources/schema.sql) and the tool that creates the
 // encrypted database from it.
 
-#include "FileBytes.h"
-#include "DbError.h"
-#include "SqlConnection.h"
-#include "SqlStatement.h"
-#include "TempAppPath.h"
-#include "uConst.h"
+#include "tests/support/FileBytes.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlConnection.h"
+#include "platform/db/SqlStatement.h"
+#include "tests/support/TempAppPath.h"
+#include "core/uConst.h"
 
 #include <QDate>
 #include <QFile>

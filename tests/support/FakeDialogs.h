@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uDialogs.h"
+#include "core/uDialogs.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "TempAppPath.h"
+#include "tests/support/TempAppPath.h"
 
-#include "SqlConnection.h"
-#include "uConst.h"
+#include "platform/db/SqlConnection.h"
+#include "core/uConst.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "FakeShell.h"
-#include "HotKeyWindowFixture.h"
-#include "ZipFixtures.h"
-#include "uConst.h"
-#include "uDMMain.h"
-#include "uIniOptions.h"
-#include "uRestart.h"
-#include "uTileControl.h"
+#include "tests/support/FakeShell.h"
+#include "tests/app/hotkeys/HotKeyWindowFixture.h"
+#include "tests/platform/zip/ZipFixtures.h"
+#include "core/uConst.h"
+#include "core/uDMMain.h"
+#include "core/uIniOptions.h"
+#include "core/uRestart.h"
+#include "app/uTileControl.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "HotKeyWindowFixture.h"
+#include "tests/app/hotkeys/HotKeyWindowFixture.h"
 
-#include "uCaptureAction.h"
-#include "uConst.h"
-#include "uDMMain.h"
+#include "app/uCaptureAction.h"
+#include "core/uConst.h"
+#include "core/uDMMain.h"
 
 #include <QAction>
 

@@ -1,10 +1,10 @@
-#include "HotKeyWindowFixture.h"
+#include "tests/app/hotkeys/HotKeyWindowFixture.h"
 
-#include "GlobalHotKeys.h"
-#include "uDMMain.h"
-#include "uFraModuleBase.h"
-#include "uIniOptions.h"
-#include "uTileControl.h"
+#include "platform/hotkeys/GlobalHotKeys.h"
+#include "core/uDMMain.h"
+#include "core/uFraModuleBase.h"
+#include "core/uIniOptions.h"
+#include "app/uTileControl.h"
 
 #include <QGuiApplication>
 #include <QScreen>

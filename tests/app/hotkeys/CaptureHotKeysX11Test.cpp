@@ -1,11 +1,11 @@
-#include "HotKeyWindowFixture.h"
-#include "OtherXClient.h"
+#include "tests/app/hotkeys/HotKeyWindowFixture.h"
+#include "tests/app/hotkeys/OtherXClient.h"
 
-#include "uCustomHotKey.h"
-#include "uDMMain.h"
-#include "uHotKeyEdit.h"
-#include "uIniOptions.h"
-#include "uTileControl.h"
+#include "core/uCustomHotKey.h"
+#include "core/uDMMain.h"
+#include "core/uHotKeyEdit.h"
+#include "core/uIniOptions.h"
+#include "app/uTileControl.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
-#include "HotKeyWindowFixture.h"
+#include "tests/app/hotkeys/HotKeyWindowFixture.h"
 
-#include "uCustomHotKey.h"
-#include "uHotKeyEdit.h"
-#include "uIniOptions.h"
-#include "uTileControl.h"
+#include "core/uCustomHotKey.h"
+#include "core/uHotKeyEdit.h"
+#include "core/uIniOptions.h"
+#include "app/uTileControl.h"
 
 #include <QApplication>
 #include <QFormLayout>

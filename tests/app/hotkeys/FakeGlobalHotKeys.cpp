@@ -1,4 +1,4 @@
-#include "FakeGlobalHotKeys.h"
+#include "tests/app/hotkeys/FakeGlobalHotKeys.h"
 
 bool FakeGlobalHotKeys::registerKey(int id, const HotKey& key, QString* error)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GlobalHotKeys.h"
+#include "platform/hotkeys/GlobalHotKeys.h"
 
 #include <QMap>
 #include <QStringList>

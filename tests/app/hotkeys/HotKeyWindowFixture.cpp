@@ -1,7 +1,7 @@
-#include "HotKeyWindowFixture.h"
+#include "tests/app/hotkeys/HotKeyWindowFixture.h"
 
-#include "uDMMain.h"
-#include "uIniOptions.h"
+#include "core/uDMMain.h"
+#include "core/uIniOptions.h"
 
 int LoggingDialogs::messageBox(const QString& title, const QString& text, Icon icon, bool yesNo)
 {

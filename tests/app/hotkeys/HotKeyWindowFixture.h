@@ -1,11 +1,11 @@
 #pragma once
 
-#include "FakeDialogs.h"
-#include "FakeGlobalHotKeys.h"
-#include "LauncherFixture.h"
-#include "TempAppPath.h"
-#include "uCaptureHotKeys.h"
-#include "uTolvarnMain.h"
+#include "tests/support/FakeDialogs.h"
+#include "tests/app/hotkeys/FakeGlobalHotKeys.h"
+#include "tests/app/LauncherFixture.h"
+#include "tests/support/TempAppPath.h"
+#include "app/uCaptureHotKeys.h"
+#include "app/uTolvarnMain.h"
 
 #include <QImage>
 #include <QStringList>

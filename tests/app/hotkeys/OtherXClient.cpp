@@ -1,4 +1,4 @@
-#include "OtherXClient.h"
+#include "tests/app/hotkeys/OtherXClient.h"
 
 #include <QProcess>
 

@@ -1,8 +1,8 @@
 // The real program, started as a user starts it: it opens its window, and a
 // termination signal closes it normally, writing the configuration.
-#include "IniFile.h"
-#include "TempAppPath.h"
-#include "uConst.h"
+#include "platform/ini/IniFile.h"
+#include "tests/support/TempAppPath.h"
+#include "core/uConst.h"
 
 #include <QFile>
 #include <QProcess>

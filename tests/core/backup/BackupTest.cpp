@@ -1,13 +1,13 @@
-#include "BackupTestSupport.h"
+#include "tests/core/backup/BackupTestSupport.h"
 
-#include "IniFile.h"
-#include "Shell.h"
-#include "ZipError.h"
-#include "ZipFixtures.h"
-#include "uConst.h"
-#include "uDMMain.h"
-#include "uIniOptions.h"
-#include "uRestart.h"
+#include "platform/ini/IniFile.h"
+#include "platform/shell/Shell.h"
+#include "platform/zip/ZipError.h"
+#include "tests/platform/zip/ZipFixtures.h"
+#include "core/uConst.h"
+#include "core/uDMMain.h"
+#include "core/uIniOptions.h"
+#include "core/uRestart.h"
 
 #include <QFile>
 #include <zip.h>

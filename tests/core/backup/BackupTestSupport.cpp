@@ -1,10 +1,10 @@
-#include "BackupTestSupport.h"
+#include "tests/core/backup/BackupTestSupport.h"
 
-#include "IniFile.h"
-#include "ZipFixtures.h"
-#include "uConst.h"
-#include "uDMMain.h"
-#include "uIniOptions.h"
+#include "platform/ini/IniFile.h"
+#include "tests/platform/zip/ZipFixtures.h"
+#include "core/uConst.h"
+#include "core/uDMMain.h"
+#include "core/uIniOptions.h"
 
 int BackupDialogs::messageBox(const QString& title, const QString& text, Icon icon, bool yesNo)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FakeDialogs.h"
-#include "TempAppPath.h"
-#include "uBackup.h"
+#include "tests/support/FakeDialogs.h"
+#include "tests/support/TempAppPath.h"
+#include "core/uBackup.h"
 
 #include <QStringList>
 #include <functional>

@@ -1,11 +1,11 @@
-#include "BackupTestSupport.h"
+#include "tests/core/backup/BackupTestSupport.h"
 
-#include "IniFile.h"
-#include "SqlConnection.h"
-#include "ZipFixtures.h"
-#include "uConst.h"
-#include "uDMMain.h"
-#include "uIniOptions.h"
+#include "platform/ini/IniFile.h"
+#include "platform/db/SqlConnection.h"
+#include "tests/platform/zip/ZipFixtures.h"
+#include "core/uConst.h"
+#include "core/uDMMain.h"
+#include "core/uIniOptions.h"
 
 #include <QDir>
 #include <QDirIterator>

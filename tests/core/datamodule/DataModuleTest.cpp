@@ -1,13 +1,13 @@
-#include "DbError.h"
-#include "FakeDialogs.h"
-#include "IniFile.h"
-#include "SqlConnection.h"
-#include "TempAppPath.h"
-#include "uConst.h"
-#include "uDMMain.h"
-#include "uIniOptions.h"
-#include "uWinPublic.h"
-#include "SpVoice.h"
+#include "platform/db/DbError.h"
+#include "tests/support/FakeDialogs.h"
+#include "platform/ini/IniFile.h"
+#include "platform/db/SqlConnection.h"
+#include "tests/support/TempAppPath.h"
+#include "core/uConst.h"
+#include "core/uDMMain.h"
+#include "core/uIniOptions.h"
+#include "core/uWinPublic.h"
+#include "platform/speech/SpVoice.h"
 
 #include <QFile>
 #include <QFileInfo>

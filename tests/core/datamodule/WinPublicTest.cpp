@@ -1,8 +1,8 @@
-#include "FakeShell.h"
-#include "FakeDialogs.h"
-#include "Shell.h"
-#include "uWinPublic.h"
-#include "uWorker.h"
+#include "tests/support/FakeShell.h"
+#include "tests/support/FakeDialogs.h"
+#include "platform/shell/Shell.h"
+#include "core/uWinPublic.h"
+#include "core/uWorker.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "FakeDialogs.h"
-#include "uMyInputBox.h"
-#include "uQtDialogs.h"
+#include "tests/support/FakeDialogs.h"
+#include "core/uMyInputBox.h"
+#include "core/uQtDialogs.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "uActionList.h"
-#include "uFlowToolBar.h"
-#include "uFraModuleBase.h"
+#include "core/uActionList.h"
+#include "core/uFlowToolBar.h"
+#include "core/uFraModuleBase.h"
 
 #include <QAction>
 #include <QApplication>

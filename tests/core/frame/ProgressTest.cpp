@@ -1,4 +1,4 @@
-#include "uPublic_Progress.h"
+#include "core/uPublic_Progress.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,5 +1,5 @@
-#include "TempAppPath.h"
-#include "uPropertyStore.h"
+#include "tests/support/TempAppPath.h"
+#include "core/uPropertyStore.h"
 
 #include <QApplication>
 #include <QFile>

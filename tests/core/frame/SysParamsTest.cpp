@@ -1,6 +1,6 @@
-#include "CommaText.h"
-#include "uIniOptions.h"
-#include "uSysParams.h"
+#include "platform/ini/CommaText.h"
+#include "core/uIniOptions.h"
+#include "core/uSysParams.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

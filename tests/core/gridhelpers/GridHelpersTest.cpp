@@ -1,10 +1,10 @@
-#include "Dataset.h"
-#include "DbError.h"
-#include "SqlConnection.h"
-#include "TempAppPath.h"
-#include "uDevPublic.h"
-#include "uGridView.h"
-#include "uTickColumnModel.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlConnection.h"
+#include "tests/support/TempAppPath.h"
+#include "core/uDevPublic.h"
+#include "core/uGridView.h"
+#include "core/uTickColumnModel.h"
 
 #include <QApplication>
 #include <QHeaderView>

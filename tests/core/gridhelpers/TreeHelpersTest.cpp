@@ -1,5 +1,5 @@
-#include "FakeDialogs.h"
-#include "uDevPublic.h"
+#include "tests/support/FakeDialogs.h"
+#include "core/uDevPublic.h"
 
 #include <QApplication>
 #include <QStandardItemModel>

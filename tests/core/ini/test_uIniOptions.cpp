@@ -1,10 +1,10 @@
-#include "FileBytes.h"
-#include "FileSizeLimit.h"
-#include "uIniOptions.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/FileSizeLimit.h"
+#include "core/uIniOptions.h"
 
-#include "IniFile.h"
-#include "TempAppPath.h"
-#include "uConst.h"
+#include "platform/ini/IniFile.h"
+#include "tests/support/TempAppPath.h"
+#include "core/uConst.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "RichEditor.h"
-#include "RtFormat.h"
-#include "uRvePublic.h"
+#include "platform/richtext/RichEditor.h"
+#include "platform/richtext/RtFormat.h"
+#include "core/uRvePublic.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,13 +1,13 @@
-#include "FakeShell.h"
-#include "FakeDialogs.h"
-#include "Shell.h"
-#include "SystemDateFormat.h"
-#include "TempAppPath.h"
-#include "uCLS_Version.h"
-#include "uConst.h"
-#include "uStartup.h"
-#include "uRestart.h"
-#include "uTolvarnMain.h"
+#include "tests/support/FakeShell.h"
+#include "tests/support/FakeDialogs.h"
+#include "platform/shell/Shell.h"
+#include "platform/shell/SystemDateFormat.h"
+#include "tests/support/TempAppPath.h"
+#include "core/uCLS_Version.h"
+#include "core/uConst.h"
+#include "app/uStartup.h"
+#include "core/uRestart.h"
+#include "app/uTolvarnMain.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "PositionPattern.h"
+#include "tests/platform/capture/PositionPattern.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "CaptureView.h"
+#include "platform/capture/CaptureView.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "PositionPattern.h"
-#include "ScreenShot.h"
+#include "tests/platform/capture/PositionPattern.h"
+#include "platform/capture/ScreenShot.h"
 
 #include <QCursor>
 #include <QGuiApplication>

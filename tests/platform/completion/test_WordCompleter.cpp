@@ -1,5 +1,5 @@
-#include "RichEditor.h"
-#include "WordCompleter.h"
+#include "platform/richtext/RichEditor.h"
+#include "platform/completion/WordCompleter.h"
 
 #include <QAction>
 #include <QListView>

@@ -1,4 +1,4 @@
-#include "WordMatch.h"
+#include "platform/completion/WordMatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Dataset.h"
-#include "DbError.h"
-#include "TestDatabase.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+#include "tests/platform/db/TestDatabase.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

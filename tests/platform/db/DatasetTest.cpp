@@ -1,7 +1,7 @@
-#include "Dataset.h"
-#include "DbError.h"
-#include "SqlStatement.h"
-#include "TestDatabase.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlStatement.h"
+#include "tests/platform/db/TestDatabase.h"
 
 #include <QDate>
 

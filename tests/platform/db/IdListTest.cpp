@@ -1,8 +1,8 @@
-#include "DbError.h"
-#include "IdList.h"
-#include "SqlStatement.h"
-#include "SqlTransaction.h"
-#include "TestDatabase.h"
+#include "platform/db/DbError.h"
+#include "platform/db/IdList.h"
+#include "platform/db/SqlStatement.h"
+#include "platform/db/SqlTransaction.h"
+#include "tests/platform/db/TestDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "FileBytes.h"
-#include "DbError.h"
-#include "SqlConnection.h"
-#include "SqlStatement.h"
-#include "SqlTransaction.h"
-#include "TestDatabase.h"
+#include "tests/support/FileBytes.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlConnection.h"
+#include "platform/db/SqlStatement.h"
+#include "platform/db/SqlTransaction.h"
+#include "tests/platform/db/TestDatabase.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "TestDatabase.h"
+#include "tests/platform/db/TestDatabase.h"
 
 const QByteArray TestDatabase::Key = QByteArrayLiteral("test-key-5095975095");
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SqlConnection.h"
+#include "platform/db/SqlConnection.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,5 @@
-#include "HotKeyText.h"
-#include "X11KeySym.h"
+#include "platform/hotkeys/HotKeyText.h"
+#include "platform/hotkeys/X11KeySym.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "KeyRepeatFilter.h"
+#include "platform/hotkeys/KeyRepeatFilter.h"
 
 #include <gtest/gtest.h>
 

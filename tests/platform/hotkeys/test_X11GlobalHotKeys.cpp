@@ -1,4 +1,4 @@
-#include "GlobalHotKeys.h"
+#include "platform/hotkeys/GlobalHotKeys.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "FileBytes.h"
-#include "FileSizeLimit.h"
-#include "IniFile.h"
-#include "TempAppPath.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/FileSizeLimit.h"
+#include "platform/ini/IniFile.h"
+#include "tests/support/TempAppPath.h"
 
 #include <QDir>
 #include <QFile>

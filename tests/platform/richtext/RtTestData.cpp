@@ -1,4 +1,4 @@
-#include "RtTestData.h"
+#include "tests/platform/richtext/RtTestData.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -6,7 +6,7 @@
 #include <QTextCursor>
 #include <QTextTable>
 
-#include "RtFormat.h"
+#include "platform/richtext/RtFormat.h"
 
 namespace {
 

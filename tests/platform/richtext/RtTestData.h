@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RtDocument.h"
+#include "platform/richtext/RtDocument.h"
 
 #include <QByteArray>
 #include <QList>

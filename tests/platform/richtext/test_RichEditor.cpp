@@ -1,6 +1,6 @@
-#include "RichEditor.h"
-#include "RtBlob.h"
-#include "RtTestData.h"
+#include "platform/richtext/RichEditor.h"
+#include "platform/richtext/RtBlob.h"
+#include "tests/platform/richtext/RtTestData.h"
 
 #include <QApplication>
 #include <QBuffer>

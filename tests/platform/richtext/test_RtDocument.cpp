@@ -1,7 +1,7 @@
-#include "RtBlob.h"
-#include "RtDocument.h"
-#include "RtFormat.h"
-#include "RtTestData.h"
+#include "platform/richtext/RtBlob.h"
+#include "platform/richtext/RtDocument.h"
+#include "platform/richtext/RtFormat.h"
+#include "tests/platform/richtext/RtTestData.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,6 +1,6 @@
-#include "RtDocument.h"
-#include "RtFind.h"
-#include "RtFormat.h"
+#include "platform/richtext/RtDocument.h"
+#include "platform/richtext/RtFind.h"
+#include "platform/richtext/RtFormat.h"
 
 #include <QTextCursor>
 #include <gtest/gtest.h>

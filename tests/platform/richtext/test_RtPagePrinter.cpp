@@ -1,6 +1,6 @@
-#include "RtDocument.h"
-#include "RtPagePrinter.h"
-#include "RtTestData.h"
+#include "platform/richtext/RtDocument.h"
+#include "platform/richtext/RtPagePrinter.h"
+#include "tests/platform/richtext/RtTestData.h"
 
 #include <QPdfWriter>
 #include <QPrinter>

@@ -1,6 +1,6 @@
-#include "RtDocument.h"
-#include "RtTestData.h"
-#include "RtWords.h"
+#include "platform/richtext/RtDocument.h"
+#include "tests/platform/richtext/RtTestData.h"
+#include "platform/richtext/RtWords.h"
 
 #include <QTextCursor>
 #include <QTextTable>

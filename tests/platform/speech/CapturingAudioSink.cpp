@@ -1,4 +1,4 @@
-#include "CapturingAudioSink.h"
+#include "tests/platform/speech/CapturingAudioSink.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "FakeSynthesizer.h"
+#include "tests/platform/speech/FakeSynthesizer.h"
 
 #include <QStringList>
 

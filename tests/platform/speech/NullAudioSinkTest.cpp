@@ -1,4 +1,4 @@
-#include "NullAudioSink.h"
+#include "platform/speech/NullAudioSink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Resampler.h"
+#include "platform/speech/Resampler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "WavFile.h"
-#include "CapturingAudioSink.h"
-#include "FakeSynthesizer.h"
-#include "SpFileStream.h"
-#include "SpVoice.h"
-#include "SpeechEngine.h"
-#include "SpeechError.h"
-#include "TempAppPath.h"
+#include "tests/platform/speech/WavFile.h"
+#include "tests/platform/speech/CapturingAudioSink.h"
+#include "tests/platform/speech/FakeSynthesizer.h"
+#include "platform/speech/SpFileStream.h"
+#include "platform/speech/SpVoice.h"
+#include "platform/speech/SpeechEngine.h"
+#include "platform/speech/SpeechError.h"
+#include "tests/support/TempAppPath.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,12 +1,12 @@
-#include "WavFile.h"
-#include "EspeakSynthesizer.h"
-#include "NullAudioSink.h"
-#include "PulseAudioSink.h"
-#include "Resampler.h"
-#include "SpFileStream.h"
-#include "SpVoice.h"
-#include "SpeechEngine.h"
-#include "VoiceCatalogue.h"
+#include "tests/platform/speech/WavFile.h"
+#include "platform/speech/EspeakSynthesizer.h"
+#include "platform/speech/NullAudioSink.h"
+#include "platform/speech/PulseAudioSink.h"
+#include "platform/speech/Resampler.h"
+#include "platform/speech/SpFileStream.h"
+#include "platform/speech/SpVoice.h"
+#include "platform/speech/SpeechEngine.h"
+#include "platform/speech/VoiceCatalogue.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "LanguageRuns.h"
-#include "SpeechMarkup.h"
-#include "SpeechRate.h"
+#include "platform/speech/LanguageRuns.h"
+#include "platform/speech/SpeechMarkup.h"
+#include "platform/speech/SpeechRate.h"
 
 #include <gtest/gtest.h>
 

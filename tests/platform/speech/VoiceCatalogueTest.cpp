@@ -1,7 +1,7 @@
-#include "SpeechError.h"
-#include "TempAppPath.h"
-#include "VoiceCatalogue.h"
-#include "uVoiceNames.h"
+#include "platform/speech/SpeechError.h"
+#include "tests/support/TempAppPath.h"
+#include "platform/speech/VoiceCatalogue.h"
+#include "core/uVoiceNames.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "SpellChecker.h"
-#include "SpellHighlighter.h"
-#include "SpellWords.h"
+#include "platform/spell/SpellChecker.h"
+#include "platform/spell/SpellHighlighter.h"
+#include "platform/spell/SpellWords.h"
 
 #include <QFile>
 #include <QAbstractTextDocumentLayout>

@@ -1,4 +1,4 @@
-#include "ZipFixtures.h"
+#include "tests/platform/zip/ZipFixtures.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,9 +1,9 @@
-#include "SafeExtract.h"
-#include "ZipEntryName.h"
-#include "ZipError.h"
-#include "ZipExtractor.h"
-#include "ZipFixtures.h"
-#include "ZipWriter.h"
+#include "platform/zip/SafeExtract.h"
+#include "platform/zip/ZipEntryName.h"
+#include "platform/zip/ZipError.h"
+#include "platform/zip/ZipExtractor.h"
+#include "tests/platform/zip/ZipFixtures.h"
+#include "platform/zip/ZipWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
-#include "QuestionBankFixture.h"
-#include "RichEditor.h"
-#include "SpellChecker.h"
-#include "uFraModuleQuestionInput.h"
-#include "uFraQuestionItem.h"
-#include "uQuestionSpell.h"
-#include "uRveActions.h"
-#include "uSaveOptions.h"
-#include "uTileControl.h"
-#include "uTolvarnMain.h"
+#include "tests/questionbank/QuestionBankFixture.h"
+#include "platform/richtext/RichEditor.h"
+#include "platform/spell/SpellChecker.h"
+#include "questionbank/uFraModuleQuestionInput.h"
+#include "questionbank/uFraQuestionItem.h"
+#include "questionbank/uQuestionSpell.h"
+#include "questionbank/uRveActions.h"
+#include "questionbank/uSaveOptions.h"
+#include "app/uTileControl.h"
+#include "app/uTolvarnMain.h"
 
 #include <QPushButton>
 #include <QTest>

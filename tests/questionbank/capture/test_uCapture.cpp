@@ -1,7 +1,7 @@
-#include "CaptureView.h"
-#include "FakeDialogs.h"
-#include "PositionPattern.h"
-#include "uCapture.h"
+#include "platform/capture/CaptureView.h"
+#include "tests/support/FakeDialogs.h"
+#include "tests/platform/capture/PositionPattern.h"
+#include "questionbank/uCapture.h"
 
 #include <QFrame>
 #include <QGuiApplication>

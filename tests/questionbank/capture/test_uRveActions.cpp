@@ -1,9 +1,9 @@
-#include "FakeDialogs.h"
-#include "RichEditor.h"
-#include "uActionList.h"
-#include "uClearFormat.h"
-#include "uInsertSymbol.h"
-#include "uRveActions.h"
+#include "tests/support/FakeDialogs.h"
+#include "platform/richtext/RichEditor.h"
+#include "core/uActionList.h"
+#include "questionbank/uClearFormat.h"
+#include "questionbank/uInsertSymbol.h"
+#include "questionbank/uRveActions.h"
 
 #include <QAction>
 #include <QCheckBox>
