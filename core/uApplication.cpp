@@ -1,6 +1,6 @@
 #include "core/uApplication.h"
 
-#include "platform/db/DbError.h"
+#include "core/uGuard.h"
 #include "core/uWinPublic.h"
 
 #include <QLibraryInfo>
@@ -83,15 +83,5 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 
 void TApplication::handleException(const std::exception_ptr& error)
 {
-    QString text;
-    try {
-        std::rethrow_exception(error);
-    } catch (const DbError& e) {
-        text = e.message();
-    } catch (const std::exception& e) {
-        text = QString::fromUtf8(e.what());
-    } catch (...) {
-        text = QStringLiteral("未知错误");
-    }
-    ShowError(text);
+    ShowHandlerError(error);
 }

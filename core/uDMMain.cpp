@@ -26,11 +26,6 @@ SpVoice* SharedVoice = nullptr;
 SpObjectTokens VoiceTokens;
 TdmMain* dmMain = nullptr;
 
-StartupError::StartupError(const QString& message)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
-{
-}
 
 QString DetectAppPath()
 {

@@ -3,6 +3,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/speech/SpObjectTokens.h"
 #include "platform/db/SqlConnection.h"
+#include "platform/error/UserError.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,13 +36,9 @@ QString AppFile(const QString& relative);
 QString DetectAppPath();
 
 // Start-up cannot go on (the database cannot be opened); the message says why.
-class StartupError : public std::runtime_error {
+class StartupError : public UserError {
 public:
-    explicit StartupError(const QString& message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using UserError::UserError;
 };
 
 // A shared drop-down list that several windows bind their editors to.

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "platform/error/UserError.h"
 
 // A database failure with a message fit to show the user.
-class DbError : public std::runtime_error {
+class DbError : public UserError {
 public:
-    explicit DbError(const QString& message, int code = 0);
-    QString message() const { return m_message; }
+    explicit DbError(const QString& message, int code = 0)
+        : UserError(message)
+        , m_code(code)
+    {
+    }
     int code() const { return m_code; }
 
 private:
-    QString m_message;
     int m_code;
 };

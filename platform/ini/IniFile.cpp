@@ -91,11 +91,6 @@ QString oneLine(const QString& value)
 
 } // namespace
 
-IniError::IniError(const QString& message)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
-{
-}
 
 IniFile::IniFile(const QString& fileName)
     : m_fileName(fileName)

@@ -2,16 +2,12 @@
 
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
+#include "platform/error/UserError.h"
 
 // Raised when the file cannot be written; the message is "Unable to write to <file>".
-class IniError : public std::runtime_error {
+class IniError : public UserError {
 public:
-    explicit IniError(const QString& message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using UserError::UserError;
 };
 
 // A Windows-style INI file with private-profile semantics: sections and keys

@@ -1,14 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "platform/error/UserError.h"
 
 // A ZIP archive that cannot be written or read, with a message fit to show the user.
-class ZipError : public std::runtime_error {
+class ZipError : public UserError {
 public:
-    explicit ZipError(const QString& message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using UserError::UserError;
 };

@@ -1,7 +1,0 @@
-#include "platform/zip/ZipError.h"
-
-ZipError::ZipError(const QString& message)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
-{
-}
