@@ -353,7 +353,11 @@ void SpVoice::SetAudioOutputStream(const SpFileStream* stream)
 
 bool SpVoice::Speak(const QString& text, unsigned flags, unsigned long* streamNumber)
 {
-    const QList<SpeechPiece> pieces = parseSpeechMarkup(text);
+    QList<SpeechPiece> pieces;
+    if (!(flags & SVSFIsNotXML))
+        pieces = parseSpeechMarkup(text);
+    else if (!text.trimmed().isEmpty())
+        pieces.append(SpeechPiece{SpeechPiece::Text, text, 0});
     {
         std::lock_guard lock(m_state->mutex);
         if (flags & SVSFPurgeBeforeSpeak)

@@ -5,6 +5,7 @@ enum SpeechVoiceSpeakFlags : unsigned {
     SVSFDefault = 0, // synchronous: returns when the text has been spoken
     SVSFlagsAsync = 1, // queue and return at once
     SVSFPurgeBeforeSpeak = 2, // drop the voice's queued and current speech first
+    SVSFIsNotXML = 16, // the text is spoken as it stands, even when it begins with "<"
 };
 
 // Open modes of SpFileStream::Open.

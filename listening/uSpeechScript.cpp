@@ -1,0 +1,18 @@
+#include "listening/uSpeechScript.h"
+
+#include "platform/speech/SpObjectTokens.h"
+#include "platform/speech/SpVoice.h"
+#include "platform/speech/SpeechFlags.h"
+
+void QueueScript(SpVoice& voice, const SpObjectTokens& tokens, const TSpeechScript& script)
+{
+    const int index = script.voice >= 0 && script.voice < tokens.Count() ? script.voice : 0;
+    voice.SetVoice(tokens.Item(index));
+    voice.SetRate(script.rate);
+    for (const SpeechPiece& piece : script.pieces) {
+        if (piece.kind == SpeechPiece::Silence)
+            voice.Speak(QStringLiteral("<SILENCE MSEC=\"%1\"/>").arg(qMax(0, piece.milliseconds)), SVSFlagsAsync);
+        else
+            voice.Speak(piece.text, SVSFlagsAsync | SVSFIsNotXML);
+    }
+}
