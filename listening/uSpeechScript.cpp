@@ -1,13 +1,14 @@
 #include "listening/uSpeechScript.h"
 
+#include "core/uVoiceNames.h"
+
 #include "platform/speech/SpObjectTokens.h"
 #include "platform/speech/SpVoice.h"
 #include "platform/speech/SpeechFlags.h"
 
 void QueueScript(SpVoice& voice, const SpObjectTokens& tokens, const TSpeechScript& script)
 {
-    const int index = script.voice >= 0 && script.voice < tokens.Count() ? script.voice : 0;
-    voice.SetVoice(tokens.Item(index));
+    voice.SetVoice(tokens.Item(SpeechVoiceIndex(script.voice, tokens.Count())));
     voice.SetRate(script.rate);
     for (const SpeechPiece& piece : script.pieces) {
         if (piece.kind == SpeechPiece::Silence)
