@@ -4,11 +4,13 @@
 #include "platform/db/DbError.h"
 #include "platform/shell/PathResolver.h"
 #include "platform/speech/SpVoice.h"
+#include "platform/speech/SpeechEngine.h"
 #include "platform/speech/VoiceCatalogue.h"
 #include "platform/db/SqlTransaction.h"
 #include "core/uConst.h"
 #include "core/uDialogs.h"
 #include "core/uIniOptions.h"
+#include "core/uLiveAudio.h"
 #include "core/uVoiceNames.h"
 #include "core/uWinPublic.h"
 
@@ -147,7 +149,7 @@ void TdmMain::DataModuleCreate()
     }
     CaptureState = 0;
     delete SharedVoice;
-    SharedVoice = new SpVoice;
+    SharedVoice = new SpVoice(SpeechEngine::shared(), &OpenLiveAudio);
     SharedVoice->SetVolume(100);
     QString error;
     if (!ConnectSQLite(conMain, AppPath + QString::fromLatin1(DBFileName), &error))
