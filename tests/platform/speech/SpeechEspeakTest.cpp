@@ -1,3 +1,5 @@
+#include "tests/platform/speech/PulseServer.h"
+#include "tests/platform/speech/RecordingSynthesizer.h"
 #include "tests/platform/speech/WavFile.h"
 #include "platform/speech/EspeakSynthesizer.h"
 #include "platform/speech/NullAudioSink.h"
@@ -25,38 +27,6 @@
 #include <thread>
 
 namespace {
-
-// Wraps the real synthesiser and notes what each request gave: which engine
-// voices it used and how many samples came out.
-struct Recording {
-    std::mutex mutex;
-    std::vector<SynthesisRequest> requests;
-    std::vector<std::size_t> sampleCounts;
-};
-
-class RecordingSynthesizer : public ISynthesizer {
-public:
-    explicit RecordingSynthesizer(std::shared_ptr<Recording> recording)
-        : m_recording(std::move(recording))
-    {
-    }
-    bool initialise(QString* error) override { return m_inner.initialise(error); }
-    int sampleRate() const override { return m_inner.sampleRate(); }
-    bool synthesize(const SynthesisRequest& request, const SampleSink& sink, QString* error) override
-    {
-        std::size_t count = 0;
-        const bool ok = m_inner.synthesize(
-            request, [&](const int16_t* s, int n) { count += std::size_t(n); return sink(s, n); }, error);
-        std::lock_guard lock(m_recording->mutex);
-        m_recording->requests.push_back(request);
-        m_recording->sampleCounts.push_back(count);
-        return ok;
-    }
-
-private:
-    EspeakSynthesizer m_inner;
-    std::shared_ptr<Recording> m_recording;
-};
 
 QString silence(int ms)
 {
@@ -239,65 +209,6 @@ TEST_F(EspeakTest, RateMinusFiveIsClearlySlowerThanRateFive)
 
 namespace {
 
-void restoreEnvironment(bool wasSet, const QByteArray& value)
-{
-    if (wasSet)
-        qputenv("PULSE_SERVER", value);
-    else
-        qunsetenv("PULSE_SERVER");
-}
-
-// A private PulseAudio server with one null sink, reached through
-// PULSE_SERVER while the object lives.
-class PulseServer {
-public:
-    PulseServer()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
-            return;
-        m_socket = m_dir.filePath(QStringLiteral("native"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_dir.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-        env.remove(QStringLiteral("PULSE_SERVER"));
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("pulseaudio"),
-            { QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                QStringLiteral("--disable-shm=yes"), QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(m_socket),
-                QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=tolvarn") });
-        if (!m_process.waitForStarted(5000))
-            return;
-        for (int i = 0; i < 100 && !QFile::exists(m_socket); ++i)
-            QThread::msleep(50);
-        m_hadPrevious = qEnvironmentVariableIsSet("PULSE_SERVER");
-        m_previous = qgetenv("PULSE_SERVER");
-        m_environmentSet = true;
-        qputenv("PULSE_SERVER", "unix:" + m_socket.toUtf8());
-    }
-    ~PulseServer()
-    {
-        if (m_environmentSet)
-            restoreEnvironment(m_hadPrevious, m_previous);
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool running() const { return m_process.state() == QProcess::Running && QFile::exists(m_socket); }
-    QString output() { return QString::fromUtf8(m_process.readAll()); }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_socket;
-    QProcess m_process;
-    bool m_environmentSet = false;
-    bool m_hadPrevious = false;
-    QByteArray m_previous;
-};
-
 // Records the null sink's monitor and keeps the loudest sample heard.
 class MonitorRecorder {
 public:
@@ -338,12 +249,8 @@ private:
 
 TEST(AudioOutput, WithoutASoundServerSpeechGoesToTheRealTimeNullSink)
 {
-    QTemporaryDir dir;
-    const bool wasSet = qEnvironmentVariableIsSet("PULSE_SERVER");
-    const QByteArray previous = qgetenv("PULSE_SERVER");
-    qputenv("PULSE_SERVER", "unix:" + dir.filePath(QStringLiteral("nobody")).toUtf8());
+    const NoPulseServer nobody;
     const std::unique_ptr<IAudioSink> sink = openDefaultAudioSink(22050);
-    restoreEnvironment(wasSet, previous);
     EXPECT_NE(dynamic_cast<NullAudioSink*>(sink.get()), nullptr);
 }
 
