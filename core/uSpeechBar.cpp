@@ -47,24 +47,19 @@ TSpeechBar::TSpeechBar(TActionList* actions)
 void TSpeechBar::actSpeech_PauseResumeExecute()
 {
     QAction* action = actSpeech_PauseResume;
-    switch (TActionList::tag(action)) {
-    case 0:
-        if (SharedVoice)
+    const int tag = TActionList::tag(action);
+    if (tag != 0 && tag != 1)
+        return;
+    const bool pause = tag == 0;
+    if (SharedVoice) {
+        if (pause)
             SharedVoice->Pause();
-        TActionList::setTag(action, 1);
-        setImage(action, ImagePlay);
-        action->setText(QStringLiteral("播放"));
-        break;
-    case 1:
-        if (SharedVoice)
+        else
             SharedVoice->Resume();
-        TActionList::setTag(action, 0);
-        setImage(action, ImagePause);
-        action->setText(QStringLiteral("暂停"));
-        break;
-    default:
-        break;
     }
+    TActionList::setTag(action, pause ? 1 : 0);
+    setImage(action, pause ? ImagePlay : ImagePause);
+    action->setText(pause ? QStringLiteral("播放") : QStringLiteral("暂停"));
 }
 
 void TSpeechBar::actSpeech_StopExecute()
