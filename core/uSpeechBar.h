@@ -5,7 +5,6 @@
 class QAction;
 class QComboBox;
 class QSpinBox;
-class SpVoice;
 class TActionList;
 
 // The stop and pause/resume actions of a module's speech bar. Both act on

@@ -6,6 +6,7 @@
 
 QStringList LoadNoteDictationLines(const QString& noteId)
 {
+    // Read through the note model: TMyNote::LoadData, then GetDictateItems.
     throw UserError(QStringLiteral("笔记 %1 无法读取").arg(noteId));
 }
 
