@@ -74,10 +74,7 @@ QStringList TMySentence::GetGLTextContent() const
 
 TRelationQuery TMySentence::relation() const
 {
-    QStringList links = GetGLTextContent();
-    if (links.isEmpty())
-        links.append(QStringLiteral("-1"));
-    return {QString(), OText, links};
+    return {QString(), OText, GetGLTextContent()};
 }
 
 std::unique_ptr<Dataset> TMySentence::GetRelWordDT() const

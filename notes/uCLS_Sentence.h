@@ -25,7 +25,7 @@ public:
     void Update2DT(Dataset& dt) const;
 
     // The test points that are not empty, as they are (not trimmed). Without
-    // any, the relations use "-1", which no stored link carries.
+    // any, the sentence relates to nothing.
     QStringList GetGLTextContent() const;
 
     // Relations over all notes, duplicates folded, ordered by English text:
