@@ -9,6 +9,7 @@
 #include "core/uConst.h"
 #include "core/uDialogs.h"
 #include "core/uIniOptions.h"
+#include "core/uSchemaUpgrade.h"
 #include "core/uVoiceNames.h"
 #include "core/uWinPublic.h"
 
@@ -152,6 +153,13 @@ void TdmMain::DataModuleCreate()
     QString error;
     if (!ConnectSQLite(conMain, AppPath + QString::fromLatin1(DBFileName), &error))
         throw StartupError(error);
+    try {
+        UpgradeSchema(conMain);
+    } catch (const DbError& e) {
+        // Missing indexes only slow lookups down; a read-only or locked file
+        // is reported by the first write that needs it.
+        qWarning("%s", qPrintable(e.message()));
+    }
     m_created = true;
     InitConsts();
 }
