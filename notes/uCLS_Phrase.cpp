@@ -20,8 +20,10 @@ constexpr char RelSentenceSql[] =
 
 } // namespace
 
+const char* const TMyPhrase::RelSql[3] = {RelWordSql, RelPhraseSql, RelSentenceSql};
+
 TMyPhrase::TMyPhrase(SqlConnection* connection)
-    : TMyNoteItem(connection)
+    : TMyRelatedItem(connection)
 {
 }
 
@@ -37,7 +39,7 @@ bool TMyPhrase::Load4DT(const Dataset& dt)
 
 bool TMyPhrase::Load4Phrase(const QString& txt)
 {
-    std::unique_ptr<Dataset> q = open(QStringLiteral("select * from tb_notePhrase where oText = ? order by rowid limit 1"), {txt});
+    std::unique_ptr<Dataset> q = firstWithText(QStringLiteral("tb_notePhrase"), txt);
     if (q->isEmpty())
         return false;
     OText = txt;
@@ -50,14 +52,7 @@ bool TMyPhrase::Load4Phrase(const QString& txt)
 
 void TMyPhrase::Update2DT(Dataset& dt) const
 {
-    if (dt.locate(QStringLiteral("id"), Id)) {
-        dt.edit();
-    } else {
-        dt.append();
-        dt.setValue(QStringLiteral("id"), Id);
-        dt.setValue(QStringLiteral("noteId"), NoteId);
-        dt.setValue(QStringLiteral("level"), 1);
-    }
+    editOrAppend(dt, dt.locate(QStringLiteral("id"), Id));
     dt.setValue(QStringLiteral("oText"), OText);
     dt.setValue(QStringLiteral("tText"), TText);
     dt.setValue(QStringLiteral("glText"), GLText);
@@ -80,38 +75,7 @@ TRelationQuery TMyPhrase::relation() const
     return {QString(), OText, GetGLTextContent()};
 }
 
-std::unique_ptr<Dataset> TMyPhrase::GetRelWordDT() const
-{
-    return openRelation(RelWordSql, relation());
-}
-
-std::unique_ptr<Dataset> TMyPhrase::GetRelPhraseDT() const
-{
-    return openRelation(RelPhraseSql, relation());
-}
-
-std::unique_ptr<Dataset> TMyPhrase::GetRelSentenceDT() const
-{
-    return openRelation(RelSentenceSql, relation());
-}
-
-QStringList TMyPhrase::GetAttachWordItems() const
-{
-    return DetailWordLines(*GetRelWordDT());
-}
-
-QStringList TMyPhrase::GetAttachPhraseItems() const
-{
-    return DetailPhraseLines(*GetRelPhraseDT());
-}
-
-QStringList TMyPhrase::GetAttachSentenceItems() const
-{
-    return DetailSentenceLines(*GetRelSentenceDT());
-}
-
 void TMyPhrase::ShowAllContent(RichEditor* rve) const
 {
-    ShowDetailLines(rve, QStringList{QStringLiteral("%1    %2").arg(OText, TText)} + GetAttachWordItems()
-            + GetAttachPhraseItems() + GetAttachSentenceItems());
+    ShowDetailLines(rve, detailLines(QStringLiteral("%1    %2").arg(OText, TText)));
 }

@@ -4,7 +4,7 @@
 
 // A phrase of a note (tb_notePhrase) with its relations to the words,
 // phrases and sentences of all notes.
-class TMyPhrase : public TMyNoteItem {
+class TMyPhrase : public TMyRelatedItem<TMyPhrase> {
 public:
     explicit TMyPhrase(SqlConnection* connection = nullptr);
 
@@ -23,22 +23,18 @@ public:
     // level 1.
     void Update2DT(Dataset& dt) const;
 
-    // Relations over all notes through the links, each trimmed (no link, no
-    // relation), duplicates folded, ordered by English text: the words whose
-    // link or text is a link, the other phrases sharing a link, the sentences
-    // testing a link or a phrase with one of the links.
-    std::unique_ptr<Dataset> GetRelWordDT() const;
-    std::unique_ptr<Dataset> GetRelPhraseDT() const;
-    std::unique_ptr<Dataset> GetRelSentenceDT() const;
-    QStringList GetAttachWordItems() const;
-    QStringList GetAttachPhraseItems() const;
-    QStringList GetAttachSentenceItems() const;
+    // Related items (GetRel*DT, GetAttach*Items) go through the links, each
+    // trimmed (no link, no relation): the words whose link or text is a link,
+    // the other phrases sharing a link, the sentences testing a link or a
+    // phrase with one of the links.
 
     // Replaces the editor's content by the phrase's line and the lines of the
     // related words, phrases and sentences, read-only.
     void ShowAllContent(RichEditor* rve) const;
 
 private:
+    friend class TMyRelatedItem<TMyPhrase>;
+    static const char* const RelSql[3];
     // The non-empty trimmed links, first then second.
     QStringList GetGLTextContent() const;
     TRelationQuery relation() const;

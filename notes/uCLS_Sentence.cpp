@@ -15,8 +15,10 @@ constexpr char RelSentenceSql[] =
 
 } // namespace
 
+const char* const TMySentence::RelSql[3] = {RelWordSql, RelPhraseSql, RelSentenceSql};
+
 TMySentence::TMySentence(SqlConnection* connection)
-    : TMyNoteItem(connection)
+    : TMyRelatedItem(connection)
 {
 }
 
@@ -33,7 +35,7 @@ bool TMySentence::Load4DT(const Dataset& dt)
 
 bool TMySentence::Load4Sentence(const QString& txt)
 {
-    std::unique_ptr<Dataset> q = open(QStringLiteral("select * from tb_noteSentence where oText = ? order by rowid limit 1"), {txt});
+    std::unique_ptr<Dataset> q = firstWithText(QStringLiteral("tb_noteSentence"), txt);
     if (q->isEmpty())
         return false;
     OText = txt;
@@ -46,14 +48,7 @@ bool TMySentence::Load4Sentence(const QString& txt)
 
 void TMySentence::Update2DT(Dataset& dt) const
 {
-    if (dt.locate(QStringLiteral("id"), Id)) {
-        dt.edit();
-    } else {
-        dt.append();
-        dt.setValue(QStringLiteral("id"), Id);
-        dt.setValue(QStringLiteral("noteId"), NoteId);
-        dt.setValue(QStringLiteral("level"), 1);
-    }
+    editOrAppend(dt, dt.locate(QStringLiteral("id"), Id));
     dt.setValue(QStringLiteral("oText"), OText);
     dt.setValue(QStringLiteral("tText"), TText);
     dt.setValue(QStringLiteral("glText1"), GLText1);
@@ -77,38 +72,7 @@ TRelationQuery TMySentence::relation() const
     return {QString(), OText, GetGLTextContent()};
 }
 
-std::unique_ptr<Dataset> TMySentence::GetRelWordDT() const
-{
-    return openRelation(RelWordSql, relation());
-}
-
-std::unique_ptr<Dataset> TMySentence::GetRelPhraseDT() const
-{
-    return openRelation(RelPhraseSql, relation());
-}
-
-std::unique_ptr<Dataset> TMySentence::GetRelSentenceDT() const
-{
-    return openRelation(RelSentenceSql, relation());
-}
-
-QStringList TMySentence::GetAttachWordItems() const
-{
-    return DetailWordLines(*GetRelWordDT());
-}
-
-QStringList TMySentence::GetAttachPhraseItems() const
-{
-    return DetailPhraseLines(*GetRelPhraseDT());
-}
-
-QStringList TMySentence::GetAttachSentenceItems() const
-{
-    return DetailSentenceLines(*GetRelSentenceDT());
-}
-
 void TMySentence::ShowAllContent(RichEditor* rve) const
 {
-    ShowDetailLines(rve, QStringList{QStringLiteral("%1    %2").arg(OText, TText)} + GetAttachWordItems()
-            + GetAttachPhraseItems() + GetAttachSentenceItems());
+    ShowDetailLines(rve, detailLines(QStringLiteral("%1    %2").arg(OText, TText)));
 }

@@ -4,7 +4,7 @@
 
 // A sentence of a note (tb_noteSentence) with its test points and their
 // relations to the words, phrases and sentences of all notes.
-class TMySentence : public TMyNoteItem {
+class TMySentence : public TMyRelatedItem<TMySentence> {
 public:
     explicit TMySentence(SqlConnection* connection = nullptr);
 
@@ -28,20 +28,16 @@ public:
     // any, the sentence relates to nothing.
     QStringList GetGLTextContent() const;
 
-    // Relations over all notes, duplicates folded, ordered by English text:
-    // the words linked to a test point, the phrases whose text or link is a
-    // test point, the other sentences sharing a test point.
-    std::unique_ptr<Dataset> GetRelWordDT() const;
-    std::unique_ptr<Dataset> GetRelPhraseDT() const;
-    std::unique_ptr<Dataset> GetRelSentenceDT() const;
-    QStringList GetAttachWordItems() const;
-    QStringList GetAttachPhraseItems() const;
-    QStringList GetAttachSentenceItems() const;
+    // Related items (GetRel*DT, GetAttach*Items): the words linked to a test
+    // point, the phrases whose text or link is a test point, the other
+    // sentences sharing a test point.
 
     // Replaces the editor's content by the sentence's line and the lines of
     // the related words, phrases and sentences, read-only.
     void ShowAllContent(RichEditor* rve) const;
 
 private:
+    friend class TMyRelatedItem<TMySentence>;
+    static const char* const RelSql[3];
     TRelationQuery relation() const;
 };

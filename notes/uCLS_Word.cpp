@@ -22,8 +22,10 @@ constexpr char RelSentenceSql[] =
 
 } // namespace
 
+const char* const TMyWord::RelSql[3] = {RelWordSql, RelPhraseSql, RelSentenceSql};
+
 TMyWord::TMyWord(SqlConnection* connection)
-    : TMyNoteItem(connection)
+    : TMyRelatedItem(connection)
 {
 }
 
@@ -40,7 +42,7 @@ bool TMyWord::Load4DT(const Dataset& dt)
 bool TMyWord::Load4Word(const QString& txt, int fCiKu)
 {
     const QString table = fCiKu == wsWordBank ? QStringLiteral("tb_word") : QStringLiteral("tb_noteWord");
-    std::unique_ptr<Dataset> q = open(QStringLiteral("select * from %1 where oText = ? order by rowid limit 1").arg(table), {txt});
+    std::unique_ptr<Dataset> q = firstWithText(table, txt);
     if (q->isEmpty())
         return false;
     OText = txt;
@@ -54,15 +56,10 @@ bool TMyWord::Load4Word(const QString& txt, int fCiKu)
 
 void TMyWord::Update2DT(Dataset& dt) const
 {
-    if (dt.locate(QStringLiteral("oText"), OText)) {
-        dt.edit();
-    } else {
-        dt.append();
-        dt.setValue(QStringLiteral("id"), Id);
-        dt.setValue(QStringLiteral("noteId"), NoteId);
-        dt.setValue(QStringLiteral("level"), 1);
+    const bool found = dt.locate(QStringLiteral("oText"), OText);
+    editOrAppend(dt, found);
+    if (!found)
         dt.setValue(QStringLiteral("oText"), OText);
-    }
     dt.setValue(QStringLiteral("tText"), TText);
     dt.setValue(QStringLiteral("glText"), GLText);
     dt.setValue(QStringLiteral("ciXing"), CiXing);
@@ -72,36 +69,6 @@ void TMyWord::Update2DT(Dataset& dt) const
 TRelationQuery TMyWord::relation() const
 {
     return {GLText, OText, {}};
-}
-
-std::unique_ptr<Dataset> TMyWord::GetRelWordDT() const
-{
-    return openRelation(RelWordSql, relation());
-}
-
-std::unique_ptr<Dataset> TMyWord::GetRelPhraseDT() const
-{
-    return openRelation(RelPhraseSql, relation());
-}
-
-std::unique_ptr<Dataset> TMyWord::GetRelSentenceDT() const
-{
-    return openRelation(RelSentenceSql, relation());
-}
-
-QStringList TMyWord::GetAttachWordItems() const
-{
-    return DetailWordLines(*GetRelWordDT());
-}
-
-QStringList TMyWord::GetAttachPhraseItems() const
-{
-    return DetailPhraseLines(*GetRelPhraseDT());
-}
-
-QStringList TMyWord::GetAttachSentenceItems() const
-{
-    return DetailSentenceLines(*GetRelSentenceDT());
 }
 
 QString TMyWord::GetAnnexStr() const
@@ -138,7 +105,7 @@ void TMyWord::ShowAllContent(RichEditor* rve, bool clearOld)
     const QString annex = GetAnnexStr();
     if (!annex.isEmpty())
         first += QStringLiteral("    ") + annex;
-    const QStringList lines = QStringList{first} + GetAttachWordItems() + GetAttachPhraseItems() + GetAttachSentenceItems();
+    const QStringList lines = detailLines(first);
 
     if (clearOld) {
         ShowDetailLines(rve, lines);

@@ -8,7 +8,7 @@ enum TWordSource { wsNoteWords = 0, wsWordBank = 1 };
 // A word of a note (tb_noteWord) or of the word bank (tb_word), with its
 // relations to the words, phrases and sentences of all notes, its past-tense
 // forms and its inflected forms.
-class TMyWord : public TMyNoteItem {
+class TMyWord : public TMyRelatedItem<TMyWord> {
 public:
     explicit TMyWord(SqlConnection* connection = nullptr);
 
@@ -29,16 +29,9 @@ public:
     // level stay), else a row is appended with Id, NoteId, OText and level 1.
     void Update2DT(Dataset& dt) const;
 
-    // Relations over all notes, duplicates folded, ordered by English text:
-    // the other words with the same link, the phrases carrying the link, the
-    // sentences testing the link or a phrase whose first link it is.
-    std::unique_ptr<Dataset> GetRelWordDT() const;
-    std::unique_ptr<Dataset> GetRelPhraseDT() const;
-    std::unique_ptr<Dataset> GetRelSentenceDT() const;
-    // One detail line per row of the matching relation.
-    QStringList GetAttachWordItems() const;
-    QStringList GetAttachPhraseItems() const;
-    QStringList GetAttachSentenceItems() const;
+    // Related items (GetRel*DT, GetAttach*Items): the other words with the
+    // same link, the phrases carrying the link, the sentences testing the
+    // link or a phrase whose first link it is.
 
     // "过去式与过去分词：go  went  gone", or empty without a tb_past row.
     QString GetAnnexStr() const;
@@ -55,5 +48,7 @@ public:
     void ShowAllContent(RichEditor* rve, bool clearOld = true);
 
 private:
+    friend class TMyRelatedItem<TMyWord>;
+    static const char* const RelSql[3];
     TRelationQuery relation() const;
 };

@@ -7,6 +7,21 @@
 
 #include <QTextCursor>
 
+namespace {
+
+QStringList linesOf(Dataset& dt, const QString& format, bool withCiXing)
+{
+    QStringList lines;
+    for (dt.first(); !dt.eof(); dt.next()) {
+        const QString o = dt.text(QStringLiteral("oText"));
+        const QString t = dt.text(QStringLiteral("tText"));
+        lines.append(withCiXing ? format.arg(o, dt.text(QStringLiteral("ciXing")), t) : format.arg(o, t));
+    }
+    return lines;
+}
+
+} // namespace
+
 TMyNoteItem::TMyNoteItem(SqlConnection* connection)
     : Id(NewRecordId())
     , m_connection(connection)
@@ -33,6 +48,19 @@ std::unique_ptr<Dataset> TMyNoteItem::openRelation(const char* sql, const TRelat
     return open(text, params);
 }
 
+QStringList TMyNoteItem::relatedLines(int kind, const char* sql, const TRelationQuery& values) const
+{
+    std::unique_ptr<Dataset> dt = openRelation(sql, values);
+    switch (kind) {
+    case 0:
+        return linesOf(*dt, QStringLiteral("%1    %2    %3"), true);
+    case 1:
+        return linesOf(*dt, QStringLiteral("%1    %2"), false);
+    default:
+        return linesOf(*dt, QStringLiteral("%1  %2"), false);
+    }
+}
+
 void TMyNoteItem::loadCommon(const Dataset& dt)
 {
     Id = dt.text(QStringLiteral("id"));
@@ -40,6 +68,23 @@ void TMyNoteItem::loadCommon(const Dataset& dt)
     OText = dt.text(QStringLiteral("oText"));
     TText = dt.text(QStringLiteral("tText"));
     Level = dt.value(QStringLiteral("level")).toInt();
+}
+
+std::unique_ptr<Dataset> TMyNoteItem::firstWithText(const QString& table, const QString& txt) const
+{
+    return open(QStringLiteral("select * from %1 where oText = ? order by rowid limit 1").arg(table), {txt});
+}
+
+void TMyNoteItem::editOrAppend(Dataset& dt, bool found) const
+{
+    if (found) {
+        dt.edit();
+        return;
+    }
+    dt.append();
+    dt.setValue(QStringLiteral("id"), Id);
+    dt.setValue(QStringLiteral("noteId"), NoteId);
+    dt.setValue(QStringLiteral("level"), 1);
 }
 
 QString TRelationQuery::bind(const char* sql, QVariantList& params) const
@@ -67,36 +112,6 @@ QString TRelationQuery::bind(const char* sql, QVariantList& params) const
         out += text.at(i);
     }
     return out;
-}
-
-namespace {
-
-QStringList detailLines(Dataset& dt, const QString& format, bool withCiXing)
-{
-    QStringList lines;
-    for (dt.first(); !dt.eof(); dt.next()) {
-        const QString o = dt.text(QStringLiteral("oText"));
-        const QString t = dt.text(QStringLiteral("tText"));
-        lines.append(withCiXing ? format.arg(o, dt.text(QStringLiteral("ciXing")), t) : format.arg(o, t));
-    }
-    return lines;
-}
-
-} // namespace
-
-QStringList DetailWordLines(Dataset& dt)
-{
-    return detailLines(dt, QStringLiteral("%1    %2    %3"), true);
-}
-
-QStringList DetailPhraseLines(Dataset& dt)
-{
-    return detailLines(dt, QStringLiteral("%1    %2"), false);
-}
-
-QStringList DetailSentenceLines(Dataset& dt)
-{
-    return detailLines(dt, QStringLiteral("%1  %2"), false);
 }
 
 void SetDetailParaStyle(RichEditor* rve)
