@@ -141,8 +141,8 @@ int TMyNote::copyLevelItems(const char* table, TLevelOp op, int level)
     const int noteColumn = column("noteId");
     Q_ASSERT(idColumn >= 0 && noteColumn >= 0);
     QStringList quotedColumns;
-    for (const QString& column : columns)
-        quotedColumns.append(QLatin1Char('"') + column + QLatin1Char('"'));
+    for (const QString& c : columns)
+        quotedColumns.append(QLatin1Char('"') + c + QLatin1Char('"'));
     SqlStatement insert(con, QStringLiteral("insert into %1 (%2) values (%3)")
                                  .arg(name, quotedColumns.join(QLatin1Char(',')),
                                      QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))));

@@ -52,8 +52,9 @@ enum class TLevelOp { Greater, Equal, Less };
 // A note header (tb_note) and the lists of its words, phrases and sentences.
 // Created for one task and dropped afterwards; it keeps no reference to the
 // lists and queries it hands out. Reads and writes go through the data
-// module's connection unless another one is given. Database failures throw
-// DbError.
+// module's connection unless another one is given, so it is used on the
+// thread that owns that connection: jobs take the lists as values when they
+// start. Database failures throw DbError.
 class TMyNote {
 public:
     // A new note: see Init.
@@ -87,7 +88,8 @@ public:
     // number of copies.
     int LoadDetail4LevelCondition(TLevelOp op, int level);
 
-    // The level search of the note manager in one transaction: creates the
+    // The level search of the note manager (in place of LoadData("1"),
+    // ClearDetailData and LoadDetail4LevelCondition) in one transaction: creates the
     // reserved note when it is missing (pack "默认"), clears its items and
     // copies in the matching items of all notes. On failure the reserved note
     // stays as it was. Returns the number of copies.
