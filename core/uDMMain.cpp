@@ -11,6 +11,7 @@
 #include "core/uDialogs.h"
 #include "core/uIniOptions.h"
 #include "core/uLiveAudio.h"
+#include "core/uSchemaUpgrade.h"
 #include "core/uVoiceNames.h"
 #include "core/uWinPublic.h"
 
@@ -154,6 +155,13 @@ void TdmMain::DataModuleCreate()
     QString error;
     if (!ConnectSQLite(conMain, AppPath + QString::fromLatin1(DBFileName), &error))
         throw StartupError(error);
+    try {
+        UpgradeSchema(conMain);
+    } catch (const DbError& e) {
+        // Missing indexes only slow lookups down; a read-only or locked file
+        // is reported by the first write that needs it.
+        qWarning("%s", qPrintable(e.message()));
+    }
     m_created = true;
     InitConsts();
 }

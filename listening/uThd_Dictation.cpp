@@ -2,12 +2,15 @@
 
 #include "core/uIniOptions.h"
 #include "listening/uDictationScripts.h"
+#include "notes/uCLS_Note.h"
 #include "platform/error/UserError.h"
 
 QStringList LoadNoteDictationLines(const QString& noteId)
 {
-    // Read through the note model: TMyNote::LoadData, then GetDictateItems.
-    throw UserError(QStringLiteral("笔记 %1 无法读取").arg(noteId));
+    TMyNote note;
+    if (!note.LoadData(noteId))
+        throw UserError(QStringLiteral("笔记 %1 无法读取").arg(noteId));
+    return note.GetDictateItems();
 }
 
 TThd_Dictation::TThd_Dictation(bool suspend, const QString& iid, int ivOption, const TDictationLinesSource& source)
