@@ -242,19 +242,27 @@ private:
 
     void writeFrame(QByteArray& out, const QTextFrame* frame, bool inTable = false)
     {
+        bool tableBefore = false; // a table, and since then only empty paragraphs
         for (auto it = frame->begin(); !it.atEnd(); ++it) {
-            if (const QTextFrame* child = it.currentFrame()) {
-                if (const auto* table = qobject_cast<const QTextTable*>(child)) {
-                    if (inTable)
-                        writeNestedTable(out, table);
-                    else
-                        writeTable(out, table);
-                } else {
-                    writeFrame(out, child, inTable);
-                }
+            const QTextFrame* child = it.currentFrame();
+            const auto* table = qobject_cast<const QTextTable*>(child);
+            if (table && inTable) {
+                writeNestedTable(out, table);
+            } else if (table) {
+                // Rows that follow rows are one table to a reader, even across
+                // empty paragraphs: a paragraph of the smallest height holding
+                // a blank keeps two tables apart.
+                if (tableBefore)
+                    out += "\\pard\\sl-20\\slmult0{\\fs2 \\~}\\par\n";
+                writeTable(out, table);
+                tableBefore = true;
+            } else if (child) {
+                writeFrame(out, child, inTable);
+                tableBefore = false;
             } else {
                 writeBlock(out, it.currentBlock(), inTable);
                 out += "\\par\n";
+                tableBefore = tableBefore && it.currentBlock().length() <= 1;
             }
         }
     }

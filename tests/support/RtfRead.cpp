@@ -108,8 +108,8 @@ PandocDoc pandocRead(const QString& rtfFile)
         const QString t = o.value(QLatin1String("t")).toString();
         if (t == QLatin1String("Table"))
             doc.tables.append(tableRows(o.value(QLatin1String("c")).toArray(), &doc.images));
-        else
-            doc.paragraphs.append(blocksText(QJsonArray {o}, &doc.images));
+        else if (const QString text = blocksText(QJsonArray {o}, &doc.images); !text.trimmed().isEmpty())
+            doc.paragraphs.append(text);
     }
     return doc;
 }

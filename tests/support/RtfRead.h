@@ -17,7 +17,7 @@ struct RtfPicture {
 QList<RtfPicture> rtfPictures(const QString& rtf);
 
 struct PandocDoc {
-    QStringList paragraphs; // top-level paragraphs, inline text joined
+    QStringList paragraphs; // top-level paragraphs with more than blanks, inline text joined
     QList<QList<QStringList>> tables; // rows of cell texts
     int images = 0;
 };

@@ -150,6 +150,23 @@ TEST(RtfWriter, PandocReadsTextsAndTableCells)
     EXPECT_EQ(read.images, 1);
 }
 
+TEST(RtfWriter, AdjacentTablesStayApart)
+{
+    if (!pandocAvailable())
+        GTEST_FAIL() << "pandoc is not installed (scripts/setup.sh installs it)";
+    RtDocument doc;
+    doc.setCellText(doc.addTable(1, 2, QStringLiteral("A")), 0, 0, QStringLiteral("first"), 0);
+    doc.setCellText(doc.addTable(1, 3, QStringLiteral("B")), 0, 0, QStringLiteral("second"), 0);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("two.rtf"));
+    ASSERT_TRUE(RtfWriter::save(doc, file));
+    const PandocDoc read = pandocRead(file);
+    ASSERT_EQ(read.tables.size(), 2);
+    EXPECT_EQ(read.tables[0], (QList<QStringList> {{QStringLiteral("first"), QString()}}));
+    EXPECT_EQ(read.tables[1], (QList<QStringList> {{QStringLiteral("second"), QString(), QString()}}));
+    EXPECT_TRUE(read.paragraphs.isEmpty());
+}
+
 TEST(RtfWriter, SaveFailureKeepsTheOldFile)
 {
     QTemporaryDir dir;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/richtext/RichEditor.h"
+
+#include <QMarginsF>
+#include <QSizeF>
+
+// The editor of the export document, shown as pages: white sheets of the
+// paper size, a grey band where one page ends and the next begins, the margin
+// rectangle drawn, on a grey background. The document is laid out in pages of
+// the paper size with the margins as page margins, so a line never straddles
+// two pages. The mouse wheel always scrolls, never zooms.
+class TPagedRichEdit : public RichEditor {
+    Q_OBJECT
+public:
+    // Grey of the background around the pages.
+    static constexpr QRgb BackgroundColor = 0xFFACA899;
+
+    explicit TPagedRichEdit(QWidget* parent = nullptr);
+
+    // Paper size and margins (left, top, right, bottom) in millimetres.
+    void setPage(const QSizeF& paperMm, const QMarginsF& marginsMm);
+    QSizeF paperMm() const { return m_paperMm; }
+    QMarginsF marginsMm() const { return m_marginsMm; }
+    // Number of pages the document takes on screen.
+    int pageCount() const;
+    // Paper size in screen pixels.
+    QSizeF paperPixels() const;
+    // Lays the document out in pages again (after it was cleared or replaced).
+    void reformat();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+
+private:
+    QSizeF m_paperMm {210, 297};
+    QMarginsF m_marginsMm {15, 15, 10, 10};
+};
