@@ -6,6 +6,7 @@
 #include "platform/richtext/RtDocument.h"
 
 #include <QRegularExpression>
+#include <QTextCursor>
 #include <QTextTable>
 
 int PrintPerRow(int stored)
@@ -38,6 +39,9 @@ QTextTable* AddItemTable(RtDocument& doc, const QStringList& Items, int ColCount
     format.setColumnWidthConstraints(
         QList<QTextLength>(columns, QTextLength(QTextLength::PercentageLength, 100.0 / columns)));
     const QString name = QStringLiteral("PrintTable%1").arg(doc.items().size() + 1);
+    // One edit step: the document is laid out once, not after every cell.
+    QTextCursor step(&doc);
+    step.beginEditBlock();
     QTextTable* table = doc.addTable(rows, columns, name, format);
     for (int k = 0; k < Items.size(); ++k) {
         const int row = k / perRow;
@@ -51,6 +55,7 @@ QTextTable* AddItemTable(RtDocument& doc, const QStringList& Items, int ColCount
             doc.setCellText(table, row, column + 1, item.mid(eq + 1), 0);
         }
     }
+    step.endEditBlock();
     return table;
 }
 
