@@ -3,8 +3,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextFrame>
+#include <QTextTable>
 #include <QWheelEvent>
+#include <functional>
 
 namespace {
 
@@ -19,14 +22,7 @@ TPagedRichEdit::TPagedRichEdit(QWidget* parent)
 {
     setObjectName(QStringLiteral("sRichEdtExport"));
     setLineWrapMode(QTextEdit::FixedPixelWidth);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor::fromRgb(BackgroundColor));
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
-    setPalette(p);
-    setBackgroundRole(QPalette::Window);
-    viewport()->setBackgroundRole(QPalette::Base);
+    setFrameShape(QFrame::NoFrame);
     connect(document(), &QTextDocument::contentsChanged, this, [this] { viewport()->update(); });
     reformat();
 }
@@ -48,21 +44,32 @@ int TPagedRichEdit::pageCount() const
     return qMax(1, document()->pageCount());
 }
 
+qreal TPagedRichEdit::pageLeft() const
+{
+    return qMax<qreal>(Gap, (viewport()->width() - paperPixels().width()) / 2);
+}
+
 void TPagedRichEdit::reformat()
 {
+    // The document is as wide as the view: grey bands at both sides of the
+    // page belong to its left and right margins, so the page stays centred
+    // whatever the skin does to the view's frame.
     const QSizeF paper = paperPixels();
+    const qreal side = pageLeft();
     QTextFrameFormat root = document()->rootFrame()->frameFormat();
-    root.setLeftMargin(m_marginsMm.left() * PixelsPerMm);
+    root.setLeftMargin(side + m_marginsMm.left() * PixelsPerMm);
     root.setTopMargin(m_marginsMm.top() * PixelsPerMm);
-    root.setRightMargin(m_marginsMm.right() * PixelsPerMm);
+    root.setRightMargin(side + m_marginsMm.right() * PixelsPerMm);
     root.setBottomMargin(m_marginsMm.bottom() * PixelsPerMm);
     document()->rootFrame()->setFrameFormat(root);
-    setLineWrapColumnOrWidth(int(paper.width()));
+    const int width = int(paper.width() + 2 * side);
+    // Tables make Qt's layout a pixel wider than it was given: no scroll
+    // bar for that while the whole page fits.
+    setHorizontalScrollBarPolicy(viewport()->width() >= paper.width() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    setLineWrapColumnOrWidth(width);
     // The text edit lays out one endless page of that width; pages of the
     // paper's height make the layout move lines that would cross a page end.
-    document()->setPageSize(paper);
-    const int side = qMax(Gap, (width() - int(paper.width()) - verticalScrollBar()->sizeHint().width()) / 2);
-    setViewportMargins(side, Gap, side, Gap);
+    document()->setPageSize(QSizeF(width, paper.height()));
     viewport()->update();
 }
 
@@ -74,31 +81,63 @@ void TPagedRichEdit::resizeEvent(QResizeEvent* e)
 
 void TPagedRichEdit::paintEvent(QPaintEvent* e)
 {
+    const QSizeF paper = paperPixels();
+    const qreal dx = pageLeft() - horizontalScrollBar()->value();
+    const qreal dy = -verticalScrollBar()->value();
+    const QColor grey = QColor::fromRgb(BackgroundColor);
+    const auto visiblePages = [&](const std::function<void(int, qreal)>& paint) {
+        for (int page = 0; page < pageCount(); ++page) {
+            const qreal top = page * paper.height() + dy;
+            if (top <= e->rect().bottom() && top + paper.height() >= e->rect().top())
+                paint(page, top);
+        }
+    };
+    {
+        QPainter painter(viewport());
+        painter.fillRect(e->rect(), grey);
+        visiblePages([&](int, qreal top) { painter.fillRect(QRectF(dx, top, paper.width(), paper.height()), Qt::white); });
+    }
     RichEditor::paintEvent(e);
     QPainter painter(viewport());
-    const QSizeF paper = paperPixels();
-    const qreal dx = -horizontalScrollBar()->value();
-    const qreal dy = -verticalScrollBar()->value();
     const QRectF margins(m_marginsMm.left() * PixelsPerMm, m_marginsMm.top() * PixelsPerMm,
         paper.width() - (m_marginsMm.left() + m_marginsMm.right()) * PixelsPerMm,
         paper.height() - (m_marginsMm.top() + m_marginsMm.bottom()) * PixelsPerMm);
-    const QColor grey = QColor::fromRgb(BackgroundColor);
-    for (int page = 0; page < pageCount(); ++page) {
-        const qreal top = page * paper.height() + dy;
-        if (top > e->rect().bottom() || top + paper.height() < e->rect().top())
-            continue;
-        painter.setPen(QPen(QColor(190, 190, 190), 1, Qt::DotLine));
-        painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(190, 190, 190), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    drawTableGrid(painter, QPointF(-horizontalScrollBar()->value(), dy), e->rect());
+    visiblePages([&](int page, qreal top) {
         painter.drawRect(margins.translated(dx, top));
         if (page > 0)
             painter.fillRect(QRectF(dx, top - Gap / 2.0, paper.width(), Gap), grey);
+    });
+}
+
+void TPagedRichEdit::drawTableGrid(QPainter& painter, const QPointF& offset, const QRect& clip) const
+{
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    QList<QTextFrame*> frames = document()->rootFrame()->childFrames();
+    while (!frames.isEmpty()) {
+        QTextFrame* frame = frames.takeFirst();
+        frames += frame->childFrames();
+        const auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table || table->format().border() > 0)
+            continue;
+        const QRectF box = layout->frameBoundingRect(frame).translated(offset);
+        if (!box.intersects(clip))
+            continue;
+        // Row tops from the first cell of each row, column edges from the first row.
+        QList<qreal> rowTops, columnLefts;
+        for (int r = 0; r < table->rows(); ++r)
+            rowTops.append(layout->blockBoundingRect(table->cellAt(r, 0).firstCursorPosition().block()).top() + offset.y());
+        for (int c = 0; c < table->columns(); ++c)
+            columnLefts.append(layout->blockBoundingRect(table->cellAt(0, c).firstCursorPosition().block()).left() + offset.x());
+        for (const qreal y : rowTops)
+            painter.drawLine(QPointF(box.left(), y), QPointF(box.right(), y));
+        painter.drawLine(QPointF(box.left(), box.bottom()), QPointF(box.right(), box.bottom()));
+        for (const qreal x : columnLefts)
+            painter.drawLine(QPointF(x, box.top()), QPointF(x, box.bottom()));
+        painter.drawLine(QPointF(box.right(), box.top()), QPointF(box.right(), box.bottom()));
     }
-    // Below the last page.
-    const qreal end = pageCount() * paper.height() + dy;
-    if (end < viewport()->height())
-        painter.fillRect(QRectF(0, end, viewport()->width(), viewport()->height() - end), grey);
-    if (paper.width() + dx < viewport()->width())
-        painter.fillRect(QRectF(paper.width() + dx, 0, viewport()->width(), viewport()->height()), grey);
 }
 
 void TPagedRichEdit::wheelEvent(QWheelEvent* e)

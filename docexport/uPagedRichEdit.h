@@ -5,9 +5,12 @@
 #include <QMarginsF>
 #include <QSizeF>
 
+class QPainter;
+
 // The editor of the export document, shown as pages: white sheets of the
-// paper size, a grey band where one page ends and the next begins, the margin
-// rectangle drawn, on a grey background. The document is laid out in pages of
+// paper size centred on a grey background, a grey band where one page ends
+// and the next begins, the margin rectangle and the cells of borderless
+// tables drawn (on screen only). The document is laid out in pages of
 // the paper size with the margins as page margins, so a line never straddles
 // two pages. The mouse wheel always scrolls, never zooms.
 class TPagedRichEdit : public RichEditor {
@@ -35,6 +38,11 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
 
 private:
+    // Left edge of the pages in the view.
+    qreal pageLeft() const;
+    // Dotted cell lines of tables without borders; they are never printed.
+    void drawTableGrid(QPainter& painter, const QPointF& offset, const QRect& clip) const;
+
     QSizeF m_paperMm {210, 297};
     QMarginsF m_marginsMm {15, 15, 10, 10};
 };

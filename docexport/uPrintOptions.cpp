@@ -17,6 +17,7 @@ QSpinBox* countEdit(QWidget* parent, const char* name)
     auto* spin = new QSpinBox(parent);
     spin->setObjectName(QLatin1String(name));
     spin->setRange(1, 10);
+    spin->setMinimumWidth(120);
     return spin;
 }
 
@@ -34,8 +35,9 @@ TfrmPrintOptions::TfrmPrintOptions(QWidget* AOwner)
 
     auto* group = new QGroupBox(QStringLiteral("请指定每行打印的个数"), this);
     auto* form = new QFormLayout(group);
-    form->setContentsMargins(60, 24, 60, 24);
-    form->setVerticalSpacing(14);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    form->setFormAlignment(Qt::AlignCenter);
+    form->setVerticalSpacing(18);
     spinEdtWord = countEdit(group, "spinEdtWord");
     spinEdtPhrase = countEdit(group, "spinEdtPhrase");
     spinEdtSentence = countEdit(group, "spinEdtSentence");

@@ -14,6 +14,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,6 +75,7 @@ void TfraRTFDoc::Reformat()
 {
     sRichEdtExport->reformat();
     sRichEdtExport->moveCursor(QTextCursor::Start);
+    sRichEdtExport->verticalScrollBar()->setValue(0);
 }
 
 void TfraRTFDoc::DisplayNotes(const QStringList& ids, int eType)
