@@ -15,6 +15,7 @@
 #include "tests/support/RtfRead.h"
 
 #include <QApplication>
+#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -333,4 +334,36 @@ TEST_F(FrameTest, PrintOptionsStoreOnlyOnOkAndOnlyWithinOneToTen)
     EXPECT_LE(IniOptions->PrintWordPerRow, 10);
     EXPECT_EQ(IniOptions->PrintPhrasePerRow, 5);
     EXPECT_EQ(IniOptions->PrintSentencePerRow, 10);
+}
+
+TEST_F(FrameTest, PageSetupAppliesToThePagesThePrintAndTheRtfFile)
+{
+    TfrmPrintPreview preview;
+    TfraRTFDoc* doc = fraModuleExportLocal->CreateRTFDoc();
+    doc->DisplayQuickChi2Eng(QStringLiteral("t"), QStringLiteral("x"), 2, true);
+    // What the user picks in the dialog: A5 landscape, 20 mm all round.
+    doc->Printer()->setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+        QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter));
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+        shown = dialog != nullptr;
+        if (dialog)
+            dialog->accept();
+    });
+    fraModuleExportLocal->actPageSetup1->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_NEAR(doc->PagedEditor()->paperMm().width(), 210, 0.5);
+    EXPECT_NEAR(doc->PagedEditor()->paperMm().height(), 148, 0.5);
+    EXPECT_EQ(doc->PagedEditor()->marginsMm(), QMarginsF(20, 20, 20, 20));
+
+    dialogs.fileAnswers = {appPath.file(QStringLiteral("a5.rtf"))};
+    fraModuleExportLocal->actMySave->trigger();
+    const QString rtf = QString::fromLatin1(fileBytes(appPath.file(QStringLiteral("a5.rtf"))));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\paperw11906\\paperh8391\\margl1134\\margr1134\\margt1134\\margb1134")));
+
+    dialogs.fileAnswers = {appPath.file(QStringLiteral("a5.pdf"))};
+    fraModuleExportLocal->actPrint1->trigger();
+    EXPECT_TRUE(pdfInfo(appPath.file(QStringLiteral("a5.pdf"))).contains(QStringLiteral("595 x 420 pts")))
+        << pdfInfo(appPath.file(QStringLiteral("a5.pdf"))).toStdString();
 }
