@@ -4,9 +4,6 @@
 #include "core/uIniOptions.h"
 #include "platform/richtext/RtBlob.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <QPainter>
 #include <QProcess>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -84,20 +81,6 @@ QStringList paragraphTexts(const QTextDocument& doc)
                 out.append(text);
         }
     return out;
-}
-
-QByteArray testPng(int width, int height, int seed)
-{
-    QImage img(width, height, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.fillRect(seed % width, 0, width / 3, height, QColor::fromHsv(seed * 37 % 360, 220, 200));
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes;
 }
 
 QStringList pdfPages(const QString& file)

@@ -32,7 +32,5 @@ QList<QStringList> cellTexts(const QTextTable* table);
 QList<QTextTable*> tables(const QTextDocument& doc);
 // The texts of the top-level paragraphs (tables and pictures left out), empty ones skipped.
 QStringList paragraphTexts(const QTextDocument& doc);
-// A small PNG, different for different seeds.
-QByteArray testPng(int width, int height, int seed);
 // Text of a PDF page by page, through pdftotext.
 QStringList pdfPages(const QString& file);

@@ -10,6 +10,7 @@
 #include "platform/richtext/RtBlob.h"
 #include "platform/richtext/RtFormat.h"
 #include "tests/docexport/DocExportFixture.h"
+#include "tests/platform/richtext/RtTestData.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RtfRead.h"
@@ -70,6 +71,17 @@ protected:
         return int(QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) - 2;
     }
 
+    // Note N1 (five words, one sentence) in the preview's new document, four
+    // words and two sentences per row.
+    static TfraRTFDoc* showNote(int eType)
+    {
+        TfraRTFDoc* doc = fraModuleExportLocal->CreateRTFDoc();
+        IniOptions->PrintWordPerRow = 4;
+        IniOptions->PrintSentencePerRow = 2;
+        doc->DisplayNotes({QStringLiteral("N1")}, eType);
+        return doc;
+    }
+
     FakeShell shell;
 };
 
@@ -104,10 +116,7 @@ TEST_F(FrameTest, PreviewFillsTheWorkAreaHoldsOneDocumentAndClosesOnEsc)
 TEST_F(FrameTest, PagesAreA4WithTheExportMarginsAndNoteTables)
 {
     TfrmPrintPreview preview;
-    TfraRTFDoc* doc = fraModuleExportLocal->CreateRTFDoc();
-    IniOptions->PrintWordPerRow = 4;
-    IniOptions->PrintSentencePerRow = 2;
-    doc->DisplayNotes({QStringLiteral("N1")}, 0);
+    TfraRTFDoc* doc = showNote(0);
     TPagedRichEdit* editor = doc->PagedEditor();
     EXPECT_NEAR(editor->paperPixels().width(), 210 / 25.4 * 96, 0.5);
     EXPECT_EQ(editor->marginsMm(), QMarginsF(15, 15, 10, 10));
@@ -137,7 +146,7 @@ TEST_F(FrameTest, PrintWithoutAPrinterWritesAnA4PdfWithPageNumbersAndPictures)
     const qint64 n1 = addQuestion(QStringLiteral("Q1"), QStringLiteral("opening question"), QString(), QString());
     RtDocument annex;
     annex.addText(QStringLiteral("picture below"), 0, 0);
-    annex.addPicture(testPng(300, 120, 5), QStringLiteral("PIC"));
+    annex.addPicture(makePng(300, 120, 5), QStringLiteral("PIC"));
     exec(QStringLiteral("insert into tb_question (id, question, annex) values ('Q2', NULL, ?)"), {RtBlob::save(annex)});
 
     TfrmPrintPreview preview;
@@ -192,10 +201,7 @@ TEST_F(FrameTest, PrintedTableCellsComeInOrder)
 TEST_F(FrameTest, SaveRtfWritesWhatPandocReadsBackAndOpensIt)
 {
     TfrmPrintPreview preview;
-    TfraRTFDoc* doc = fraModuleExportLocal->CreateRTFDoc();
-    IniOptions->PrintWordPerRow = 4;
-    IniOptions->PrintSentencePerRow = 2;
-    doc->DisplayNotes({QStringLiteral("N1")}, 1);
+    TfraRTFDoc* doc = showNote(1);
 
     // Cancelled: nothing written, nothing opened.
     fraModuleExportLocal->actMySave->trigger();

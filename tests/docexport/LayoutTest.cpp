@@ -4,6 +4,7 @@
 #include "platform/richtext/RtBlob.h"
 #include "platform/richtext/RtFormat.h"
 #include "tests/docexport/DocExportFixture.h"
+#include "tests/platform/richtext/RtTestData.h"
 
 #include <QTextBlock>
 #include <QTextTable>
@@ -160,7 +161,7 @@ TEST_F(DisplayQuestionsTest, NumberedHeadingsFollowedByTheChosenDocuments)
     // A picture in the annex of a third question comes along.
     RtDocument annex;
     annex.addText(QStringLiteral("see picture"), 0, 0);
-    const QByteArray png = testPng(30, 20, 3);
+    const QByteArray png = makePng(30, 20, 3);
     annex.addPicture(png, QStringLiteral("PIC"));
     exec(QStringLiteral("insert into tb_question (id, question, annex) values ('Q3', ?, ?)"), {QByteArray(), RtBlob::save(annex)});
     const qint64 n3 = dmMain->conMain.scalar(QStringLiteral("select rowid from tb_question where id = 'Q3'")).toLongLong();
