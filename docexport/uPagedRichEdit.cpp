@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr qreal PixelsPerMm = 96.0 / 25.4;
+// The zoom of the pages on screen.
+constexpr qreal Zoom = 1.2;
+constexpr qreal PixelsPerMm = 96.0 / 25.4 * Zoom;
 // Grey space around the pages and between two of them.
 constexpr int Gap = 12;
 
@@ -23,6 +25,11 @@ TPagedRichEdit::TPagedRichEdit(QWidget* parent)
     setObjectName(QStringLiteral("sRichEdtExport"));
     setLineWrapMode(QTextEdit::FixedPixelWidth);
     setFrameShape(QFrame::NoFrame);
+    // Laid out for a device of 120 % of the screen's resolution, the text and
+    // pictures show at 120 % and stay editable where they are drawn.
+    m_zoomDevice.setDotsPerMeterX(qRound(96.0 * Zoom / 0.0254));
+    m_zoomDevice.setDotsPerMeterY(qRound(96.0 * Zoom / 0.0254));
+    document()->documentLayout()->setPaintDevice(&m_zoomDevice);
     connect(document(), &QTextDocument::contentsChanged, this, [this] { viewport()->update(); });
     reformat();
 }
@@ -56,11 +63,12 @@ void TPagedRichEdit::reformat()
     // whatever the skin does to the view's frame.
     const QSizeF paper = paperPixels();
     const qreal side = pageLeft();
+    // Frame margins are scaled by the layout's zoom; the page size is not.
     QTextFrameFormat root = document()->rootFrame()->frameFormat();
-    root.setLeftMargin(side + m_marginsMm.left() * PixelsPerMm);
-    root.setTopMargin(m_marginsMm.top() * PixelsPerMm);
-    root.setRightMargin(side + m_marginsMm.right() * PixelsPerMm);
-    root.setBottomMargin(m_marginsMm.bottom() * PixelsPerMm);
+    root.setLeftMargin((side + m_marginsMm.left() * PixelsPerMm) / Zoom);
+    root.setTopMargin(m_marginsMm.top() * PixelsPerMm / Zoom);
+    root.setRightMargin((side + m_marginsMm.right() * PixelsPerMm) / Zoom);
+    root.setBottomMargin(m_marginsMm.bottom() * PixelsPerMm / Zoom);
     document()->rootFrame()->setFrameFormat(root);
     const int width = int(paper.width() + 2 * side);
     // Tables make Qt's layout a pixel wider than it was given: no scroll

@@ -2,12 +2,13 @@
 
 #include "platform/richtext/RichEditor.h"
 
+#include <QImage>
 #include <QMarginsF>
 #include <QSizeF>
 
 class QPainter;
 
-// The editor of the export document, shown as pages: white sheets of the
+// The editor of the export document, shown as pages at 120 %: white sheets of the
 // paper size centred on a grey background, a grey band where one page ends
 // and the next begins, the margin rectangle and the cells of borderless
 // tables drawn (on screen only). The document is laid out in pages of
@@ -27,7 +28,7 @@ public:
     QMarginsF marginsMm() const { return m_marginsMm; }
     // Number of pages the document takes on screen.
     int pageCount() const;
-    // Paper size in screen pixels.
+    // Paper size in screen pixels, at the zoom of 120 %.
     QSizeF paperPixels() const;
     // Lays the document out in pages again (after it was cleared or replaced).
     void reformat();
@@ -43,6 +44,7 @@ private:
     // Dotted cell lines of tables without borders; they are never printed.
     void drawTableGrid(QPainter& painter, const QPointF& offset, const QRect& clip) const;
 
+    QImage m_zoomDevice {1, 1, QImage::Format_RGB32};
     QSizeF m_paperMm {210, 297};
     QMarginsF m_marginsMm {15, 15, 10, 10};
 };

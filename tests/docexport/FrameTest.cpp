@@ -118,7 +118,8 @@ TEST_F(FrameTest, PagesAreA4WithTheExportMarginsAndNoteTables)
     TfrmPrintPreview preview;
     TfraRTFDoc* doc = showNote(0);
     TPagedRichEdit* editor = doc->PagedEditor();
-    EXPECT_NEAR(editor->paperPixels().width(), 210 / 25.4 * 96, 0.5);
+    // At 120 %.
+    EXPECT_NEAR(editor->paperPixels().width(), 210 / 25.4 * 96 * 1.2, 0.5);
     EXPECT_EQ(editor->marginsMm(), QMarginsF(15, 15, 10, 10));
     // Style 0 paragraphs at 150 % line spacing.
     const QTextBlockFormat normal = doc->Document()->styles().blockFormat(0);
