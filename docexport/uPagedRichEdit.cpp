@@ -39,6 +39,28 @@ void TPagedRichEdit::setPage(const QSizeF& paperMm, const QMarginsF& marginsMm)
     m_paperMm = paperMm;
     m_marginsMm = marginsMm;
     reformat();
+    emit pageChanged();
+}
+
+qreal TPagedRichEdit::pixelsPerMm()
+{
+    return PixelsPerMm;
+}
+
+qreal TPagedRichEdit::zoom()
+{
+    return Zoom;
+}
+
+QPointF TPagedRichEdit::pageOrigin(int page) const
+{
+    return {pageLeft() - horizontalScrollBar()->value(), page * paperPixels().height() - verticalScrollBar()->value()};
+}
+
+int TPagedRichEdit::caretPage() const
+{
+    const qreal y = cursorRect().center().y() + verticalScrollBar()->value();
+    return qBound(0, int(y / paperPixels().height()), pageCount() - 1);
 }
 
 QSizeF TPagedRichEdit::paperPixels() const

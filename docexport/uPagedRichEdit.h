@@ -33,13 +33,25 @@ public:
     // Lays the document out in pages again (after it was cleared or replaced).
     void reformat();
 
+    // Screen pixels per millimetre of paper, and per layout pixel (the zoom).
+    static qreal pixelsPerMm();
+    static qreal zoom();
+    // Top-left corner of a page in the view's coordinates.
+    QPointF pageOrigin(int page) const;
+    // The page holding the caret.
+    int caretPage() const;
+
+signals:
+    // Paper or margins changed.
+    void pageChanged();
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
 
 private:
-    // Left edge of the pages in the view.
+    // Left edge of the pages in the view, unscrolled.
     qreal pageLeft() const;
     // Dotted cell lines of tables without borders; they are never printed.
     void drawTableGrid(QPainter& painter, const QPointF& offset, const QRect& clip) const;

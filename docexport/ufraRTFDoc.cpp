@@ -5,6 +5,7 @@
 #include "core/uWinPublic.h"
 #include "docexport/uDocPrint.h"
 #include "docexport/uPagedRichEdit.h"
+#include "docexport/uRuler.h"
 #include "platform/richtext/RtBlob.h"
 #include "platform/richtext/RtfWriter.h"
 
@@ -15,7 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
-#include <QVBoxLayout>
+#include <QGridLayout>
 
 namespace {
 
@@ -45,11 +46,22 @@ TfraRTFDoc::TfraRTFDoc(QWidget* AOwner)
     QFont frameFont(QStringLiteral("宋体"));
     frameFont.setPixelSize(13);
     setFont(frameFont);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     sRichEdtExport = new TPagedRichEdit(this);
-    layout->addWidget(sRichEdtExport);
+    rulerHorizontal = new TRuler(Qt::Horizontal, sRichEdtExport, this);
+    rulerVertical = new TRuler(Qt::Vertical, sRichEdtExport, this);
+    auto* corner = new QWidget(this);
+    corner->setFixedSize(rulerVertical->sizeHint().width(), rulerHorizontal->sizeHint().height());
+    layout->addWidget(corner, 0, 0);
+    layout->addWidget(rulerHorizontal, 0, 1);
+    layout->addWidget(rulerVertical, 1, 0);
+    layout->addWidget(sRichEdtExport, 1, 1);
     InitExportPrinter(*m_printer);
+    for (TRuler* ruler : {rulerHorizontal, rulerVertical})
+        connect(ruler, &TRuler::marginsChanged, this,
+            [this](const QMarginsF& margins) { m_printer->setPageMargins(margins, QPageLayout::Millimeter); });
 }
 
 TfraRTFDoc::~TfraRTFDoc() = default;

@@ -11,6 +11,7 @@ class QPrinter;
 class RichEditor;
 class RtDocument;
 class TPagedRichEdit;
+class TRuler;
 
 // One paged, editable export document: filled with notes, a quick dictation
 // list or questions, then printed, set up and saved as RTF.
@@ -58,6 +59,11 @@ public:
     TPagedRichEdit* PagedEditor() const { return sRichEdtExport; }
     RtDocument* Document() const;
     QPrinter* Printer() const { return m_printer.get(); }
+
+    // Rulers bound to the editor; dragging a margin on them changes the page
+    // set-up the print and the RTF file use.
+    TRuler* rulerHorizontal;
+    TRuler* rulerVertical;
 
 private:
     void Reformat();

@@ -6,6 +6,7 @@
 #include "docexport/uPagedRichEdit.h"
 #include "docexport/uPrintOptions.h"
 #include "docexport/uPrintPreview.h"
+#include "docexport/uRuler.h"
 #include "docexport/ufraRTFDoc.h"
 #include "platform/richtext/RtBlob.h"
 #include "platform/richtext/RtFormat.h"
@@ -373,4 +374,55 @@ TEST_F(FrameTest, PageSetupAppliesToThePagesThePrintAndTheRtfFile)
     fraModuleExportLocal->actPrint1->trigger();
     EXPECT_TRUE(pdfInfo(appPath.file(QStringLiteral("a5.pdf"))).contains(QStringLiteral("595 x 420 pts")))
         << pdfInfo(appPath.file(QStringLiteral("a5.pdf"))).toStdString();
+}
+
+TEST_F(FrameTest, RulersMoveMarginsAndIndents)
+{
+    TfrmPrintPreview preview;
+    TfraRTFDoc* doc = fraModuleExportLocal->CreateRTFDoc();
+    doc->Document()->addText(QStringLiteral("A paragraph of the document's own."), 0, 0);
+    preview.show();
+    // Room for a whole page at 120 %.
+    preview.resize(1400, 1500);
+    QApplication::processEvents();
+    TRuler* ruler = doc->rulerHorizontal;
+    const qreal mm = TPagedRichEdit::pixelsPerMm();
+    // Margins are taken in the middle of the ruler, the left indent at its bottom edge.
+    const auto drag = [](TRuler* r, qreal from, qreal to, int across = 12) {
+        const auto point = [r, across](qreal at) {
+            return r->width() > r->height() ? QPoint(qRound(at), across) : QPoint(across, qRound(at));
+        };
+        QTest::mousePress(r, Qt::LeftButton, {}, point(from));
+        QTest::mouseMove(r, point(to));
+        QTest::mouseRelease(r, Qt::LeftButton, {}, point(to));
+    };
+
+    // The left margin 10 mm further in: the pages, the print and the RTF file follow.
+    const qreal left = ruler->markerPosition(TRuler::MarginStart);
+    drag(ruler, left, left + 10 * mm);
+    EXPECT_NEAR(doc->PagedEditor()->marginsMm().left(), 25, 0.5);
+    EXPECT_NEAR(doc->Printer()->pageLayout().margins(QPageLayout::Millimeter).left(), 25, 0.5);
+    // The bottom margin on the vertical ruler.
+    TRuler* vertical = doc->rulerVertical;
+    const qreal bottom = vertical->markerPosition(TRuler::MarginEnd);
+    ASSERT_GT(bottom, 0);
+    ASSERT_LT(bottom, vertical->height()) << "the window is too small for this test";
+    drag(vertical, bottom, bottom - 10 * mm);
+    EXPECT_NEAR(doc->PagedEditor()->marginsMm().bottom(), 20, 0.5);
+    dialogs.fileAnswers = {appPath.file(QStringLiteral("m.rtf"))};
+    fraModuleExportLocal->actMySave->trigger();
+    const QString rtf = QString::fromLatin1(fileBytes(appPath.file(QStringLiteral("m.rtf"))));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\margl1417\\margr567\\margt850\\margb1134"))) << rtf.left(900).toStdString();
+
+    // The left indent of the caret's paragraph 10 mm in; the first line stays.
+    doc->CurRVEdit()->moveCursor(QTextCursor::Start);
+    const qreal indent = ruler->markerPosition(TRuler::LeftIndent);
+    drag(ruler, indent, indent + 10 * mm, 21);
+    const QTextBlockFormat f = doc->Document()->begin().blockFormat();
+    EXPECT_NEAR(f.leftMargin(), 10 * 96 / 25.4, 1);
+    EXPECT_NEAR(f.leftMargin() + f.textIndent(), 0, 1);
+    // A margin cannot be dragged past the other one.
+    const qreal right = ruler->markerPosition(TRuler::MarginEnd);
+    drag(ruler, right, 0);
+    EXPECT_NEAR(doc->PagedEditor()->marginsMm().right(), 210 - 25 - 20, 0.5);
 }
