@@ -1,5 +1,7 @@
 #include "app/uStartup.h"
 
+#include "notes/uNotePrint.h"
+
 #include "platform/shell/Shell.h"
 #include "core/uApplication.h"
 #include "app/uCaptureHotKeys.h"
@@ -76,6 +78,7 @@ public:
     {
         dmMain = new TdmMain;
         dmMain->DataModuleCreate();
+        InstallNotePrintSource();
     }
 
     void CreateMainWindow() override

@@ -1,0 +1,241 @@
+#include "docexport/uRuler.h"
+
+#include "docexport/uPagedRichEdit.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <cmath>
+
+namespace {
+
+constexpr int Thickness = 25;
+// A page keeps at least this much body between its margins.
+constexpr qreal MinBodyMm = 20;
+constexpr qreal Grab = 5;
+// Depth of the indent markers from the ruler's edges.
+constexpr qreal IndentBand = 9;
+
+} // namespace
+
+TRuler::TRuler(Qt::Orientation orientation, TPagedRichEdit* editor, QWidget* parent)
+    : QWidget(parent)
+    , m_orientation(orientation)
+    , m_editor(editor)
+{
+    setObjectName(horizontal() ? QStringLiteral("rulerHorizontal") : QStringLiteral("rulerVertical"));
+    setMouseTracking(true);
+    if (horizontal())
+        setFixedHeight(Thickness);
+    else
+        setFixedWidth(Thickness);
+    const auto refresh = [this] { update(); };
+    connect(editor, &TPagedRichEdit::pageChanged, this, refresh);
+    connect(editor, &TPagedRichEdit::cursorPositionChanged, this, refresh);
+    connect(editor->horizontalScrollBar(), &QScrollBar::valueChanged, this, refresh);
+    connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, refresh);
+    connect(editor->document(), &QTextDocument::contentsChanged, this, refresh);
+}
+
+QSize TRuler::sizeHint() const
+{
+    return horizontal() ? QSize(200, Thickness) : QSize(Thickness, 200);
+}
+
+qreal TRuler::pageStart() const
+{
+    const QPointF origin = m_editor->pageOrigin(horizontal() ? 0 : m_editor->caretPage());
+    return horizontal() ? origin.x() : origin.y();
+}
+
+qreal TRuler::paperLength() const
+{
+    return horizontal() ? m_editor->paperPixels().width() : m_editor->paperPixels().height();
+}
+
+bool TRuler::indentsShown() const
+{
+    return horizontal() && !m_editor->textCursor().currentTable();
+}
+
+qreal TRuler::markerPosition(Marker marker) const
+{
+    const QMarginsF m = m_editor->marginsMm();
+    const qreal mm = TPagedRichEdit::pixelsPerMm();
+    const qreal bodyStart = pageStart() + (horizontal() ? m.left() : m.top()) * mm;
+    const qreal bodyEnd = pageStart() + paperLength() - (horizontal() ? m.right() : m.bottom()) * mm;
+    const QTextBlockFormat block = m_editor->textCursor().blockFormat();
+    const qreal zoom = TPagedRichEdit::zoom();
+    switch (marker) {
+    case MarginStart:
+        return bodyStart;
+    case MarginEnd:
+        return bodyEnd;
+    case FirstIndent:
+        return indentsShown() ? bodyStart + (block.leftMargin() + block.textIndent()) * zoom : -1;
+    case LeftIndent:
+        return indentsShown() ? bodyStart + block.leftMargin() * zoom : -1;
+    case RightIndent:
+        return indentsShown() ? bodyEnd - block.rightMargin() * zoom : -1;
+    case None:
+        break;
+    }
+    return -1;
+}
+
+TRuler::Marker TRuler::markerAt(const QPointF& point) const
+{
+    // Markers on one spot are told apart by the band of the ruler: the
+    // first-line indent hangs in the top band, the other indents stand in the
+    // bottom band, margins are taken in the middle.
+    const qreal across = horizontal() ? point.y() : point.x();
+    QList<Marker> candidates = {MarginStart, MarginEnd};
+    if (horizontal() && across < IndentBand)
+        candidates = {FirstIndent};
+    else if (horizontal() && across > Thickness - IndentBand)
+        candidates = {LeftIndent, RightIndent};
+    for (Marker m : candidates) {
+        const qreal at = markerPosition(m);
+        if (at >= 0 && qAbs(at - along(point)) <= Grab)
+            return m;
+    }
+    return None;
+}
+
+void TRuler::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor::fromRgb(TPagedRichEdit::BackgroundColor));
+    const qreal start = pageStart();
+    const qreal length = paperLength();
+    const qreal bodyStart = markerPosition(MarginStart);
+    const qreal bodyEnd = markerPosition(MarginEnd);
+    const auto band = [&](qreal from, qreal to) {
+        return horizontal() ? QRectF(from, 3, to - from, Thickness - 6) : QRectF(3, from, Thickness - 6, to - from);
+    };
+    p.fillRect(band(start, start + length), QColor(200, 200, 200));
+    p.fillRect(band(bodyStart, bodyEnd), Qt::white);
+
+    // Centimetres from the body's start, both ways, numbered every centimetre.
+    QFont small = font();
+    small.setPixelSize(9);
+    p.setFont(small);
+    p.setPen(QColor(60, 60, 60));
+    const qreal mm = TPagedRichEdit::pixelsPerMm();
+    for (int k = -int((bodyStart - start) / mm); bodyStart + k * mm <= start + length; ++k) {
+        const qreal at = bodyStart + k * mm;
+        // Millimetre ticks leave room beside the numbers.
+        const int r = ((k % 10) + 10) % 10;
+        const qreal tick = r == 0 || r == 1 || r == 9 ? 0 : (r == 5 ? 6 : 3);
+        if (k % 10 == 0 && k != 0) {
+            const QString label = QString::number(qAbs(k / 10));
+            const QRectF box = horizontal() ? QRectF(at - 10, 3, 20, Thickness - 6) : QRectF(3, at - 10, Thickness - 6, 20);
+            p.drawText(box, Qt::AlignCenter, label);
+        } else if (tick > 0) {
+            const qreal mid = Thickness / 2.0;
+            if (horizontal())
+                p.drawLine(QPointF(at, mid - tick / 2), QPointF(at, mid + tick / 2));
+            else
+                p.drawLine(QPointF(mid - tick / 2, at), QPointF(mid + tick / 2, at));
+        }
+    }
+
+    if (indentsShown()) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QColor(80, 80, 80));
+        p.setBrush(QColor(235, 235, 235));
+        const auto triangle = [&](qreal x, bool down) {
+            QPainterPath path;
+            const qreal tip = down ? IndentBand : Thickness - IndentBand;
+            const qreal base = down ? 2 : Thickness - 2;
+            path.moveTo(x, tip);
+            path.lineTo(x - 5, base);
+            path.lineTo(x + 5, base);
+            path.closeSubpath();
+            p.drawPath(path);
+        };
+        triangle(markerPosition(FirstIndent), true);
+        triangle(markerPosition(LeftIndent), false);
+        triangle(markerPosition(RightIndent), false);
+    }
+    if (m_drag != None) {
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        if (horizontal())
+            p.drawLine(QPointF(m_dragPos, 0), QPointF(m_dragPos, height()));
+        else
+            p.drawLine(QPointF(0, m_dragPos), QPointF(width(), m_dragPos));
+    }
+}
+
+void TRuler::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    m_drag = markerAt(e->position());
+    m_dragPos = along(e->position());
+    update();
+}
+
+void TRuler::mouseMoveEvent(QMouseEvent* e)
+{
+    if (m_drag == None) {
+        const Marker m = markerAt(e->position());
+        setCursor(m == MarginStart || m == MarginEnd ? (horizontal() ? Qt::SplitHCursor : Qt::SplitVCursor)
+                                                     : Qt::ArrowCursor);
+        return;
+    }
+    m_dragPos = along(e->position());
+    update();
+}
+
+void TRuler::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (m_drag == None || e->button() != Qt::LeftButton)
+        return;
+    const Marker marker = m_drag;
+    m_drag = None;
+    apply(marker, along(e->position()));
+    update();
+}
+
+void TRuler::apply(Marker marker, qreal position)
+{
+    const qreal mm = TPagedRichEdit::pixelsPerMm();
+    const qreal paperMm = paperLength() / mm;
+    QMarginsF m = m_editor->marginsMm();
+    const qreal fromStart = (position - pageStart()) / mm;
+    if (marker == MarginStart || marker == MarginEnd) {
+        const bool start = marker == MarginStart;
+        const qreal other = horizontal() ? (start ? m.right() : m.left()) : (start ? m.bottom() : m.top());
+        // Whole millimetres, as a page set-up dialog would give them.
+        const qreal value =
+            qBound<qreal>(0, qRound(start ? fromStart : paperMm - fromStart), std::floor(paperMm - other - MinBodyMm));
+        if (horizontal())
+            start ? m.setLeft(value) : m.setRight(value);
+        else
+            start ? m.setTop(value) : m.setBottom(value);
+        m_editor->setPage(m_editor->paperMm(), m);
+        emit marginsChanged(m);
+        return;
+    }
+    // Indents in layout pixels, within the body.
+    const qreal zoom = TPagedRichEdit::zoom();
+    const qreal body = (markerPosition(MarginEnd) - markerPosition(MarginStart)) / zoom;
+    const qreal fromBody = qBound<qreal>(0, (position - markerPosition(MarginStart)) / zoom, body);
+    QTextCursor cursor = m_editor->textCursor();
+    QTextBlockFormat f = cursor.blockFormat();
+    QTextBlockFormat change;
+    if (marker == FirstIndent) {
+        change.setTextIndent(fromBody - f.leftMargin());
+    } else if (marker == LeftIndent) {
+        // The first line keeps its place, as the left indent moves under it.
+        change.setLeftMargin(fromBody);
+        change.setTextIndent(f.leftMargin() + f.textIndent() - fromBody);
+    } else {
+        change.setRightMargin(body - fromBody);
+    }
+    cursor.mergeBlockFormat(change);
+}

@@ -1,0 +1,428 @@
+#include "core/uActionList.h"
+#include "core/uDMMain.h"
+#include "core/uIniOptions.h"
+#include "docexport/uDocPrint.h"
+#include "docexport/uFraModuleExportLocal.h"
+#include "docexport/uPagedRichEdit.h"
+#include "docexport/uPrintOptions.h"
+#include "docexport/uPrintPreview.h"
+#include "docexport/uRuler.h"
+#include "docexport/ufraRTFDoc.h"
+#include "platform/richtext/RtBlob.h"
+#include "platform/richtext/RtFormat.h"
+#include "tests/docexport/DocExportFixture.h"
+#include "tests/platform/richtext/RtTestData.h"
+#include "tests/support/FakeShell.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/RtfRead.h"
+
+#include <QApplication>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextTable>
+#include <QTimer>
+
+namespace {
+
+class FrameTest : public DocExportFixture {
+protected:
+    void SetUp() override
+    {
+        DocExportFixture::SetUp();
+        TfraRTFDoc::SetNotePrintSource([](const QString& id, int eType) {
+            TNotePrintLines lines;
+            lines.Title = QStringLiteral("笔记 %1").arg(id);
+            const QList<QPair<QString, QString>> words = {{QStringLiteral("apple"), QStringLiteral("苹果")},
+                {QStringLiteral("pear"), QStringLiteral("梨")}, {QStringLiteral("peach"), QStringLiteral("桃")},
+                {QStringLiteral("plum"), QStringLiteral("李子")}, {QStringLiteral("grape"), QStringLiteral("葡萄")}};
+            for (const auto& [o, t] : words)
+                lines.WordItems.append(eType == 0 ? o + QLatin1Char('=') + t : eType == 1 ? o : t);
+            lines.SentenceItems.append(eType == 0 ? QStringLiteral("I like it.=我喜欢它。") : QStringLiteral("I like it."));
+            return lines;
+        });
+    }
+    void TearDown() override
+    {
+        TfraRTFDoc::SetNotePrintSource({});
+        DocExportFixture::TearDown();
+    }
+
+    QString pdfInfo(const QString& file)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {file});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    int pdfImageCount(const QString& file)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+        p.waitForFinished(30000);
+        // Two heading lines, then one line per image.
+        return int(QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) - 2;
+    }
+
+    // Note N1 (five words, one sentence) in the preview's new document, four
+    // words and two sentences per row.
+    static TfraRTFDoc* showNote(int eType)
+    {
+        TfraRTFDoc* doc = fraModuleExportLocal->CreateRTFDoc();
+        IniOptions->PrintWordPerRow = 4;
+        IniOptions->PrintSentencePerRow = 2;
+        doc->DisplayNotes({QStringLiteral("N1")}, eType);
+        return doc;
+    }
+
+    FakeShell shell;
+};
+
+} // namespace
+
+TEST_F(FrameTest, PreviewFillsTheWorkAreaHoldsOneDocumentAndClosesOnEsc)
+{
+    auto* preview = new TfrmPrintPreview;
+    EXPECT_EQ(fraModuleExportLocal, preview->ExportFrame());
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("快速听写输出"));
+    EXPECT_EQ(preview->geometry(), QGuiApplication::primaryScreen()->availableGeometry());
+    EXPECT_FALSE(preview->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(preview->windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    TfraRTFDoc* first = fraModuleExportLocal->CreateRTFDoc();
+    TfraRTFDoc* second = fraModuleExportLocal->CreateRTFDoc();
+    EXPECT_NE(first, second);
+    ASSERT_EQ(fraModuleExportLocal->pcExport->count(), 1);
+    EXPECT_EQ(fraModuleExportLocal->pcExport->tabText(0), QStringLiteral("未命名1"));
+    EXPECT_EQ(fraModuleExportLocal->ActiveDoc(), second);
+    second->DisplayQuickChi2Eng(QStringLiteral("单词"), QStringLiteral("a\nb"), 8, true);
+
+    QTimer::singleShot(0, [second] { QTest::keyClick(second->CurRVEdit(), Qt::Key_Escape); });
+    preview->show();
+    second->CurRVEdit()->setFocus();
+    EXPECT_FALSE(fraModuleExportLocal->pcExport->tabBar()->isVisible());
+    EXPECT_EQ(preview->exec(), QDialog::Rejected);
+    delete preview;
+    EXPECT_EQ(fraModuleExportLocal, nullptr);
+}
+
+TEST_F(FrameTest, PagesAreA4WithTheExportMarginsAndNoteTables)
+{
+    TfrmPrintPreview preview;
+    TfraRTFDoc* doc = showNote(0);
+    TPagedRichEdit* editor = doc->PagedEditor();
+    // At 120 %.
+    EXPECT_NEAR(editor->paperPixels().width(), 210 / 25.4 * 96 * 1.2, 0.5);
+    EXPECT_EQ(editor->marginsMm(), QMarginsF(15, 15, 10, 10));
+    // Style 0 paragraphs at 150 % line spacing.
+    const QTextBlockFormat normal = doc->Document()->styles().blockFormat(0);
+    EXPECT_EQ(normal.lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+    EXPECT_EQ(normal.lineHeight(), 150);
+
+    const QList<QTextTable*> t = tables(*doc->Document());
+    ASSERT_EQ(t.size(), 2);
+    EXPECT_EQ(t[0]->rows(), 2);
+    EXPECT_EQ(t[0]->columns(), 8);
+    EXPECT_EQ(cellTexts(t[0])[0], (QStringList {QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("pear"),
+                                     QStringLiteral("梨"), QStringLiteral("peach"), QStringLiteral("桃"),
+                                     QStringLiteral("plum"), QStringLiteral("李子")}));
+    EXPECT_EQ(t[1]->columns(), 4);
+
+    // A long document takes several pages on screen.
+    for (int i = 0; i < 200; ++i)
+        doc->Document()->addText(QStringLiteral("line %1").arg(i), 0, 0);
+    EXPECT_GT(editor->pageCount(), 2);
+}
+
+TEST_F(FrameTest, PrintWithoutAPrinterWritesAnA4PdfWithPageNumbersAndPictures)
+{
+    ASSERT_FALSE(HasSystemPrinter()) << "this test expects a machine without printers";
+    const qint64 n1 = addQuestion(QStringLiteral("Q1"), QStringLiteral("opening question"), QString(), QString());
+    RtDocument annex;
+    annex.addText(QStringLiteral("picture below"), 0, 0);
+    annex.addPicture(makePng(300, 120, 5), QStringLiteral("PIC"));
+    exec(QStringLiteral("insert into tb_question (id, question, annex) values ('Q2', NULL, ?)"), {RtBlob::save(annex)});
+
+    TfrmPrintPreview preview;
+    TfraRTFDoc* doc = fraModuleExportLocal->CreateRTFDoc();
+    doc->DisplayQuestions({QStringLiteral("Q1"), QStringLiteral("Q2")}, exportFlag(oQuestion) | exportFlag(oAnnex));
+    for (int i = 1; i <= 80; ++i)
+        doc->Document()->addText(QStringLiteral("row %1").arg(i), 0, 0);
+
+    // Cancelling the file dialog prints nothing.
+    fraModuleExportLocal->actPrint1->trigger();
+    EXPECT_TRUE(shell.opened.isEmpty());
+
+    const QString file = appPath.file(QStringLiteral("out"));
+    dialogs.fileAnswers = {file};
+    fraModuleExportLocal->actPrint1->trigger();
+    ASSERT_EQ(shell.opened, QStringList {file + QStringLiteral(".pdf")});
+    const QString pdf = shell.opened[0];
+    EXPECT_TRUE(pdfInfo(pdf).contains(QStringLiteral("(A4)"))) << pdfInfo(pdf).toStdString();
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_GE(pages.size(), 2);
+    for (int i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(pages[i].trimmed().section(QLatin1Char('\n'), 0, 0).trimmed(), QStringLiteral("- %1 -").arg(i + 1));
+    const QString firstPage = pages[0];
+    const int h1 = firstPage.indexOf(QStringLiteral("1.（编号：%1）").arg(n1));
+    const int q1 = firstPage.indexOf(QStringLiteral("opening question"));
+    const int h2 = firstPage.indexOf(QStringLiteral("2.（编号："));
+    const int a2 = firstPage.indexOf(QStringLiteral("picture below"));
+    EXPECT_TRUE(h1 >= 0 && h1 < q1 && q1 < h2 && h2 < a2) << firstPage.toStdString();
+    EXPECT_EQ(pdfImageCount(pdf), 1);
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("row 80")));
+}
+
+TEST_F(FrameTest, PrintedTableCellsComeInOrder)
+{
+    TfrmPrintPreview preview;
+    TfraRTFDoc* doc = fraModuleExportLocal->CreateRTFDoc();
+    doc->DisplayQuickChi2Eng(QStringLiteral("第一课"), QStringLiteral("one\ntwo\nthree\nfour\nnine\nsix\nseven"), 8, true);
+    const QString file = appPath.file(QStringLiteral("list.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPageLayout(doc->Printer()->pageLayout());
+    ASSERT_EQ(doc->PrintTo(&printer), 1);
+    const QStringList pages = pdfPages(file);
+    ASSERT_EQ(pages.size(), 1);
+    const QStringList words = pages[0].simplified().split(QLatin1Char(' '));
+    EXPECT_EQ(words, (QStringList {QStringLiteral("-"), QStringLiteral("1"), QStringLiteral("-"), QStringLiteral("第一课"),
+                         QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four"),
+                         QStringLiteral("nine"), QStringLiteral("six"), QStringLiteral("seven")}));
+}
+
+TEST_F(FrameTest, SaveRtfWritesWhatPandocReadsBackAndOpensIt)
+{
+    TfrmPrintPreview preview;
+    TfraRTFDoc* doc = showNote(1);
+
+    // Cancelled: nothing written, nothing opened.
+    fraModuleExportLocal->actMySave->trigger();
+    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_TRUE(QDir(appPath.path()).entryList({QStringLiteral("*.rtf")}).isEmpty());
+
+    const QString file = appPath.file(QStringLiteral("笔记"));
+    dialogs.fileAnswers = {file};
+    fraModuleExportLocal->actMySave->trigger();
+    ASSERT_EQ(shell.opened, QStringList {file + QStringLiteral(".rtf")});
+    const PandocDoc read = pandocRead(shell.opened[0]);
+    EXPECT_EQ(read.paragraphs, QStringList {QStringLiteral("笔记 N1")});
+    ASSERT_EQ(read.tables.size(), 2);
+    EXPECT_EQ(read.tables[0],
+        (QList<QStringList> {{QStringLiteral("apple"), QString(), QStringLiteral("pear"), QString(),
+                                 QStringLiteral("peach"), QString(), QStringLiteral("plum"), QString()},
+            {QStringLiteral("grape"), QString(), QString(), QString(), QString(), QString(), QString(), QString()}}));
+    EXPECT_EQ(read.tables[1], (QList<QStringList> {{QStringLiteral("I like it."), QString(), QString(), QString()}}));
+}
+
+TEST_F(FrameTest, SaveRtfReportsAFileThatCannotBeWritten)
+{
+    TfrmPrintPreview preview;
+    fraModuleExportLocal->CreateRTFDoc()->DisplayQuickChi2Eng(QStringLiteral("t"), QStringLiteral("x"), 2, true);
+    dialogs.fileAnswers = {appPath.file(QStringLiteral("no/such/folder/x.rtf"))};
+    fraModuleExportLocal->actMySave->trigger();
+    EXPECT_TRUE(shell.opened.isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("错误"));
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("文档没有保存")));
+}
+
+TEST_F(FrameTest, OpenAcceptsOnlyTheProgramsOwnDocuments)
+{
+    TfrmPrintPreview preview;
+    TfraRTFDoc* doc = fraModuleExportLocal->CreateRTFDoc();
+    doc->DisplayQuickChi2Eng(QStringLiteral("kept"), QStringLiteral("x"), 2, true);
+    const QString foreign = appPath.file(QStringLiteral("foreign.rvf"));
+    const QString empty = appPath.file(QStringLiteral("empty.rvf"));
+    const QString ours = appPath.file(QStringLiteral("ours.rvf"));
+    writeBytes(foreign, "{\\rtf1 hello}");
+    writeBytes(empty, QByteArray());
+    RtDocument saved;
+    saved.addText(QStringLiteral("from file"), 0, 0);
+    writeBytes(ours, RtBlob::save(saved));
+
+    dialogs.fileAnswers = {foreign, empty, ours};
+    QAction* open = fraModuleExportLocal->actlstRV->action(QStringLiteral("rvActionOpen1"));
+    ASSERT_EQ(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    open->trigger();
+    open->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    for (const auto& m : dialogs.messages) {
+        EXPECT_EQ(m.icon, DialogService::Icon::Warning);
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("无法打开"))) << m.text.toStdString();
+    }
+    EXPECT_EQ(paragraphTexts(*doc->Document()), QStringList {QStringLiteral("kept")});
+    open->trigger();
+    EXPECT_EQ(paragraphTexts(*doc->Document()), QStringList {QStringLiteral("from file")});
+
+    fraModuleExportLocal->actlstRV->action(QStringLiteral("rvActionNew1"))->trigger();
+    EXPECT_TRUE(doc->Document()->isEmpty());
+}
+
+TEST_F(FrameTest, ShortcutsToggleBoldItalicUnderline)
+{
+    TfrmPrintPreview preview;
+    TfraRTFDoc* doc = fraModuleExportLocal->CreateRTFDoc();
+    doc->Document()->addText(QStringLiteral("word"), 0, 0);
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+    RichEditor* editor = doc->CurRVEdit();
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_U, Qt::ControlModifier);
+    QTextCharFormat f = editor->currentCharFormat();
+    EXPECT_EQ(f.fontWeight(), int(QFont::Bold));
+    EXPECT_TRUE(f.fontItalic());
+    EXPECT_TRUE(f.fontUnderline());
+    QTest::keyClick(editor, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(editor->currentCharFormat().fontWeight(), int(QFont::Normal));
+}
+
+TEST_F(FrameTest, ClosingThePageAsksAndReportsTheEmptyFrame)
+{
+    TfrmPrintPreview preview;
+    fraModuleExportLocal->CreateRTFDoc();
+    QSignalSpy cleared(fraModuleExportLocal, &TfraModuleExportLocal::OnDocCleared);
+    dialogs.messageAnswers = {DialogService::mrNo, DialogService::mrYes};
+    emit fraModuleExportLocal->pcExport->tabCloseRequested(0);
+    EXPECT_EQ(fraModuleExportLocal->pcExport->count(), 1);
+    EXPECT_EQ(cleared.count(), 0);
+    emit fraModuleExportLocal->pcExport->tabCloseRequested(0);
+    EXPECT_EQ(fraModuleExportLocal->pcExport->count(), 0);
+    EXPECT_EQ(cleared.count(), 1);
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("是否要关闭当前文档？"));
+    // Without a document the toolbar's actions do nothing.
+    fraModuleExportLocal->actMySave->trigger();
+    EXPECT_EQ(dialogs.messages.size(), 2);
+}
+
+TEST_F(FrameTest, PrintOptionsStoreOnlyOnOkAndOnlyWithinOneToTen)
+{
+    IniOptions->PrintWordPerRow = 0; // a hand-edited file
+    IniOptions->PrintPhrasePerRow = 7;
+    IniOptions->PrintSentencePerRow = 25;
+    {
+        TfrmPrintOptions dialog;
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("打印设置"));
+        EXPECT_EQ(dialog.spinEdtWord->value(), 1);
+        EXPECT_EQ(dialog.spinEdtPhrase->value(), 7);
+        EXPECT_EQ(dialog.spinEdtSentence->value(), 10);
+        // Defaults, then cancel: nothing stored.
+        dialog.btnDefault->click();
+        EXPECT_EQ(dialog.spinEdtWord->value(), 4);
+        EXPECT_EQ(dialog.spinEdtPhrase->value(), 3);
+        EXPECT_EQ(dialog.spinEdtSentence->value(), 2);
+        dialog.btnCancel->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(IniOptions->PrintWordPerRow, 0);
+    EXPECT_EQ(IniOptions->PrintPhrasePerRow, 7);
+    {
+        TfrmPrintOptions dialog;
+        dialog.show();
+        dialog.spinEdtWord->selectAll();
+        QTest::keyClicks(dialog.spinEdtWord, QStringLiteral("15"));
+        dialog.spinEdtPhrase->setValue(5);
+        dialog.btnOK->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_GE(IniOptions->PrintWordPerRow, 1);
+    EXPECT_LE(IniOptions->PrintWordPerRow, 10);
+    EXPECT_EQ(IniOptions->PrintPhrasePerRow, 5);
+    EXPECT_EQ(IniOptions->PrintSentencePerRow, 10);
+}
+
+TEST_F(FrameTest, PageSetupAppliesToThePagesThePrintAndTheRtfFile)
+{
+    TfrmPrintPreview preview;
+    TfraRTFDoc* doc = fraModuleExportLocal->CreateRTFDoc();
+    doc->DisplayQuickChi2Eng(QStringLiteral("t"), QStringLiteral("x"), 2, true);
+    // What the user picks in the dialog: A5 landscape, 20 mm all round.
+    doc->Printer()->setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+        QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter));
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+        shown = dialog != nullptr;
+        if (dialog)
+            dialog->accept();
+    });
+    fraModuleExportLocal->actPageSetup1->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_NEAR(doc->PagedEditor()->paperMm().width(), 210, 0.5);
+    EXPECT_NEAR(doc->PagedEditor()->paperMm().height(), 148, 0.5);
+    EXPECT_EQ(doc->PagedEditor()->marginsMm(), QMarginsF(20, 20, 20, 20));
+
+    dialogs.fileAnswers = {appPath.file(QStringLiteral("a5.rtf"))};
+    fraModuleExportLocal->actMySave->trigger();
+    const QString rtf = QString::fromLatin1(fileBytes(appPath.file(QStringLiteral("a5.rtf"))));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\paperw11906\\paperh8391\\margl1134\\margr1134\\margt1134\\margb1134")));
+
+    dialogs.fileAnswers = {appPath.file(QStringLiteral("a5.pdf"))};
+    fraModuleExportLocal->actPrint1->trigger();
+    EXPECT_TRUE(pdfInfo(appPath.file(QStringLiteral("a5.pdf"))).contains(QStringLiteral("595 x 420 pts")))
+        << pdfInfo(appPath.file(QStringLiteral("a5.pdf"))).toStdString();
+}
+
+TEST_F(FrameTest, RulersMoveMarginsAndIndents)
+{
+    TfrmPrintPreview preview;
+    TfraRTFDoc* doc = fraModuleExportLocal->CreateRTFDoc();
+    doc->Document()->addText(QStringLiteral("A paragraph of the document's own."), 0, 0);
+    preview.show();
+    // Room for a whole page at 120 %.
+    preview.resize(1400, 1500);
+    QApplication::processEvents();
+    TRuler* ruler = doc->rulerHorizontal;
+    const qreal mm = TPagedRichEdit::pixelsPerMm();
+    // Margins are taken in the middle of the ruler, the left indent at its bottom edge.
+    const auto drag = [](TRuler* r, qreal from, qreal to, int across = 12) {
+        const auto point = [r, across](qreal at) {
+            return r->width() > r->height() ? QPoint(qRound(at), across) : QPoint(across, qRound(at));
+        };
+        QTest::mousePress(r, Qt::LeftButton, {}, point(from));
+        QTest::mouseMove(r, point(to));
+        QTest::mouseRelease(r, Qt::LeftButton, {}, point(to));
+    };
+
+    // The left margin 10 mm further in: the pages, the print and the RTF file follow.
+    const qreal left = ruler->markerPosition(TRuler::MarginStart);
+    drag(ruler, left, left + 10 * mm);
+    EXPECT_NEAR(doc->PagedEditor()->marginsMm().left(), 25, 0.5);
+    EXPECT_NEAR(doc->Printer()->pageLayout().margins(QPageLayout::Millimeter).left(), 25, 0.5);
+    // The bottom margin on the vertical ruler.
+    TRuler* vertical = doc->rulerVertical;
+    const qreal bottom = vertical->markerPosition(TRuler::MarginEnd);
+    ASSERT_GT(bottom, 0);
+    ASSERT_LT(bottom, vertical->height()) << "the window is too small for this test";
+    drag(vertical, bottom, bottom - 10 * mm);
+    EXPECT_NEAR(doc->PagedEditor()->marginsMm().bottom(), 20, 0.5);
+    dialogs.fileAnswers = {appPath.file(QStringLiteral("m.rtf"))};
+    fraModuleExportLocal->actMySave->trigger();
+    const QString rtf = QString::fromLatin1(fileBytes(appPath.file(QStringLiteral("m.rtf"))));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\margl1417\\margr567\\margt850\\margb1134"))) << rtf.left(900).toStdString();
+
+    // The left indent of the caret's paragraph 10 mm in; the first line stays.
+    doc->CurRVEdit()->moveCursor(QTextCursor::Start);
+    const qreal indent = ruler->markerPosition(TRuler::LeftIndent);
+    drag(ruler, indent, indent + 10 * mm, 21);
+    const QTextBlockFormat f = doc->Document()->begin().blockFormat();
+    EXPECT_NEAR(f.leftMargin(), 10 * 96 / 25.4, 1);
+    EXPECT_NEAR(f.leftMargin() + f.textIndent(), 0, 1);
+    // A margin cannot be dragged past the other one.
+    const qreal right = ruler->markerPosition(TRuler::MarginEnd);
+    drag(ruler, right, 0);
+    EXPECT_NEAR(doc->PagedEditor()->marginsMm().right(), 210 - 25 - 20, 0.5);
+}
