@@ -1,0 +1,20 @@
+#include "listening/uThd_CreateFileEmail.h"
+
+#include "core/uIniOptions.h"
+#include "listening/uAudioJob.h"
+#include "listening/uAudioScripts.h"
+
+void TThd_CreateFileEmail::Create(bool iEmail, const QString& ifn, const QString& ipath, int iVoiceOption,
+    const QList<SpeechPiece>& noteLoop, const QStringList& dictateLines)
+{
+    const TIniOptions& o = *IniOptions;
+    TAudioJob job;
+    job.script = NoteFileScript(iVoiceOption, o.DictateNoteChiVoice, o.DictateNoteEngVoice, o.DictateNoteRate, noteLoop);
+    job.folder = ipath;
+    job.fileName = ifn;
+    job.email = iEmail;
+    job.mailBody = dictateLines;
+    job.mail = MailSettingsFromOptions(o);
+    job.progressVoice = o.DictateNoteChiVoice;
+    StartAudioJob(std::move(job));
+}
