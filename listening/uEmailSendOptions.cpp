@@ -89,7 +89,8 @@ TfrmEmailSendOptions::TfrmEmailSendOptions(QWidget* parent)
 
 bool TfrmEmailSendOptions::Execute(QWidget* parent)
 {
-    TfrmEmailSendOptions form(parent);
+    // Owned by the window, not the module, so it looks like the other dialogs.
+    TfrmEmailSendOptions form(parent ? parent->window() : nullptr);
     return form.exec() == QDialog::Accepted;
 }
 

@@ -50,24 +50,21 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     : TfraModuleBase(parent)
 {
     setObjectName(QStringLiteral("fraModuleChi2Eng"));
-    QStyle* s = style();
-    auto action = [&](const char* name, const char* text, int tag, QStyle::StandardPixmap icon) {
-        QAction* a = actlstModule->addAction(QString::fromLatin1(name), QString::fromUtf8(text), tag);
-        a->setIcon(s->standardIcon(icon));
-        return a;
+    auto action = [&](const char* name, const char* text, int tag) {
+        return actlstModule->addAction(QString::fromLatin1(name), QString::fromUtf8(text), tag);
     };
-    actSpeech_Dictate = action("actSpeech_Dictate", "听写", 0, QStyle::SP_MediaPlay);
-    actSpeech_CreateMp3 = action("actSpeech_CreateMp3", "生成Mp3", 1, QStyle::SP_DriveCDIcon);
-    actSpeech_CreateMp3Email = action("actSpeech_CreateMp3Email", "生成Mp3并邮件", 2, QStyle::SP_DriveCDIcon);
-    actSpeech_Stop = action("actSpeech_Stop", "停止", 0, QStyle::SP_MediaStop);
-    actSpeech_PauseResume = action("actSpeech_PauseResume", "暂停", 0, QStyle::SP_MediaPause);
-    actInput_Save = action("actInput_Save", "保存录入内容", 1, QStyle::SP_DialogSaveButton);
-    actInput_Update = action("actInput_Update", "更新", 2, QStyle::SP_BrowserReload);
-    actInput_Clear = action("actInput_Clear", "清除录入内容", 0, QStyle::SP_DialogResetButton);
-    actList_Open = action("actList_Open", "打开", 0, QStyle::SP_DialogOpenButton);
-    actList_Append = action("actList_Append", "追加", 0, QStyle::SP_FileDialogNewFolder);
-    actList_Del = action("actList_Del", "删除", 0, QStyle::SP_TrashIcon);
-    actEmail_Set = action("actEmail_Set", "详细设置", 0, QStyle::SP_FileDialogDetailedView);
+    actSpeech_Dictate = action("actSpeech_Dictate", "听写", 0);
+    actSpeech_CreateMp3 = action("actSpeech_CreateMp3", "生成Mp3", 1);
+    actSpeech_CreateMp3Email = action("actSpeech_CreateMp3Email", "生成Mp3并邮件", 2);
+    actSpeech_Stop = action("actSpeech_Stop", "停止", 0);
+    actSpeech_PauseResume = action("actSpeech_PauseResume", "暂停", 0);
+    actInput_Save = action("actInput_Save", "保存录入内容", 1);
+    actInput_Update = action("actInput_Update", "更新", 2);
+    actInput_Clear = action("actInput_Clear", "清除录入内容", 0);
+    actList_Open = action("actList_Open", "打开", 0);
+    actList_Append = action("actList_Append", "追加", 0);
+    actList_Del = action("actList_Del", "删除", 0);
+    actEmail_Set = action("actEmail_Set", "详细设置", 0);
     actInput_Save->setIconText(QStringLiteral("保存"));
     actInput_Clear->setIconText(QStringLiteral("清除"));
 
@@ -113,7 +110,9 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     auto* titleRow = new QHBoxLayout;
     txtEdtTitle = new QLineEdit(inputPage);
     txtEdtTitle->setObjectName(QStringLiteral("txtEdtTitle"));
-    titleRow->addWidget(new QLabel(QStringLiteral("标题"), inputPage));
+    auto* titleLabel = new QLabel(QStringLiteral("标题"), inputPage);
+    titleLabel->setBuddy(txtEdtTitle);
+    titleRow->addWidget(titleLabel);
     titleRow->addWidget(txtEdtTitle);
     inputLayout->addLayout(titleRow);
     richEdtInput = new QTextEdit(inputPage);
@@ -200,7 +199,8 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     split1->addWidget(grpList);
     split1->setChildrenCollapsible(false);
     split1->setStretchFactor(2, 1);
-    moduleLayout()->addWidget(split1);
+    split1->setSizes({420, 330, 600});
+    moduleLayout()->addWidget(split1, 1);
 
     ConnectGuarded(actSpeech_Dictate, &QAction::triggered, this, [this](bool) { actSpeech_DictateExecute(actSpeech_Dictate); });
     ConnectGuarded(actSpeech_CreateMp3, &QAction::triggered, this, [this](bool) { actSpeech_DictateExecute(actSpeech_CreateMp3); });
@@ -432,12 +432,10 @@ void TfraModuleChi2Eng::actSpeech_PauseResumeExecute()
         SharedVoice->Pause();
         TActionList::setTag(actSpeech_PauseResume, 1);
         actSpeech_PauseResume->setText(QStringLiteral("播放"));
-        actSpeech_PauseResume->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     } else {
         SharedVoice->Resume();
         TActionList::setTag(actSpeech_PauseResume, 0);
         actSpeech_PauseResume->setText(QStringLiteral("暂停"));
-        actSpeech_PauseResume->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
     }
 }
 
