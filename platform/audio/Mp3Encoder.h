@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFile>
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -8,12 +8,12 @@
 
 struct lame_global_struct;
 
-// Encodes PCM samples into an MP3 file with LAME at a constant 128 kbit/s,
+// Encodes PCM samples into MP3 frames with LAME at a constant 128 kbit/s,
 // without the bit reservoir. LAME keeps the output at the input's rate and
 // lowers the bit rate to fit (64 kbit/s at 8 kHz), so low input rates are
 // resampled to OutputSampleRate, the lowest rate at which 128 kbit/s is a
-// legal frame size. The first frame is LAME's Info tag, so decoders know the
-// encoder delay and give back exactly the input's length.
+// legal frame size. With the Info tag the first frame tells decoders the
+// encoder delay, so they give back exactly the input's length.
 class Mp3Encoder {
 public:
     static constexpr int BitRate = 128;
@@ -24,25 +24,37 @@ public:
     Mp3Encoder(const Mp3Encoder&) = delete;
     Mp3Encoder& operator=(const Mp3Encoder&) = delete;
 
-    // Creates or replaces the file; false (with errorString()) on failure.
-    bool open(const QString& fileName, int sampleRate, int channels);
+    // False (with errorString()) when LAME refuses the settings.
+    bool open(int sampleRate, int channels, bool infoTag);
     // frames x channels interleaved samples.
     bool encode(const int16_t* samples, int frames);
-    // Flushes the encoder, writes the Info tag and closes the file.
+    // Flushes the encoder; with the Info tag its frame now leads bytes().
     bool finish();
+    const QByteArray& bytes() const { return m_bytes; }
     QString errorString() const { return m_error; }
+
+    int outputRate() const { return m_outputRate; }
+    int frameSamples() const { return m_frameSamples; }
+    int delay() const { return m_delay; }
 
 private:
     bool fail(const QString& error);
-    bool write(const unsigned char* bytes, int size);
+    bool append(int size);
 
     lame_global_struct* m_lame = nullptr;
-    QFile m_file;
     int m_channels = 0;
+    int m_outputRate = 0;
+    int m_frameSamples = 0;
+    int m_delay = 0;
+    bool m_infoTag = false;
     std::vector<unsigned char> m_buffer;
+    QByteArray m_bytes;
     QString m_error;
 };
 
-// Encodes a 16-bit PCM WAV file into an MP3 file. On failure the MP3 file is
-// removed, so no half-written file is left for the user.
-bool EncodeWavToMp3(const QString& wavFile, const QString& mp3File, QString* error);
+// Encodes a 16-bit PCM WAV file into an MP3 file, in parts on up to threads
+// threads (0: one per core) for long files. Each part is encoded from a little
+// before its start, and the frames of that lead-in are dropped, so the parts
+// join as one encoder's frames would. The file is written whole at the end:
+// on failure no MP3 file is left.
+bool EncodeWavToMp3(const QString& wavFile, const QString& mp3File, QString* error, int threads = 0);

@@ -18,7 +18,10 @@ TEST(AudioJobEspeak, ARenderedDictationBecomesA128kbpsMp3OfTheSameLength)
     const QString wav = dir.filePath(QStringLiteral("tmp.wav"));
     const QString mp3 = dir.filePath(QStringLiteral("out.mp3"));
     const QString back = dir.filePath(QStringLiteral("back.wav"));
-    const TSpeechScript script = QuickChi2EngFileScript({QStringLiteral("apple 苹果"), QStringLiteral("banana")}, 0, 0, 1, 1);
+    const TSpeechScript script = QuickChi2EngFileScript(
+        {QStringLiteral("apple 苹果"), QStringLiteral("banana"), QStringLiteral("Could you tell me the way to the railway station?"),
+            QStringLiteral("She has been learning English for three years.")},
+        0, 0, 2, 1);
     RenderScriptToWav(script, VoiceCatalogue::builtIn(), wav);
 
     WavReader rendered;
@@ -36,6 +39,12 @@ TEST(AudioJobEspeak, ARenderedDictationBecomesA128kbpsMp3OfTheSameLength)
         EXPECT_EQ(f.kbps, 128);
     }
     EXPECT_EQ(rest, 0);
+
+    // Encoded in parts on several threads, real speech joins as one encoder's.
+    const QString single = dir.filePath(QStringLiteral("single.mp3"));
+    ASSERT_TRUE(EncodeWavToMp3(wav, single, &error, 1));
+    ASSERT_TRUE(EncodeWavToMp3(wav, mp3, &error, 8));
+    EXPECT_TRUE(fileBytes(single) == fileBytes(mp3));
 
     QProcess mpg123;
     mpg123.start(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"), back, mp3});

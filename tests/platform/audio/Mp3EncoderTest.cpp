@@ -122,6 +122,29 @@ TEST_F(Mp3Test, ConstantBitRateHoldsForSilenceAndLoudNoise)
     EXPECT_NEAR(double(bytes.size()), 2 * 128000 / 8, 4 * 576);
 }
 
+TEST_F(Mp3Test, PartsEncodedOnSeveralThreadsJoinByteForByteAsOneEncoder)
+{
+    // Tone bursts, noise and silence, 40 s: long enough for several parts.
+    QByteArray pcm(8000 * 40 * 4, '\0');
+    quint32 seed = 7;
+    for (qsizetype i = 0; i < pcm.size() / 4; ++i) {
+        const double t = double(i) / 8000.0;
+        seed = seed * 1103515245u + 12345u;
+        const int phase = int(t / 0.9) % 3;
+        const qint16 v = phase == 2 ? 0 : qint16(5000 * qSin(2 * M_PI * (200 + 150 * phase) * t) + int(seed >> 23) - 256);
+        qToLittleEndian(v, pcm.data() + i * 4);
+        qToLittleEndian(qint16(v / 2), pcm.data() + i * 4 + 2);
+    }
+    writeBytes(path("in.wav"), wavHeader(8000, 2, pcm.size()) + pcm);
+    ASSERT_TRUE(EncodeWavToMp3(path("in.wav"), path("one.mp3"), nullptr, 1));
+    const QByteArray one = fileBytes(path("one.mp3"));
+    for (const int threads : {2, 3, 16}) {
+        SCOPED_TRACE(threads);
+        ASSERT_TRUE(EncodeWavToMp3(path("in.wav"), path("parts.mp3"), nullptr, threads));
+        EXPECT_TRUE(fileBytes(path("parts.mp3")) == one);
+    }
+}
+
 TEST_F(Mp3Test, BadInputFailsAndLeavesNoMp3)
 {
     writeBytes(path("text.wav"), "RIFF....WAVEjunk");
