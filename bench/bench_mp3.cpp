@@ -22,17 +22,9 @@
 
 namespace {
 
+// What a pupil types for a quick dictation: Chinese words and phrases.
 const char* const Lines[] = {
-    "Listen carefully and write down every word you hear.",
-    "apple",
-    "The weather is fine today, so we will go to the park.",
-    "an apple a day keeps the doctor away",
-    "Could you tell me the way to the railway station?",
-    "environment",
-    "She has been learning English for three years.",
-    "look forward to",
-    "If it rains tomorrow, the sports meeting will be put off.",
-    "dictionary",
+    "苹果", "香蕉", "图书馆", "环境", "期待", "火车站", "词典", "运动会", "天气很好", "认真听",
 };
 
 struct Run {
@@ -55,11 +47,11 @@ int main(int argc, char** argv)
     const SpObjectTokens tokens = VoiceCatalogue::builtIn();
     SpeechEngine::shared()->sampleRate(); // the engine starts with the program, not with a job
 
-    // 40 lines, each said twice with 2 s after it: about five minutes.
+    // 50 words, each said twice with 2 s after it: about five minutes.
     QStringList items;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 50; ++i)
         items << QString::fromUtf8(Lines[i % 10]);
-    const TSpeechScript script = QuickChi2EngFileScript(items, 4, 0, 2, 2);
+    const TSpeechScript script = QuickChi2EngFileScript(items, 3, 0, 2, 2);
     QString ssml = QStringLiteral("<speak>下面开始听写<break time=\"1000ms\"/>");
     for (const QString& line : items)
         for (int r = 0; r < 2; ++r)
@@ -69,7 +61,7 @@ int main(int argc, char** argv)
     text.open(QIODevice::WriteOnly);
     text.write(ssml.toUtf8());
     text.close();
-    const QString voice = tokens.Item(4).GetAttribute(QStringLiteral("Voice"));
+    const QString voice = tokens.Item(3).GetAttribute(QStringLiteral("Voice"));
 
     std::vector<double> ours, pipe, renders;
     qint64 ourBytes = 0, pipeBytes = 0;

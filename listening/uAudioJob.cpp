@@ -2,6 +2,7 @@
 
 #include "core/uDMMain.h"
 #include "core/uDialogs.h"
+#include "core/uIniOptions.h"
 #include "core/uWinPublic.h"
 #include "platform/audio/Mp3FileWriter.h"
 #include "platform/mail/MailMessage.h"
@@ -102,6 +103,12 @@ QThreadPool& audioWorker()
 }
 
 } // namespace
+
+TAudioJob MakeAudioJob(const TSpeechScript& script, const QString& folder, const QString& fileName, bool email,
+    const QStringList& mailBody)
+{
+    return TAudioJob{script, folder, fileName, email, mailBody, MailSettingsFromOptions(*IniOptions), IniOptions->DictateNoteChiVoice};
+}
 
 TAudioJobEnv& AudioJobEnv()
 {

@@ -26,6 +26,10 @@ struct TAudioJob {
     int progressVoice = 0;
 };
 
+// A job with the mail settings and the progress voice as they are now.
+TAudioJob MakeAudioJob(const TSpeechScript& script, const QString& folder, const QString& fileName, bool email,
+    const QStringList& mailBody);
+
 // What a job uses of the program; tests replace parts.
 struct TAudioJobEnv {
     // The private voice a job renders on.

@@ -8,13 +8,6 @@ void TThd_CreateFileEmail::Create(bool iEmail, const QString& ifn, const QString
     const QList<SpeechPiece>& noteLoop, const QStringList& dictateLines)
 {
     const TIniOptions& o = *IniOptions;
-    TAudioJob job;
-    job.script = NoteFileScript(iVoiceOption, o.DictateNoteChiVoice, o.DictateNoteEngVoice, o.DictateNoteRate, noteLoop);
-    job.folder = ipath;
-    job.fileName = ifn;
-    job.email = iEmail;
-    job.mailBody = dictateLines;
-    job.mail = MailSettingsFromOptions(o);
-    job.progressVoice = o.DictateNoteChiVoice;
-    StartAudioJob(std::move(job));
+    StartAudioJob(MakeAudioJob(NoteFileScript(iVoiceOption, o.DictateNoteChiVoice, o.DictateNoteEngVoice, o.DictateNoteRate, noteLoop),
+        ipath, ifn, iEmail, dictateLines));
 }

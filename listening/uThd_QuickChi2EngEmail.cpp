@@ -8,13 +8,7 @@
 void TThd_QuickChi2EngEmail::Create(bool iEmail, const QString& ifn, const QStringList& iItems)
 {
     const TIniOptions& o = *IniOptions;
-    TAudioJob job;
-    job.script = QuickChi2EngFileScript(iItems, o.QuickChi2EngVoice, o.QuickChi2EngRate, o.QuickChi2EngRepeat, o.QuickChi2EngSilence);
-    job.folder = AppPath;
-    job.fileName = ifn;
-    job.email = iEmail;
-    job.mailBody = iItems;
-    job.mail = MailSettingsFromOptions(o);
-    job.progressVoice = o.DictateNoteChiVoice;
-    StartAudioJob(std::move(job));
+    StartAudioJob(MakeAudioJob(
+        QuickChi2EngFileScript(iItems, o.QuickChi2EngVoice, o.QuickChi2EngRate, o.QuickChi2EngRepeat, o.QuickChi2EngSilence),
+        AppPath, ifn, iEmail, iItems));
 }
