@@ -76,6 +76,7 @@ SmtpResult SendMail(const SmtpAccount& account, const QString& from, const QStri
     const QByteArray user = account.user.toUtf8();
     QByteArray password = account.password.toUtf8();
     const QByteArray sender = bracketed(from);
+    const QByteArray caFile = account.caFile.toLocal8Bit();
     curl_slist* rcpt = nullptr;
     for (const QString& r : recipients)
         rcpt = curl_slist_append(rcpt, bracketed(r).constData());
@@ -86,6 +87,8 @@ SmtpResult SendMail(const SmtpAccount& account, const QString& from, const QStri
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     if (!implicitTls)
         curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    if (!caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
     if (!user.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());

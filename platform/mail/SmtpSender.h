@@ -11,6 +11,9 @@ struct SmtpAccount {
     int port = 25;
     QString user;
     QString password;
+    // A certificate (authority) file to trust for TLS, for a server with a
+    // private certificate; empty: the system's authorities.
+    QString caFile;
 };
 
 // "host" or "host:port" as the user types the server; port 25 when none.

@@ -130,6 +130,30 @@ TEST_F(MailTest, RefusedLoginAndRefusedConnectionFailWithNothingSent)
     EXPECT_FALSE(refused.error.isEmpty());
 }
 
+TEST_F(MailTest, UpgradesToTlsWhenOfferedAndTrustsNoUnknownCertificate)
+{
+    SmtpTestServer server(User, Password, SmtpTestServer::StartTls);
+    MailMessage m = message(QString());
+    QByteArray composed;
+    ASSERT_TRUE(ComposeMail(m, &composed, nullptr));
+    SmtpAccount account = SmtpAccountFromServer(QStringLiteral("127.0.0.1:%1").arg(server.port()));
+    account.user = User;
+    account.password = Password;
+
+    // The server's own certificate is not one the system trusts: nothing goes.
+    const SmtpResult untrusted = SendMail(account, m.from, m.recipients, composed);
+    EXPECT_FALSE(untrusted.ok);
+    EXPECT_TRUE(server.messages().isEmpty());
+
+    // Trusted, the session is upgraded before the login (the server requires it).
+    account.caFile = server.certificateFile();
+    const SmtpResult sent = SendMail(account, m.from, m.recipients, composed);
+    ASSERT_TRUE(sent.ok) << sent.error.toStdString();
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_TRUE(server.messages()[0][QStringLiteral("tls")].toBool());
+    EXPECT_EQ(server.messages()[0][QStringLiteral("login")].toArray().first().toString(), User);
+}
+
 TEST(MailFormat, AddressListsServerTextsAndUueLines)
 {
     EXPECT_EQ(SplitAddressList(QStringLiteral("a@x;b@y, c@z ;;")), QStringList({"a@x", "b@y", "c@z"}));

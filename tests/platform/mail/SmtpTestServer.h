@@ -15,14 +15,29 @@
 
 // A real SMTP server (python3-aiosmtpd) on a free port of 127.0.0.1, run with
 // Debian's own interpreter, for as long as the object lives. An empty user
-// means the server asks for no login.
+// means the server asks for no login. With TLS it has a certificate of its
+// own for 127.0.0.1 (certificateFile()) and offers STARTTLS, which it requires.
 class SmtpTestServer {
 public:
-    SmtpTestServer(const QString& user, const QString& password)
+    enum Security { Plain, StartTls };
+
+    SmtpTestServer(const QString& user, const QString& password, Security security = Plain)
     {
         const QString script = qEnvironmentVariable("TOLVARN_SOURCE_DIR") + QStringLiteral("/tests/platform/mail/smtp_server.py");
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-            {script, m_dir.path(), user, QString::fromLatin1(password.toUtf8().toBase64())});
+        QStringList arguments{script, m_dir.path(), user, QString::fromLatin1(password.toUtf8().toBase64())};
+        if (security == StartTls) {
+            const QString key = m_dir.filePath(QStringLiteral("key.pem"));
+            QProcess openssl;
+            openssl.start(QStringLiteral("openssl"),
+                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                    QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                    QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                    QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificateFile()});
+            if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+                throw std::runtime_error("openssl could not make a test certificate");
+            arguments << certificateFile() << key;
+        }
+        m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
         for (int i = 0; i < 100 && !m_process.canReadLine(); ++i)
             m_process.waitForReadyRead(100);
         const QByteArray line = m_process.readLine().trimmed();
@@ -38,6 +53,7 @@ public:
         m_process.waitForFinished(1000);
     }
     int port() const { return m_port; }
+    QString certificateFile() const { return m_dir.filePath(QStringLiteral("cert.pem")); }
 
     // The messages the server accepted, in order.
     QList<QJsonObject> messages() const

@@ -1,6 +1,8 @@
 """A local SMTP server for the mail tests (aiosmtpd on 127.0.0.1).
 
-Arguments: output folder, user name, password in Base64 (empty: no login).
+Arguments: output folder, user name, password in Base64 (empty: no login),
+and optionally a certificate and its key: the server then offers STARTTLS and
+takes neither a login nor a message before it.
 Prints "PORT <n>" once it answers, then serves until its standard input ends.
 Every message it accepts becomes msg-<n>.json in the output folder: the
 envelope, the login used, the header names, the decoded subject, the body
@@ -12,6 +14,7 @@ import email
 import json
 import os
 import socket
+import ssl
 import sys
 import warnings
 from email import policy
@@ -58,6 +61,7 @@ class Handler:
             "mail_from": envelope.mail_from,
             "rcpt_tos": envelope.rcpt_tos,
             "login": logins[-1] if logins else None,
+            "tls": session.ssl is not None,
             "headers": list(msg.keys()),
             "subject": str(msg["subject"]),
             "content_type": msg.get_content_type(),
@@ -79,9 +83,14 @@ def free_port():
         return s.getsockname()[1]
 
 
+tls = {}
+if len(sys.argv) > 5:
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(sys.argv[4], sys.argv[5])
+    tls = {"tls_context": context, "require_starttls": True}
 controller = Controller(Handler(), hostname="127.0.0.1", port=free_port(),
                         authenticator=authenticate if user else None,
-                        auth_required=bool(user), auth_require_tls=False)
+                        auth_required=bool(user), auth_require_tls=bool(tls), **tls)
 controller.start()
 print("PORT %d" % controller.port, flush=True)
 sys.stdin.read()
