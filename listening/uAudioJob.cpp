@@ -93,10 +93,12 @@ void mail(const TAudioJob& job)
 
 QThreadPool& audioWorker()
 {
-    // Owned by the application, whose end waits for a running job.
+    // Owned by the application. When its event loop ends, queued jobs are
+    // finished before the data module and the shared voice they use go away.
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool(QCoreApplication::instance());
         p->setMaxThreadCount(1);
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, p, [] { WaitForAudioJobs(-1); });
         return p;
     }();
     return *pool;

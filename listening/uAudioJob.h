@@ -48,7 +48,8 @@ void RunAudioJob(const TAudioJob& job);
 
 // Queues the job on the one audio worker: jobs run one after another.
 void StartAudioJob(TAudioJob job);
-// Waits until every queued job has ended (for tests and shutdown); false after timeoutMs.
+// Waits until every queued job has ended, answering the main thread meanwhile
+// (for tests and shutdown); false after timeoutMs, which may be -1 for no limit.
 bool WaitForAudioJobs(int timeoutMs);
 
 // The sentences the jobs speak on SharedVoice.
