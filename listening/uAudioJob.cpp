@@ -30,16 +30,20 @@ void onMainThread(F f)
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(f), Qt::QueuedConnection);
 }
 
+// Spoken from the main thread, as all live speech is queued there, so that
+// the voice is never changed half-way through another speaker's script.
 void speak(int voice, const QString& text)
 {
-    if (!SharedVoice || VoiceTokens.Count() == 0)
-        return;
-    try {
-        SharedVoice->SetVoice(VoiceTokens.Item(voice >= 0 && voice < VoiceTokens.Count() ? voice : 0));
-        SharedVoice->Speak(text, SVSFlagsAsync | SVSFIsNotXML);
-    } catch (const std::exception&) {
-        // A progress sentence that cannot be spoken does not stop the job.
-    }
+    onMainThread([voice, text] {
+        if (!SharedVoice || VoiceTokens.Count() == 0)
+            return;
+        try {
+            SharedVoice->SetVoice(VoiceTokens.Item(voice >= 0 && voice < VoiceTokens.Count() ? voice : 0));
+            SharedVoice->Speak(text, SVSFlagsAsync | SVSFIsNotXML);
+        } catch (const std::exception&) {
+            // A progress sentence that cannot be spoken does not stop the job.
+        }
+    });
 }
 
 void reportFailure(int voice, const QString& sentence, const QString& reason)
