@@ -5,6 +5,7 @@
 #include "platform/shell/Shell.h"
 #include "core/uApplication.h"
 #include "app/uCaptureHotKeys.h"
+#include "app/uListeningPages.h"
 #include "core/uConst.h"
 #include "core/uDMMain.h"
 #include "core/uPublic_Progress.h"
@@ -84,6 +85,7 @@ public:
     void CreateMainWindow() override
     {
         frmTolvarnMain = new TfrmTolvarnMain;
+        AttachListeningModules(*frmTolvarnMain);
         // The modules are in place by now: the keys are registered last.
         InstallCaptureHotKeys(*frmTolvarnMain, GlobalHotKeys::create());
         QObject::connect(&m_app, &TApplication::terminationRequested, frmTolvarnMain, &QWidget::close);

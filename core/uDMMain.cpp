@@ -1,5 +1,6 @@
 #include "core/uDMMain.h"
 
+#include "platform/audio/Mp3FileWriter.h"
 #include "platform/ini/CommaText.h"
 #include "platform/db/DbError.h"
 #include "platform/shell/PathResolver.h"
@@ -107,6 +108,15 @@ TdmMain::TdmMain(QObject* parent)
     cbbItemNianJi = combo("cbbItemNianJi");
     cbbItemXueQi = combo("cbbItemXueQi");
     cbbItemXueKe = combo("cbbItemXueKe");
+
+    mp3OutMain = new Mp3FileWriter(this);
+    mp3OutMain->setObjectName(QStringLiteral("mp3OutMain"));
+    connect(mp3OutMain, &Mp3FileWriter::Done, this, &TdmMain::mp3OutMainDone);
+}
+
+void TdmMain::mp3OutMainDone(bool ok, const QString&)
+{
+    ConvertSuc = ok;
 }
 
 TdmMain::~TdmMain()

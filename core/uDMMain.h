@@ -8,9 +8,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 
+class Mp3FileWriter;
 class TIniOptions;
 
 // Folder of the executable with a trailing '/'. Tests and portable installs may
@@ -78,7 +80,9 @@ public:
     // closes them and opens them again).
     QList<Dataset*> datasets() const;
 
-    bool ConvertSuc = false;
+    // Whether the MP3 writer's last encoding succeeded; set on the main thread
+    // by its completion, which also comes after a failure.
+    std::atomic<bool> ConvertSuc = false;
     QList<QPointer<Dataset>> dts;
 
     SqlConnection conMain;
@@ -98,6 +102,9 @@ public:
     Dataset* qrySingleQues;
     Dataset* qryAnalyze;
 
+    // The MP3 writer of the audio jobs; encodes on a thread of its own.
+    Mp3FileWriter* mp3OutMain;
+
     TComboItems* cbbItemVoices;
     TComboItems* cbbItemNotePack;
     TComboItems* cbbItemEssayPack;
@@ -105,6 +112,9 @@ public:
     TComboItems* cbbItemNianJi;
     TComboItems* cbbItemXueQi;
     TComboItems* cbbItemXueKe;
+
+public slots:
+    void mp3OutMainDone(bool ok, const QString& error);
 
 private:
     Dataset* makeQuery(const char* name, const QString& sql, bool refreshAfterPost = false);

@@ -12,7 +12,7 @@ packages=(
   libtesseract-dev tesseract-ocr-eng libhunspell-dev hunspell-en-us
   libx11-dev libxcb1-dev libxcb-keysyms1-dev libpulse-dev
   xvfb xauth xdotool dbus python3 python3-aiosmtpd
-  fonts-wqy-microhei poppler-utils sox pulseaudio
+  fonts-wqy-microhei poppler-utils sox pulseaudio lame mpg123
   libgtest-dev libgmock-dev pandoc
 )
 

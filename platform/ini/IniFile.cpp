@@ -263,6 +263,8 @@ void IniFile::updateFile() const
     const QByteArray bytes = serialise();
     // The explicit flush matters: QSaveFile::commit() overlooks a short write
     // of its buffer (a full disk) and would replace the file with a cut copy.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
+    // The settings hold the mail password and the database key: owner only.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         throw IniError(QStringLiteral("Unable to write to ") + m_fileName);
 }

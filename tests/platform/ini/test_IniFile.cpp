@@ -150,6 +150,10 @@ TEST_F(IniFileTest, CreatesAMissingFile)
     ini.writeString(QStringLiteral("B"), QStringLiteral("k"), QString());
     ini.updateFile();
     EXPECT_EQ(fileBytes(name), QByteArray("[A]\nk=托尔万\n[B]\nk=\n"));
+    // It may hold secrets: nobody but its owner reads it.
+    const QFileDevice::Permissions permissions = QFile::permissions(name);
+    EXPECT_TRUE(permissions.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(permissions & 0x00FF, 0) << "group or others may read it";
 }
 
 TEST_F(IniFileTest, LongValuesAreReadAndWrittenWhole)

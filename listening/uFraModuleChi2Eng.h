@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/uFraModuleBase.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QSpinBox;
+class QSplitter;
+class QTabWidget;
+class QTableView;
+class QTextEdit;
+class TQuickChi2EngListModel;
+
+// The quick-dictation module: the pupil types a Chinese-to-English list, one
+// item per line, under a title; it is dictated live, rendered to an MP3 file
+// (and mailed), and stored in tb_QuickChi2Eng and loaded back from there.
+class TfraModuleChi2Eng : public TfraModuleBase {
+    Q_OBJECT
+public:
+    explicit TfraModuleChi2Eng(QWidget* parent = nullptr);
+
+    void InitModuleLayout() override;
+    // Reloads the list: isql, or every stored list newest first when empty.
+    void GetData(const QString& isql);
+    // Puts the receiver and sender of the mail settings into the toolbar.
+    void ShowEmailAddresses();
+    // Writes the layout store (the main window does so at exit).
+    void StoreLayout();
+    // Starts the live dictation of the lines; "听写" is offered only once set.
+    void setLiveDictation(std::function<void(const QStringList&)> start);
+
+    // The lines of the input editor; none when it is empty.
+    QStringList InputLines() const;
+
+    QAction* actSpeech_Dictate;
+    QAction* actSpeech_CreateMp3;
+    QAction* actSpeech_CreateMp3Email;
+    QAction* actSpeech_Stop;
+    QAction* actSpeech_PauseResume;
+    QAction* actInput_Save;
+    QAction* actInput_Update;
+    QAction* actInput_Clear;
+    QAction* actList_Open;
+    QAction* actList_Append;
+    QAction* actList_Del;
+    QAction* actEmail_Set;
+    QLineEdit* baritemEmailRec;
+    QLineEdit* baritemEmailSend;
+
+    QTabWidget* pcInput;
+    QLineEdit* txtEdtTitle;
+    QTextEdit* richEdtInput;
+    QSplitter* split1;
+    QGroupBox* grpDes;
+    QComboBox* cbbVoice;
+    QSpinBox* spinEdtRepeat;
+    QSpinBox* spinEdtWait;
+    QSpinBox* spinEdtRate;
+    QTextEdit* richEdtDescriptionQuick;
+    QGroupBox* grpList;
+    QTableView* tbViewList;
+
+    // The stream number of the last stop request.
+    unsigned long mm = 0;
+
+    void actSpeech_DictateExecute(QAction* action);
+    void actInput_ClearExecute(QAction* action);
+    void actList_OpenExecute();
+    void actList_AppendExecute();
+    void actList_DelExecute();
+    void actEmail_SetExecute();
+    void actSpeech_PauseResumeExecute();
+    void actSpeech_StopExecute();
+
+private:
+    void SaveAsNewRecord();
+    void UpdateCurrentRecord();
+    void appendLines(const QString& content);
+    void loadHelpText();
+    void syncCurrentRow(int row);
+
+    TQuickChi2EngListModel* m_listModel;
+    std::function<void(const QStringList&)> m_liveDictation;
+};
