@@ -8,8 +8,12 @@
 #include "core/uIniOptions.h"
 #include "core/uPropertyStore.h"
 #include "core/uWinPublic.h"
+#include "docexport/uFraModuleExportLocal.h"
+#include "docexport/uPrintPreview.h"
+#include "docexport/ufraRTFDoc.h"
 #include "listening/uEmailSendOptions.h"
 #include "listening/uQuickChi2EngList.h"
+#include "listening/uThd_QuickChi2Eng.h"
 #include "listening/uThd_QuickChi2EngEmail.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/SqlTransaction.h"
@@ -60,12 +64,14 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     actSpeech_PauseResume = action("actSpeech_PauseResume", "暂停", 0);
     actInput_Save = action("actInput_Save", "保存录入内容", 1);
     actInput_Update = action("actInput_Update", "更新", 2);
+    actInput_Export = action("actInput_Export", "输出录入内容", 3);
     actInput_Clear = action("actInput_Clear", "清除录入内容", 0);
     actList_Open = action("actList_Open", "打开", 0);
     actList_Append = action("actList_Append", "追加", 0);
     actList_Del = action("actList_Del", "删除", 0);
     actEmail_Set = action("actEmail_Set", "详细设置", 0);
     actInput_Save->setIconText(QStringLiteral("保存"));
+    actInput_Export->setIconText(QStringLiteral("输出"));
     actInput_Clear->setIconText(QStringLiteral("清除"));
 
     baritemEmailRec = new QLineEdit(this);
@@ -91,6 +97,7 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     bar->addWidget(barLabel(QStringLiteral("录入编辑："), bar));
     bar->addAction(actInput_Save);
     bar->addAction(actInput_Update);
+    bar->addAction(actInput_Export);
     bar->addAction(actInput_Clear);
     bar->addSeparator();
     bar->addWidget(barLabel(QStringLiteral("邮箱设定："), bar));
@@ -100,7 +107,7 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     bar->addWidget(baritemEmailSend);
     bar->addAction(actEmail_Set);
     // Live dictation is offered once a starter is attached.
-    actSpeech_Dictate->setVisible(false);
+    m_liveDictation = [](const QStringList& lines) { new TThd_QuickChi2Eng(false, lines); };
 
     // Input page.
     pcInput = new QTabWidget(this);
@@ -207,6 +214,7 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     ConnectGuarded(actSpeech_CreateMp3Email, &QAction::triggered, this, [this](bool) { actSpeech_DictateExecute(actSpeech_CreateMp3Email); });
     ConnectGuarded(actInput_Save, &QAction::triggered, this, [this](bool) { actInput_ClearExecute(actInput_Save); });
     ConnectGuarded(actInput_Update, &QAction::triggered, this, [this](bool) { actInput_ClearExecute(actInput_Update); });
+    ConnectGuarded(actInput_Export, &QAction::triggered, this, [this](bool) { actInput_ClearExecute(actInput_Export); });
     ConnectGuarded(actInput_Clear, &QAction::triggered, this, [this](bool) { actInput_ClearExecute(actInput_Clear); });
     ConnectGuarded(actList_Open, &QAction::triggered, this, [this](bool) { actList_OpenExecute(); });
     ConnectGuarded(actList_Append, &QAction::triggered, this, [this](bool) { actList_AppendExecute(); });
@@ -274,7 +282,6 @@ void TfraModuleChi2Eng::StoreLayout()
 void TfraModuleChi2Eng::setLiveDictation(std::function<void(const QStringList&)> start)
 {
     m_liveDictation = std::move(start);
-    actSpeech_Dictate->setVisible(bool(m_liveDictation));
 }
 
 void TfraModuleChi2Eng::GetData(const QString& isql)
@@ -335,6 +342,13 @@ void TfraModuleChi2Eng::actInput_ClearExecute(QAction* action)
     case 2:
         UpdateCurrentRecord();
         break;
+    case 3: {
+        TfrmPrintPreview preview(window());
+        preview.ExportFrame()->CreateRTFDoc()->DisplayQuickChi2Eng(
+            txtEdtTitle->text().trimmed(), richEdtInput->toPlainText(), 2 * IniOptions->PrintWordPerRow, true);
+        preview.exec();
+        break;
+    }
     default:
         break;
     }

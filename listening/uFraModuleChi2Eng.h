@@ -32,7 +32,8 @@ public:
     void ShowEmailAddresses();
     // Writes the layout store (the main window does so at exit).
     void StoreLayout();
-    // Starts the live dictation of the lines; "听写" is offered only once set.
+    // How "听写" starts the live dictation of the lines (a thread on the
+    // shared voice unless a test puts something else in its place).
     void setLiveDictation(std::function<void(const QStringList&)> start);
 
     // The lines of the input editor; none when it is empty.
@@ -45,6 +46,7 @@ public:
     QAction* actSpeech_PauseResume;
     QAction* actInput_Save;
     QAction* actInput_Update;
+    QAction* actInput_Export;
     QAction* actInput_Clear;
     QAction* actList_Open;
     QAction* actList_Append;

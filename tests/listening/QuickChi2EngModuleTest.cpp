@@ -10,7 +10,15 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempAppPath.h"
 
+#include "docexport/uFraModuleExportLocal.h"
+#include "docexport/uPrintPreview.h"
+#include "docexport/ufraRTFDoc.h"
+#include "platform/richtext/RtDocument.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QTextTable>
+#include <QTimer>
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
@@ -77,7 +85,7 @@ TEST_F(QuickChi2EngModuleTest, SetUpResetsABadVoiceShowsTodayAndWritesSettingsTh
     EXPECT_EQ(m.spinEdtRepeat->value(), 3);
     EXPECT_EQ(m.baritemEmailRec->text(), QStringLiteral("parent@example.org"));
     EXPECT_TRUE(m.baritemEmailRec->isReadOnly());
-    EXPECT_FALSE(m.actSpeech_Dictate->isVisible());
+    EXPECT_TRUE(m.actSpeech_Dictate->isVisible());
 
     m.cbbVoice->setCurrentIndex(1);
     m.spinEdtWait->setValue(7);
@@ -179,6 +187,32 @@ TEST_F(QuickChi2EngModuleTest, Mp3ActionRendersTheListIntoTheChosenFile)
     EXPECT_EQ(shell.shown.size(), 1);
 }
 
+TEST_F(QuickChi2EngModuleTest, ExportLaysTheListOutInTwiceWordPerRowColumns)
+{
+    IniOptions->PrintWordPerRow = 3;
+    TfraModuleChi2Eng& m = open();
+    m.txtEdtTitle->setText(QStringLiteral("  第一单元  "));
+    m.richEdtInput->setPlainText(QStringLiteral("苹果\n梨\n桃"));
+    QString shown;
+    int columns = 0;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<TfrmPrintPreview*>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr);
+        ASSERT_NE(fraModuleExportLocal, nullptr);
+        RtDocument* doc = preview->ExportFrame()->findChild<TfraRTFDoc*>()->Document();
+        shown = doc->toPlainText();
+        for (QTextFrame* frame : doc->rootFrame()->childFrames())
+            if (auto* table = qobject_cast<QTextTable*>(frame))
+                columns = table->columns();
+        preview->reject();
+    });
+    m.actInput_Export->trigger();
+    EXPECT_TRUE(shown.contains(QStringLiteral("第一单元"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("桃"))) << shown.toStdString();
+    EXPECT_EQ(columns, 6);
+    EXPECT_EQ(fraModuleExportLocal, nullptr);
+}
+
 TEST_F(QuickChi2EngModuleTest, PauseTogglesAndStopKeepsThePauseState)
 {
     TfraModuleChi2Eng& m = open();
@@ -193,7 +227,6 @@ TEST_F(QuickChi2EngModuleTest, PauseTogglesAndStopKeepsThePauseState)
 
     QStringList dictated;
     m.setLiveDictation([&](const QStringList& lines) { dictated = lines; });
-    EXPECT_TRUE(m.actSpeech_Dictate->isVisible());
     m.richEdtInput->setPlainText(QStringLiteral("a\n\nb"));
     m.actSpeech_Dictate->trigger();
     EXPECT_EQ(dictated, QStringList({"a", "", "b"}));
