@@ -11,6 +11,8 @@
 #include "core/uDMMain.h"
 #include "core/uDialogs.h"
 #include "core/uFraModuleBase.h"
+#include "core/uGuard.h"
+#include "listening/uFraModuleShortEssay.h"
 #include "questionbank/uFraModuleQuestionInput.h"
 #include "core/uIniOptions.h"
 #include "app/uQuestionInputAdapter.h"
@@ -280,6 +282,15 @@ void TfrmTolvarnMain::CreateModules()
             module->CaptureBMP(bitmap, target);
     };
     connect(questionInput, &TfraModuleBase::OnChangeCaptureState, this, &TfrmTolvarnMain::SetCaptureHotKeysActive);
+
+    // The modules below work on the data module's queries.
+    if (!dmMain)
+        return;
+    auto* shortEssay = new TfraModuleShortEssay;
+    shortEssay->InitModuleLayout();
+    setDetailPage(QStringLiteral("tileItemShortEssay"), shortEssay,
+        [shortEssay] { RunGuarded([shortEssay] { shortEssay->OpenModule(); }); });
+    addLayoutStore([shortEssay] { shortEssay->StoreLayout(); });
 }
 
 void TfrmTolvarnMain::setDetailPage(const QString& tileName, QWidget* page, std::function<void()> onOpen)

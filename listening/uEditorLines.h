@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+class QTextEdit;
+
+// An input editor seen as a list of lines, as the listening modules use it.
+
+// No lines when the editor is empty; otherwise one per paragraph.
+QStringList EditorLines(const QTextEdit* editor);
+// Appends the lines after the last one, as one editing step; onto an empty
+// editor the first line becomes the first paragraph.
+void AddEditorLines(QTextEdit* editor, const QStringList& lines);
+// The editor's plain text with its lines separated by CR LF, as stored.
+QString EditorStoredText(const QTextEdit* editor);
+// Gives every paragraph the input editors' line spacing (double) where it
+// does not have it yet.
+void ApplyInputLineSpacing(QTextEdit* editor);
