@@ -22,5 +22,5 @@ cp -n "$root"/tests/fixtures/rtf/*.rtf "$out/corpus/" 2>/dev/null || true
 cd "$out"
 ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ./fuzz_rtf_reader -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+  ./fuzz_rtf_reader -max_total_time="$seconds" -max_len=65536 -timeout=10 -dict="$root/tests/platform/rtf/rtf.dict" -rss_limit_mb=2048 \
     -artifact_prefix="$root/tests/fixtures/rtf/crashers/" -print_final_stats=1 corpus
