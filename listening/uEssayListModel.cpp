@@ -81,7 +81,9 @@ QVariant TEssayListModel::data(const QModelIndex& index, int role) const
 
 QVariant TEssayListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation == Qt::Vertical)
+        return {}; // the row indicator shows no text; "#" numbers the rows
+    if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     static const char* const captions[ColumnCount] = {"id", "#", "日期", "标题", "内容", "remark", "*"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(captions[section]) : QVariant();

@@ -138,6 +138,7 @@ TfraModuleShortEssay::TfraModuleShortEssay(QWidget* parent)
     pcInput = new QTabWidget;
     pcInput->setObjectName(QStringLiteral("pcInput"));
     auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsInput"));
     pcInput->addTab(page, QStringLiteral("录入短文（素材）"));
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(4, 4, 4, 4);
@@ -186,10 +187,12 @@ TfraModuleShortEssay::TfraModuleShortEssay(QWidget* parent)
     tbViewList->verticalHeader()->setFixedWidth(12);
     tbViewList->horizontalHeader()->setFixedHeight(32);
     tbViewList->horizontalHeader()->setHighlightSections(false);
+    // The content takes the width the other columns leave.
+    tbViewList->horizontalHeader()->setSectionResizeMode(TEssayListModel::ColContent, QHeaderView::Stretch);
     tbViewList->setColumnHidden(TEssayListModel::ColId, true);
     tbViewList->setColumnHidden(TEssayListModel::ColRemark, true);
     const std::pair<int, int> widths[] = {{TEssayListModel::ColXH, 28}, {TEssayListModel::ColInsDate, 90},
-        {TEssayListModel::ColTitle, 149}, {TEssayListModel::ColContent, 160}, {TEssayListModel::ColRemark, 97},
+        {TEssayListModel::ColTitle, 149}, {TEssayListModel::ColRemark, 97},
         {TEssayListModel::ColButtons, 132}};
     for (const auto& [column, width] : widths)
         tbViewList->setColumnWidth(column, width);
