@@ -1,6 +1,8 @@
 #include "listening/uEditorLines.h"
 
+#include <QColor>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -27,6 +29,27 @@ void AddEditorLines(QTextEdit* editor, const QStringList& lines)
     if (!empty)
         cursor.insertBlock();
     cursor.insertText(lines.join(QLatin1Char('\n')));
+    cursor.endEditBlock();
+}
+
+void SetEditorRuns(QTextEdit* editor, const QList<RtfReader::Run>& runs)
+{
+    editor->clear();
+    QTextCursor cursor(editor->document());
+    cursor.beginEditBlock();
+    for (const RtfReader::Run& run : runs) {
+        QTextCharFormat format;
+        if (run.format.bold)
+            format.setFontWeight(QFont::Bold);
+        format.setFontItalic(run.format.italic);
+        format.setFontUnderline(run.format.underline);
+        format.setFontStrikeOut(run.format.strikeOut);
+        if (run.format.halfPoints > 0)
+            format.setFontPointSize(run.format.halfPoints / 2.0);
+        if (run.format.hasColor)
+            format.setForeground(QColor(QRgb(run.format.rgb)));
+        cursor.insertText(run.text, format);
+    }
     cursor.endEditBlock();
 }
 

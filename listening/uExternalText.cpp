@@ -2,7 +2,6 @@
 
 #include "platform/error/UserError.h"
 #include "platform/rtf/CodePage.h"
-#include "platform/rtf/RtfReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +27,21 @@ QString DecodeTextFile(const QByteArray& bytes)
     return CodePage::decode(bytes, CodePage::Gb18030);
 }
 
-QString LoadExternalText(const QString& fileName)
+namespace {
+
+QList<RtfReader::Run> withoutFinalBreak(QList<RtfReader::Run> runs)
+{
+    if (!runs.isEmpty() && runs.last().text.endsWith(QLatin1Char('\n'))) {
+        runs.last().text.chop(1);
+        if (runs.last().text.isEmpty())
+            runs.removeLast();
+    }
+    return runs;
+}
+
+} // namespace
+
+QList<RtfReader::Run> LoadExternalText(const QString& fileName)
 {
     QFile file(fileName);
     const QString name = QFileInfo(fileName).fileName();
@@ -46,12 +59,12 @@ QString LoadExternalText(const QString& fileName)
         QString text = DecodeTextFile(bytes);
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        return text;
+        return withoutFinalBreak({RtfReader::Run{text, {}}});
     }
     const RtfReader::Result rtf = RtfReader::read(bytes);
     switch (rtf.status) {
     case RtfReader::Status::Ok:
-        return rtf.text;
+        return withoutFinalBreak(rtf.runs);
     case RtfReader::Status::NotRtf:
         throw UserError(QStringLiteral("文件“%1”不是有效的 RTF 文档，无法载入！").arg(name));
     case RtfReader::Status::TooDeep:

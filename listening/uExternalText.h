@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rtf/RtfReader.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -14,11 +16,12 @@ inline constexpr qsizetype MaxExternalTextSize = 32 * 1024 * 1024;
 // (the Chinese Windows code page 936 and its extension).
 QString DecodeTextFile(const QByteArray& bytes);
 
-// The text of a ".rtf" file (its plain text; the formatting is dropped) or of
-// any other file read as plain text, lines separated by "\n". Throws UserError
-// with a message for the user when the file cannot be read, is too large or is
-// no RTF document.
-QString LoadExternalText(const QString& fileName);
+// The text of a ".rtf" file with its character formatting, or of any other
+// file read as plain text (one run), lines separated by "\n"; a line break at
+// the very end ends the last line and is dropped. Throws UserError with a
+// message for the user when the file cannot be read, is too large or is no
+// RTF document.
+QList<RtfReader::Run> LoadExternalText(const QString& fileName);
 
 // The lines of a text as a string list holds them: CR LF, LF or CR end a
 // line, and a break at the very end ends the last line rather than starting

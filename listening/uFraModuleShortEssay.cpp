@@ -414,9 +414,7 @@ void TfraModuleShortEssay::actInput_OpenExecute()
                                                     QStringLiteral("外部文件(*.txt *.rtf)"));
     if (fileName.isEmpty())
         return;
-    const QStringList lines = TextLines(LoadExternalText(fileName));
-    richEdtInput->clear();
-    AddEditorLines(richEdtInput, lines);
+    SetEditorRuns(richEdtInput, LoadExternalText(fileName));
 }
 
 void TfraModuleShortEssay::actList_OpenExecute()

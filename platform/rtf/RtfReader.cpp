@@ -11,6 +11,7 @@ namespace {
 enum class Dest : unsigned char {
     Text,      // text of the document
     FontTable, // read for the code pages of the fonts
+    ColorTable, // read for the colours that \cfN picks
     Skip,      // read for its structure only
 };
 
@@ -19,13 +20,14 @@ struct GroupState {
     int uc = 1;        // fallback characters after \uN
     int codePage = 0;  // of the current font; 0: the document's
     bool inUpr = false; // inside \upr, whose \ud part holds the Unicode text
+    RtfReader::CharFormat format;
 };
 
 // Destinations whose text is not part of the document's text.
 bool isSkippedDestination(const char* word)
 {
     static const char* const names[] = {
-        "colortbl", "stylesheet", "info", "pict", "object", "objdata", "header", "headerl", "headerr", "headerf",
+        "stylesheet", "info", "pict", "object", "objdata", "header", "headerl", "headerr", "headerf",
         "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "atnid", "atnauthor", "fldinst",
         "themedata", "colorschememapping", "datastore", "latentstyles", "listtable", "listoverridetable",
         "rsidtbl", "generator", "xmlnstbl", "mmathPr", "filetbl", "revtbl", "pgdsctbl", "nonshppict", "bkmkstart",
@@ -111,6 +113,7 @@ private:
     GroupState m_state;
     std::vector<GroupState> m_stack;
     QString m_text;
+    QList<RtfReader::Run> m_runs;
     QByteArray m_pending; // code-page bytes not yet decoded
     int m_pendingCodePage = 0;
     int m_skipFallback = 0; // characters of a \uN fallback still to drop
@@ -120,6 +123,17 @@ private:
     int m_defaultFont = -1;
     int m_tableFont = -1; // the font being read in the font table
     QHash<int, int> m_fontCodePage;
+    // The colour table; entry 0 is usually "auto" (no colour).
+    struct TableColor {
+        bool set = false;
+        unsigned int rgb = 0;
+    };
+    QList<TableColor> m_colors;
+    TableColor m_nextColor;
+    static constexpr int MaxColors = 4096;
+    // Adds decoded text in the format of the text being read.
+    void emitText(const QString& text);
+    bool handleFormatWord(const char* w, const Token& t);
 };
 
 Parser::Token Parser::next()
@@ -201,20 +215,71 @@ void Parser::flushBytes()
 {
     if (m_pending.isEmpty())
         return;
-    m_text += CodePage::decode(m_pending, m_pendingCodePage);
+    const QString decoded = CodePage::decode(m_pending, m_pendingCodePage);
     m_pending.clear();
+    emitText(decoded);
+}
+
+void Parser::emitText(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    m_text += text;
+    if (!m_runs.isEmpty() && m_runs.last().format == m_state.format)
+        m_runs.last().text += text;
+    else
+        m_runs.append({text, m_state.format});
 }
 
 void Parser::appendText(const QString& text)
 {
     flushBytes();
-    m_text += text;
+    emitText(text);
 }
 
 void Parser::appendChar(QChar c)
 {
     flushBytes();
-    m_text += c;
+    if (!m_runs.isEmpty() && m_runs.last().format == m_state.format) {
+        m_text += c;
+        m_runs.last().text += c;
+        return;
+    }
+    emitText(QString(c));
+}
+
+bool Parser::handleFormatWord(const char* w, const Token& t)
+{
+    static const char* const words[] = {"b", "i", "ul", "uld", "uldb", "ulw", "ulth", "uldash", "ulwave", "ulnone",
+        "strike", "striked", "fs", "cf"};
+    bool known = false;
+    for (const char* word : words)
+        known = known || std::strcmp(w, word) == 0;
+    if (!known)
+        return false;
+    flushBytes(); // bytes read so far keep the format they were read in
+    RtfReader::CharFormat& f = m_state.format;
+    const bool on = !t.hasParam || t.param != 0;
+    if (std::strcmp(w, "b") == 0)
+        f.bold = on;
+    else if (std::strcmp(w, "i") == 0)
+        f.italic = on;
+    else if (std::strcmp(w, "ul") == 0 || std::strcmp(w, "uld") == 0 || std::strcmp(w, "uldb") == 0
+             || std::strcmp(w, "ulw") == 0 || std::strcmp(w, "ulth") == 0 || std::strcmp(w, "uldash") == 0
+             || std::strcmp(w, "ulwave") == 0)
+        f.underline = on;
+    else if (std::strcmp(w, "ulnone") == 0)
+        f.underline = false;
+    else if (std::strcmp(w, "strike") == 0 || std::strcmp(w, "striked") == 0)
+        f.strikeOut = on;
+    else if (std::strcmp(w, "fs") == 0)
+        f.halfPoints = t.param > 0 && t.param <= 3276 ? int(t.param) : 0;
+    else if (std::strcmp(w, "cf") == 0) {
+        const TableColor color = t.param >= 0 && t.param < m_colors.size() ? m_colors.at(t.param) : TableColor();
+        f.hasColor = color.set;
+        f.rgb = color.rgb;
+    }
+    return true;
 }
 
 void Parser::appendByte(unsigned char byte)
@@ -257,6 +322,22 @@ void Parser::handleWord(const Token& t)
         return;
     }
 
+    if (m_state.dest == Dest::ColorTable) {
+        const int value = int(qBound(0L, t.param, 255L));
+        if (std::strcmp(w, "red") == 0) {
+            m_nextColor.set = true;
+            m_nextColor.rgb = (m_nextColor.rgb & 0x00FFFF) | unsigned(value) << 16;
+        } else if (std::strcmp(w, "green") == 0) {
+            m_nextColor.set = true;
+            m_nextColor.rgb = (m_nextColor.rgb & 0xFF00FF) | unsigned(value) << 8;
+        } else if (std::strcmp(w, "blue") == 0) {
+            m_nextColor.set = true;
+            m_nextColor.rgb = (m_nextColor.rgb & 0xFFFF00) | unsigned(value);
+        } else if (starred || isSkippedDestination(w))
+            m_state.dest = Dest::Skip;
+        return;
+    }
+
     if (std::strcmp(w, "ud") == 0 && m_state.inUpr) {
         m_state.dest = Dest::Text;
         return;
@@ -267,6 +348,12 @@ void Parser::handleWord(const Token& t)
     // Text destination.
     if (std::strcmp(w, "fonttbl") == 0) {
         m_state.dest = Dest::FontTable;
+        return;
+    }
+    if (std::strcmp(w, "colortbl") == 0) {
+        m_state.dest = Dest::ColorTable;
+        m_colors.clear();
+        m_nextColor = {};
         return;
     }
     if (std::strcmp(w, "upr") == 0) {
@@ -308,9 +395,13 @@ void Parser::handleWord(const Token& t)
         return;
     }
     if (std::strcmp(w, "plain") == 0) {
+        flushBytes();
         m_state.codePage = m_fontCodePage.value(m_defaultFont, 0);
+        m_state.format = {};
         return;
     }
+    if (handleFormatWord(w, t))
+        return;
     if (std::strcmp(w, "u") == 0) {
         long v = t.param;
         if (v < 0)
@@ -375,6 +466,7 @@ RtfReader::Result Parser::run()
             if (m_stack.size() <= 1) {
                 m_stack.clear();
                 result.text = m_text;
+                result.runs = m_runs;
                 return result; // the document's closing brace
             }
             m_state = m_stack.back();
@@ -405,6 +497,12 @@ RtfReader::Result Parser::run()
             break;
         case Kind::Char:
             m_starred = false;
+            if (m_state.dest == Dest::ColorTable && t.ch == ';') {
+                if (m_colors.size() < MaxColors)
+                    m_colors.append(m_nextColor);
+                m_nextColor = {};
+                break;
+            }
             if (m_state.dest != Dest::Text)
                 break;
             if (static_cast<unsigned char>(t.ch) >= 0x80)
@@ -418,6 +516,7 @@ RtfReader::Result Parser::run()
     }
     flushBytes();
     result.text = m_text;
+    result.runs = m_runs;
     return result;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
-// Reads the text of an RTF document: paragraphs and line breaks become "\n",
+// Reads the text of an RTF document, with the character formatting that a
+// plain editor can show (bold, italic, underline, strike-out, size, colour):
+// paragraphs and line breaks become "\n",
 // tabs and table cells "\t"; Unicode characters (\uN, their fallback text
 // skipped as \ucN says) and code-page bytes (\'hh, in the code page of the
 // current font or else of the document) are decoded. Font, colour and style
@@ -20,9 +23,27 @@ public:
 
     enum class Status { Ok, NotRtf, TooLarge, TooDeep };
 
+    // Character formatting; size 0 and no colour are the editor's defaults.
+    struct CharFormat {
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+        bool strikeOut = false;
+        int halfPoints = 0;
+        bool hasColor = false;
+        unsigned int rgb = 0; // 0xRRGGBB
+        bool operator==(const CharFormat&) const = default;
+    };
+    // A stretch of text in one format; the runs together are the text.
+    struct Run {
+        QString text;
+        CharFormat format;
+    };
+
     struct Result {
         Status status = Status::Ok;
         QString text;
+        QList<Run> runs;
         bool ok() const { return status == Status::Ok; }
     };
 

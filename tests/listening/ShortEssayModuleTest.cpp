@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 namespace {
@@ -286,9 +287,27 @@ TEST_F(ShortEssayModuleTest, AFileReplacesTheEditorTextAndAnRtfIsStoredAsItsPlai
     m.actInput_Open->trigger();
     EXPECT_EQ(editorLines(), (QStringList{"你好, world", "我们爱"}));
     EXPECT_EQ(m.txtEdtTitle->text(), QStringLiteral("T"));
+    // The editor shows the file's formatting: the last character is red.
+    QTextCursor red(m.richEdtInput->document());
+    red.movePosition(QTextCursor::End);
+    EXPECT_EQ(red.charFormat().foreground().color(), QColor(255, 0, 0));
+    red.movePosition(QTextCursor::StartOfBlock);
+    red.movePosition(QTextCursor::Right);
+    EXPECT_FALSE(red.charFormat().foreground().style() != Qt::NoBrush
+                 && red.charFormat().foreground().color() == QColor(255, 0, 0));
     m.actInput_Save->trigger();
     EXPECT_EQ(dmMain->conMain.scalar(QStringLiteral("select Content from tb_ShortEssay")).toString(),
         QStringLiteral("你好, world\r\n我们爱"));
+
+    // A text file in the Chinese code page, with Windows line ends.
+    const QString gbk = appPath.file(QStringLiteral("essay.txt"));
+    QFile text(gbk);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("\xB6\xCC\xCE\xC4\r\nline 2\r\n");
+    text.close();
+    dialogs.fileAnswers = {gbk};
+    m.actInput_Open->trigger();
+    EXPECT_EQ(editorLines(), (QStringList{"短文", "line 2"}));
 
     // A broken file is reported and the editor keeps its text.
     const QString fake = appPath.file(QStringLiteral("fake.rtf"));

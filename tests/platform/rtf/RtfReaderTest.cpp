@@ -48,6 +48,38 @@ INSTANTIATE_TEST_SUITE_P(Files, RtfFixtures,
         FixtureCase{"destinations.rtf",
             u"BeforeAfter\nlink\nunicode € text\na\\b{c}d\u00A0e\tf\ng\u2014hij\n"}));
 
+TEST(RtfReader, RunsCarryTheCharacterFormatting)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;\\red0\\green128\\blue255;}"
+                           "a{\\b b}{\\i\\ul c\\ulnone d}\\cf2 e\\cf0 f{\\fs36\\strike g\\plain h}\\b i\\b0 j\\cf9 k"
+                           "{\\b\\'e9}\\'e9}";
+    const RtfReader::Result result = RtfReader::read(rtf);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.text, QString::fromUtf16(u"abcdefghijkéé"));
+    using F = RtfReader::CharFormat;
+    F bold;
+    bold.bold = true;
+    F italicUnderline;
+    italicUnderline.italic = true;
+    italicUnderline.underline = true;
+    F italic;
+    italic.italic = true;
+    F blue;
+    blue.hasColor = true;
+    blue.rgb = 0x0080FF;
+    F bigStruck;
+    bigStruck.halfPoints = 36;
+    bigStruck.strikeOut = true;
+    const QList<std::pair<QString, F>> expected = {{"a", F()}, {"b", bold}, {"c", italicUnderline}, {"d", italic},
+        {"e", blue}, {"f", F()}, {"g", bigStruck}, {"h", F()}, {"i", bold}, {"jk", F()},
+        {QString::fromUtf16(u"é"), bold}, {QString::fromUtf16(u"é"), F()}};
+    ASSERT_EQ(result.runs.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(result.runs.at(i).text, expected.at(i).first) << i;
+        EXPECT_TRUE(result.runs.at(i).format == expected.at(i).second) << i;
+    }
+}
+
 TEST(RtfReader, RefusesWhatIsNotRtfOrTooLarge)
 {
     EXPECT_EQ(RtfReader::read("plain text").status, RtfReader::Status::NotRtf);
