@@ -67,6 +67,14 @@ protected:
             values << q->valueAt(row, field).toString();
         return values;
     }
+    QString writeFile(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = appPath.file(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
     QStringList editorLines() const { return module->richEdtInput->toPlainText().split(QLatin1Char('\n')); }
     QStringList messages() const
     {
@@ -300,22 +308,12 @@ TEST_F(ShortEssayModuleTest, AFileReplacesTheEditorTextAndAnRtfIsStoredAsItsPlai
         QStringLiteral("你好, world\r\n我们爱"));
 
     // A text file in the Chinese code page, with Windows line ends.
-    const QString gbk = appPath.file(QStringLiteral("essay.txt"));
-    QFile text(gbk);
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("\xB6\xCC\xCE\xC4\r\nline 2\r\n");
-    text.close();
-    dialogs.fileAnswers = {gbk};
+    dialogs.fileAnswers = {writeFile(QStringLiteral("essay.txt"), "\xB6\xCC\xCE\xC4\r\nline 2\r\n")};
     m.actInput_Open->trigger();
     EXPECT_EQ(editorLines(), (QStringList{"短文", "line 2"}));
 
     // A broken file is reported and the editor keeps its text.
-    const QString fake = appPath.file(QStringLiteral("fake.rtf"));
-    QFile file(fake);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not rtf at all");
-    file.close();
-    dialogs.fileAnswers = {fake};
+    dialogs.fileAnswers = {writeFile(QStringLiteral("fake.rtf"), "not rtf at all")};
     m.actInput_Open->trigger();
     EXPECT_EQ(messages().last(), QStringLiteral("文件“fake.rtf”不是有效的 RTF 文档，无法载入！"));
     EXPECT_EQ(editorLines().size(), 2);
