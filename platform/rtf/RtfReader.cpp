@@ -411,6 +411,16 @@ void Parser::handleWord(const Token& t)
         m_skipFallback = m_state.uc;
         return;
     }
+    if (std::strcmp(w, "row") == 0) {
+        // A row ends its last cell: the cell's tab becomes the line break.
+        flushBytes();
+        if (m_text.endsWith(QLatin1Char('\t')) && !m_runs.isEmpty() && m_runs.last().text.endsWith(QLatin1Char('\t'))) {
+            m_text.chop(1);
+            m_runs.last().text.chop(1);
+            if (m_runs.last().text.isEmpty())
+                m_runs.removeLast();
+        }
+    }
     if (const char16_t* text = textOfWord(w))
         appendText(QString::fromUtf16(text));
 }

@@ -35,6 +35,11 @@ INSTANTIATE_TEST_SUITE_P(Files, RtfFixtures,
         FixtureCase{"pandoc_essay.rtf",
             u"My Summer\nLast summer I went to Qingdao with my family.\nThe sea was blue \u2014 大海很蓝。\n"
             u"\u2022\tWe swam.\n\u2022\tWe ate \u201Cseafood\u201D.\n"},
+        // Written by our own writer: \uN with \'3f fallbacks, a picture, a
+        // table, the page-number header.
+        FixtureCase{"ourwriter_essay.rtf",
+            u"我的暑假 My Summer\n去年夏天我去了青岛。Last summer I went to Qingdao.\n {braces} and \\backslash\n\n"
+            u"海\tsea\n沙\tsand\n完。\n"},
         // As WordPad writes Chinese: \ansicpg936, a font name in GBK bytes, colours.
         FixtureCase{"gbk_ansicpg936.rtf", u"你好, world\n我们爱\n"},
         // A Western document whose fonts carry their own character sets.
