@@ -244,7 +244,7 @@ void TfraModuleShortEssay::InitModuleLayout()
     richEdtInput->clear();
     ApplyInputLineSpacing(richEdtInput);
 
-    propertiesStoreModule->addWidth(QStringLiteral("pcInput.Width"), pcInput);
+    propertiesStoreModule->addWidth(QStringLiteral("pcInput"), pcInput);
     propertiesStoreModule->addColumns(QStringLiteral("tbViewList"), tbViewList->horizontalHeader());
     propertiesStoreModule->setStorageName(AppPath + QStringLiteral("LayoutShortEssay"));
     propertiesStoreModule->setActive(true);

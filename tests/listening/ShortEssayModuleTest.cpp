@@ -270,7 +270,11 @@ TEST_F(ShortEssayModuleTest, SetUpResetsAVoiceBeyondTheInstalledOnesAndShowsTheS
     EXPECT_EQ(IniOptions->ShortEssayRate, 5);
 
     m.StoreLayout();
-    EXPECT_TRUE(QFile::exists(appPath.file(QStringLiteral("LayoutShortEssay"))));
+    QFile layout(appPath.file(QStringLiteral("LayoutShortEssay")));
+    ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
+    const QByteArray stored = layout.readAll();
+    EXPECT_TRUE(stored.contains("\"pcInput.Width\"")) << stored.constData();
+    EXPECT_TRUE(stored.contains("tbViewList")) << stored.constData();
 }
 
 TEST_F(ShortEssayModuleTest, ReadAloudSpeaksTheEditorLinesAsOneTextOnTheSharedVoice)
