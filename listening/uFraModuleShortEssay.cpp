@@ -93,7 +93,8 @@ TfraModuleShortEssay::TfraModuleShortEssay(QWidget* parent)
     actList_Append = add("actList_Append", "追加");
     actList_Del = add("actList_Del", "删除");
 
-    ConnectGuarded(actSpeech_Dictate, &QAction::triggered, this, [this](auto&&...) { actSpeech_DictateExecute(); });
+    ConnectGuarded(actSpeech_Dictate, &QAction::triggered, this,
+        [this](auto&&...) { actSpeech_DictateExecute(actSpeech_Dictate); });
     for (QAction* a : {actInput_Save, actInput_Update, actInput_Clear})
         ConnectGuarded(a, &QAction::triggered, this, [this, a](auto&&...) { actInput_ClearExecute(a); });
     ConnectGuarded(actInput_Open, &QAction::triggered, this, [this](auto&&...) { actInput_OpenExecute(); });
@@ -341,14 +342,15 @@ void TfraModuleShortEssay::btnAddEssayPackClick()
     baritemEssayPack->setCurrentIndex(baritemEssayPack->findText(pack));
 }
 
-void TfraModuleShortEssay::actSpeech_DictateExecute()
+void TfraModuleShortEssay::actSpeech_DictateExecute(QAction* Sender)
 {
     const QStringList lines = EditorLines(richEdtInput);
     if (lines.isEmpty()) {
         ShowWarning(QStringLiteral("请录入听写内容！"));
         return;
     }
-    new TThd_ShortEssay(false, lines);
+    if (TActionList::tag(Sender) == 0)
+        new TThd_ShortEssay(false, lines);
 }
 
 void TfraModuleShortEssay::actInput_ClearExecute(QAction* Sender)

@@ -45,7 +45,8 @@ public:
     void StoreLayout();
 
     // Handlers.
-    void actSpeech_DictateExecute();
+    // The audio actions by tag: 0 reads the editor's lines aloud live.
+    void actSpeech_DictateExecute(QAction* Sender);
     // Tag 0 clear, 1 save as a new essay, 2 update the current one.
     void actInput_ClearExecute(QAction* Sender);
     void actInput_OpenExecute();
