@@ -1,7 +1,9 @@
 #include "app/uListeningPages.h"
 
 #include "app/uTolvarnMain.h"
+#include "core/uGuard.h"
 #include "listening/uFraModuleChi2Eng.h"
+#include "listening/uFraModuleShortEssay.h"
 
 void AttachListeningModules(TfrmTolvarnMain& window)
 {
@@ -12,4 +14,10 @@ void AttachListeningModules(TfrmTolvarnMain& window)
         quick->GetData(QString());
     });
     window.addLayoutStore([quick] { quick->StoreLayout(); });
+
+    auto* shortEssay = new TfraModuleShortEssay;
+    shortEssay->InitModuleLayout();
+    window.setDetailPage(QStringLiteral("tileItemShortEssay"), shortEssay,
+        [shortEssay] { RunGuarded([shortEssay] { shortEssay->OpenModule(); }); });
+    window.addLayoutStore([shortEssay] { shortEssay->StoreLayout(); });
 }

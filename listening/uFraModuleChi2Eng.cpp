@@ -12,6 +12,7 @@
 #include "docexport/uPrintPreview.h"
 #include "docexport/ufraRTFDoc.h"
 #include "listening/uEmailSendOptions.h"
+#include "listening/uMp3FileName.h"
 #include "listening/uQuickChi2EngList.h"
 #include "listening/uThd_QuickChi2Eng.h"
 #include "listening/uThd_QuickChi2EngEmail.h"
@@ -317,11 +318,9 @@ void TfraModuleChi2Eng::actSpeech_DictateExecute(QAction* action)
             m_liveDictation(lines);
         return;
     }
-    QString fileName = dialogs().saveFileName(QString(), QString(), QStringLiteral("Mp3文件 (*.mp3)"));
+    const QString fileName = AskMp3FileName();
     if (fileName.isEmpty())
         return;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".mp3");
     TThd_QuickChi2EngEmail::Create(tag == 2, fileName, lines);
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/rtf/RtfReader.h"
+
+#include <QStringList>
+
+class QTextEdit;
+
+// An input editor seen as a list of lines, as the listening modules use it.
+
+// No lines when the editor is empty; otherwise one per paragraph.
+QStringList EditorLines(const QTextEdit* editor);
+// Appends the lines after the last one, as one editing step; onto an empty
+// editor the first line becomes the first paragraph.
+void AddEditorLines(QTextEdit* editor, const QStringList& lines);
+// Replaces the editor's content with the runs, in their formatting.
+void SetEditorRuns(QTextEdit* editor, const QList<RtfReader::Run>& runs);
+// The editor's plain text with its lines separated by CR LF, as stored.
+QString EditorStoredText(const QTextEdit* editor);
+// Gives every paragraph the input editors' line spacing (double) where it
+// does not have it yet.
+void ApplyInputLineSpacing(QTextEdit* editor);

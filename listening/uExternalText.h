@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/rtf/RtfReader.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Text files brought into an editor from outside the program.
+
+// Larger files are refused.
+inline constexpr qsizetype MaxExternalTextSize = 32 * 1024 * 1024;
+
+// The text of a plain-text file: by its byte-order mark (UTF-8, UTF-16 LE or
+// BE) when it has one, else UTF-8 when the bytes are valid UTF-8, else GB18030
+// (the Chinese Windows code page 936 and its extension).
+QString DecodeTextFile(const QByteArray& bytes);
+
+// The text of a ".rtf" file with its character formatting, or of any other
+// file read as plain text (one run), lines separated by "\n"; a line break at
+// the very end ends the last line and is dropped. Throws UserError with a
+// message for the user when the file cannot be read, is too large or is no
+// RTF document.
+QList<RtfReader::Run> LoadExternalText(const QString& fileName);
+
+// The lines of a text as a string list holds them: CR LF, LF or CR end a
+// line, and a break at the very end ends the last line rather than starting
+// an empty one.
+QStringList TextLines(const QString& text);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+// A grid column that always shows a row of push buttons; a click reports the
+// button's number and the row.
+class TRowButtonsDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    TRowButtonsDelegate(const QStringList& captions, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+    // The button under a point of the cell, or -1.
+    int buttonAt(const QRect& cell, const QPoint& pos) const;
+    QRect buttonRect(const QRect& cell, int button) const;
+
+signals:
+    void buttonClicked(int button, int row);
+
+private:
+    QStringList m_captions;
+};
