@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -109,10 +110,10 @@ int ExportBankDirectory(SqlConnection& connection, const QString& packId, const 
         if (column.type != RowsetType::Binary)
             plain.append(column);
     }
-    QStringList refused;
+    QList<qint64> refused;
     {
         SqlStatement check(connection, QStringLiteral("select rowid as rowid_, %1 from tb_question where packId=? "
-                                                      "order by rowid")
+                                                      "order by posId")
                                            .arg(selectList(plain)));
         check.bind(0, packId);
         while (check.next()) {
@@ -120,20 +121,28 @@ int ExportBankDirectory(SqlConnection& connection, const QString& packId, const 
             for (int i = 0; i < plain.size(); ++i)
                 values.append(check.value(i + 1));
             if (!RowsetXmlWriter::rowProblem(plain, values).isEmpty())
-                refused.append(check.value(0).toString());
+                refused.append(check.value(0).toLongLong());
         }
     }
-    if (!refused.isEmpty())
+    if (!refused.isEmpty()) {
+        std::sort(refused.begin(), refused.end());
+        QStringList numbers;
+        for (qint64 number : std::as_const(refused))
+            numbers.append(QString::number(number));
         throw BankExchangeError(
-            QStringLiteral("编号为 %1 的题目含有 XML 文件不能保存的字符，请修改后再导出。").arg(refused.join(QStringLiteral("、"))));
+            QStringLiteral("编号为 %1 的题目含有 XML 文件不能保存的字符，请修改后再导出。").arg(numbers.join(QStringLiteral("、"))));
+    }
 
+    // Rows come in the order of the directory's index (posId): an order the
+    // index does not give would make SQLite hold every row, documents and
+    // all, in a sorter.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw BankExchangeError(QStringLiteral("无法写入文件 %1：%2").arg(fileName, file.errorString()));
     RowsetXmlWriter writer(&file);
     writer.writeHeader(columns);
     SqlStatement rows(connection,
-                      QStringLiteral("select %1 from tb_question where packId=? order by rowid").arg(selectList(columns)));
+                      QStringLiteral("select %1 from tb_question where packId=? order by posId").arg(selectList(columns)));
     rows.bind(0, packId);
     int count = 0;
     QVariantList values;

@@ -1,6 +1,7 @@
 #include "platform/rowset/RowsetXmlReader.h"
 
 #include <QBuffer>
+#include <array>
 #include <QHash>
 #include <QXmlStreamReader>
 
@@ -29,29 +30,33 @@ bool typeOf(QStringView name, RowsetType* type)
     return true;
 }
 
-int hexDigit(char16_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool decodeHex(QStringView text, QByteArray* bytes)
 {
+    // -1 for every code unit that is not a hex digit.
+    static const auto digits = [] {
+        std::array<signed char, 128> table;
+        table.fill(-1);
+        for (int c = 0; c < 10; ++c)
+            table['0' + c] = char(c);
+        for (int c = 0; c < 6; ++c)
+            table['a' + c] = table['A' + c] = char(10 + c);
+        return table;
+    }();
     if (text.size() % 2 != 0)
         return false;
     bytes->resize(text.size() / 2);
     char* out = bytes->data();
-    for (qsizetype i = 0; i < text.size(); i += 2) {
-        const int high = hexDigit(text.at(i).unicode());
-        const int low = hexDigit(text.at(i + 1).unicode());
-        if (high < 0 || low < 0)
+    const char16_t* in = text.utf16();
+    for (qsizetype i = 0, n = text.size(); i < n; i += 2) {
+        const char16_t a = in[i];
+        const char16_t b = in[i + 1];
+        if (a >= 128 || b >= 128)
             return false;
-        out[i / 2] = char(high << 4 | low);
+        const int high = digits[a];
+        const int low = digits[b];
+        if ((high | low) < 0)
+            return false;
+        *out++ = char(high << 4 | low);
     }
     return true;
 }

@@ -22,7 +22,7 @@ QList<QVariantList> table(const QString& where = "1=1")
 {
     SqlStatement rows(dmMain->conMain, "select id,lvl,description,captureDate,packId,posId,quesType,reason,remark,"
                                        "tmp1,tmp2,tmp3,question,answer,annex from tb_question where " + where +
-                                           " order by rowid");
+                                           " order by id");
     QList<QVariantList> result;
     while (rows.next()) {
         QVariantList row;
