@@ -47,22 +47,6 @@ const char* const neverShown[] = {"id", "packId", "captureDate", "remark", "tmp1
 
 const QString previewSql = QStringLiteral("select id,question,answer,annex from tb_question where id = ?");
 
-// Holds the list's focused-row handler and the grid's painting for a scope.
-class ReloadScope {
-public:
-    explicit ReloadScope(TfraBankList* list)
-        : m_list(list)
-    {
-        m_list->BeginReload();
-    }
-    ~ReloadScope() { m_list->EndReload(); }
-    ReloadScope(const ReloadScope&) = delete;
-    ReloadScope& operator=(const ReloadScope&) = delete;
-
-private:
-    TfraBankList* m_list;
-};
-
 RichEditor* previewEditor(QWidget* parent)
 {
     auto* editor = new RichEditor(parent);
@@ -177,7 +161,8 @@ void TfraBankList::InitListLayout()
 {
     // Defaults first, then the stored layout, then what never shows.
     connect(grdHeader, &QHeaderView::sectionCountChanged, this, [this](int oldCount, int newCount) {
-        if (oldCount == 0 && newCount > 0)
+        // Before its first opening the list has the tick column alone.
+        if (newCount > oldCount && newCount > 1)
             placeColumns();
     });
     propertiesStoreQuestions->setStorageName(AppPath + QStringLiteral("LayoutQuestions"));
@@ -191,7 +176,7 @@ void TfraBankList::InitListLayout()
                 grdHeader->setSectionHidden(column, true);
         }
     });
-    if (grdHeader->count() > 0)
+    if (grdHeader->count() > 1)
         placeColumns();
     propertiesStoreQuestions->restore();
     for (const char* field : neverShown) {
@@ -359,7 +344,7 @@ void TfraBankList::DeleteCurrent()
     if (ShowConfirm(QStringLiteral("确定要删除当前记录吗？")) != DialogService::mrYes)
         return;
     {
-        const ReloadScope reload(this);
+        const TBankListReload reload(this);
         m_list->setRecNo(record);
         m_list->deleteRecord();
     }
@@ -370,7 +355,7 @@ void TfraBankList::MoveCurrent(int tag)
     const int record = currentRecord();
     if (record < 0)
         return;
-    const ReloadScope reload(this);
+    const TBankListReload reload(this);
     m_list->setRecNo(record);
     MoveQuestion(*m_list, tag);
 }

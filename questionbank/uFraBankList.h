@@ -77,3 +77,19 @@ private:
     int m_detached = 0;
     QHash<int, QString> m_filters; // grid column -> shown text that rows must have
 };
+
+// Holds the list around a reload, however the reload ends (see BeginReload).
+class TBankListReload {
+public:
+    explicit TBankListReload(TfraBankList* list)
+        : m_list(list)
+    {
+        m_list->BeginReload();
+    }
+    ~TBankListReload() { m_list->EndReload(); }
+    TBankListReload(const TBankListReload&) = delete;
+    TBankListReload& operator=(const TBankListReload&) = delete;
+
+private:
+    TfraBankList* m_list;
+};

@@ -57,22 +57,6 @@ private:
     int& m_counter;
 };
 
-// The list held around a reload, however the reload ends.
-class ListReload {
-public:
-    explicit ListReload(TfraBankList* list)
-        : m_list(list)
-    {
-        m_list->BeginReload();
-    }
-    ~ListReload() { m_list->EndReload(); }
-    ListReload(const ListReload&) = delete;
-    ListReload& operator=(const ListReload&) = delete;
-
-private:
-    TfraBankList* m_list;
-};
-
 QString today()
 {
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -454,7 +438,7 @@ TBankWhere TfraBankNav::GetTiMuWhere(int tag)
 
 void TfraBankNav::GetTiMuData()
 {
-    const ListReload reload(m_list);
+    const TBankListReload reload(m_list);
     const TBankWhere where = GetTiMuWhere(ActivePageTag());
     ReOpenQuery(*dmMain->qryQuestion, BankListSql(where), where.params);
 }
@@ -633,7 +617,7 @@ void TfraBankNav::actImportExecute()
     if (QFileInfo(file).suffix().isEmpty() && !QFileInfo::exists(file))
         file += QStringLiteral(".xml");
     // The list is read again whatever the import did.
-    const ListReload reload(m_list);
+    const TBankListReload reload(m_list);
     Dataset* questions = dmMain->qryQuestion;
     struct Reopen {
         Dataset* questions;

@@ -18,6 +18,7 @@
 #include "questionbank/uSaveOptionsApi.h"
 
 #include <QMenu>
+#include <optional>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolButton>
@@ -135,6 +136,10 @@ void TfraModuleQuestionBank::actBatchExecute(QAction* Sender)
         return;
     }
     Dataset& list = *dmMain->qryQuestion;
+    // Rows re-read or dropped keep the list's focus and preview: each action
+    // holds the list from its first write on (not while a dialog is open).
+    std::optional<TBankListReload> reload;
+    const auto hold = [&] { reload.emplace(fraBankList); };
     switch (TActionList::tag(Sender)) {
     case 0:
         emit OnEditQuestions(ids);
@@ -142,13 +147,14 @@ void TfraModuleQuestionBank::actBatchExecute(QAction* Sender)
     case 1:
         if (ShowConfirm(QStringLiteral("确认要删除选中的记录吗？")) != DialogService::mrYes)
             return;
+        hold();
         DeleteQuestions(list, ids);
-        fraBankList->PreviewTiMu();
         break;
     case 2: {
         const QString directory = ShowSaveOptions();
         if (directory.isEmpty())
             return;
+        hold();
         MoveQuestionsToDirectory(dmMain->conMain, ids, directory);
         fraBankNav->GetFenLeiData();
         TGridView* grid = fraBankList->bandViewTiMuList;
@@ -159,11 +165,13 @@ void TfraModuleQuestionBank::actBatchExecute(QAction* Sender)
         TfrmBatch_ChangeProperties dialog(this);
         if (dialog.exec() != QDialog::Accepted)
             return;
+        hold();
         UpdateQuestions(list, ids, dialog.assignments());
         break;
     }
     case 4:
     case 5:
+        hold();
         ShiftQuestionLevels(list, ids, TActionList::tag(Sender) == 4 ? 1 : -1);
         break;
     case 6: {
@@ -180,11 +188,16 @@ void TfraModuleQuestionBank::actBatchExecute(QAction* Sender)
         }
         if (ShowConfirm(QStringLiteral("确认要从试卷中移除上述题目吗？")) != DialogService::mrYes)
             return;
-        {
+        hold();
+        try {
             SqlTransaction transaction(dmMain->conMain);
             for (const QString& paper : fraBankNav->CheckedPaperIds())
                 UpdatePaperIds(*dmMain->qryPlan, paper, ids, 1);
             transaction.commit();
+        } catch (...) {
+            // The papers are back as stored; so must be their list.
+            dmMain->qryPlan->refresh();
+            throw;
         }
         fraBankNav->GetTiMuData();
         break;

@@ -21,6 +21,12 @@ void TGridHeader::setCaption(int section, const QString& caption)
     viewport()->update();
 }
 
+QString TGridHeader::caption(int section) const
+{
+    return m_captions.contains(section) ? m_captions.value(section)
+                                        : model()->headerData(section, orientation(), Qt::DisplayRole).toString();
+}
+
 void TGridHeader::clearCaptions()
 {
     m_captions.clear();
@@ -60,9 +66,7 @@ void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logical
     option.rect = rect;
     option.section = logicalIndex;
     option.textAlignment = Qt::AlignCenter;
-    option.text = m_captions.contains(logicalIndex)
-        ? m_captions.value(logicalIndex)
-        : model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    option.text = caption(logicalIndex);
     option.icon = model()->headerData(logicalIndex, orientation(), Qt::DecorationRole).value<QIcon>();
     option.iconAlignment = Qt::AlignCenter;
     if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex)

@@ -13,6 +13,8 @@ public:
     explicit TGridHeader(QWidget* parent = nullptr);
 
     void setCaption(int section, const QString& caption);
+    // The caption shown, the model's header text where none was set.
+    QString caption(int section) const;
     void setFilterable(int section, bool on);
     bool isFilterable(int section) const { return m_filterable.contains(section); }
     void setFiltered(int section, bool on);
