@@ -85,8 +85,7 @@ TfraBankList::TfraBankList(QWidget* parent)
     grdHeader->setContextMenuPolicy(Qt::CustomContextMenu);
     grdTiMuList->verticalHeader()->setFixedWidth(43);
     grdTiMuList->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    grdTiMuList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                 QAbstractItemView::SelectedClicked);
+    grdTiMuList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     grdTiMuList->setItemDelegate(new TReadOnlyDelegate(grdTiMuList));
     lblFooter = new QLabel(pnlGrid);
     lblFooter->setObjectName(QStringLiteral("lblFooter"));
@@ -193,8 +192,10 @@ void TfraBankList::InitListLayout()
     bandViewTiMuList->setHeaderImage(1);
     pcPreview->setCurrentIndex(0);
 
+    // After the click that moved the focus is done: a preview read in the
+    // middle of it would swallow a click on the tick box.
     connect(grdTiMuList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { RunGuarded([this] { focusedRowChanged(); }); });
+            [this] { RunGuarded([this] { focusedRowChanged(); }); }, Qt::QueuedConnection);
     connect(grdTiMuList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { CheckSelectedRows(bandViewTiMuList, grdColSel_TiMu); });
     connect(bandViewTiMuList, &TGridView::tickHeaderClicked, this,

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -72,6 +73,7 @@ TEST_F(BankModuleTest, ListShowsItsColumnsAndPreviewsTheFocusedQuestion)
     EXPECT_EQ(list->GetCurTiMuId(), "q1");
     EXPECT_EQ(list->rveQuestion->toPlainText(), QStringLiteral("题目 1"));
     list->grdTiMuList->setCurrentIndex(list->bandViewTiMuList->proxy()->index(2, description));
+    QApplication::processEvents();
     EXPECT_EQ(list->GetCurTiMuId(), "q3");
     EXPECT_EQ(list->rveQuestion->toPlainText(), QStringLiteral("题目 3"));
 }
@@ -105,4 +107,22 @@ TEST_F(BankModuleTest, BatchEditRaisesTheTickedIdsAndRemovingFromPapersNeedsTheP
     EXPECT_EQ(scalar("select group_concat(id) from tb_question").toString(), "q2");
     EXPECT_EQ(dmMain->qryQuestion->recordCount(), 1);
     EXPECT_EQ(list->GetCurTiMuId(), "q2");
+}
+
+TEST_F(BankModuleTest, ClickingATickBoxTicksTheRowWithoutReloading)
+{
+    QTableView* grid = list->grdTiMuList;
+    QSignalSpy resets(dmMain->qryQuestion, &QAbstractItemModel::modelReset);
+    for (int row : {1, 2}) {
+        const QModelIndex cell = list->bandViewTiMuList->proxy()->index(row, list->grdColSel_TiMu);
+        QStyleOptionViewItem option;
+        option.rect = grid->visualRect(cell);
+        option.features = QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
+    }
+    EXPECT_FALSE(list->bandViewTiMuList->isTicked(0));
+    EXPECT_TRUE(list->bandViewTiMuList->isTicked(1));
+    EXPECT_TRUE(list->bandViewTiMuList->isTicked(2));
+    EXPECT_EQ(resets.size(), 0);
 }
