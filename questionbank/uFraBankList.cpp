@@ -15,6 +15,7 @@
 #include "questionbank/uGridHeader.h"
 
 #include <QHeaderView>
+#include <QJsonValue>
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
@@ -110,8 +111,12 @@ TfraBankList::TfraBankList(QWidget* parent)
     splitList->addWidget(pnlGrid);
     splitList->addWidget(pcPreview);
     splitList->setCollapsible(0, false);
-    splitList->setStretchFactor(0, 3);
-    splitList->setStretchFactor(1, 2);
+    splitList->setStretchFactor(0, 0);
+    splitList->setStretchFactor(1, 1);
+    pnlGrid->setMinimumHeight(120);
+    pcPreview->setMinimumHeight(80);
+    applyGridHeight();
+    connect(splitList, &QSplitter::splitterMoved, this, [this] { m_gridHeight = pnlGrid->height(); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitList);
@@ -166,7 +171,14 @@ void TfraBankList::InitListLayout()
     });
     propertiesStoreQuestions->setStorageName(AppPath + QStringLiteral("LayoutQuestions"));
     propertiesStoreQuestions->setActive(true);
-    propertiesStoreQuestions->addHeight(QStringLiteral("pnlGrid.Height"), pnlGrid);
+    propertiesStoreQuestions->addValue(
+        QStringLiteral("pnlGrid.Height"), [this] { return QJsonValue(m_gridHeight); },
+        [this](const QJsonValue& value) {
+            if (value.toInt() > 0) {
+                m_gridHeight = value.toInt();
+                applyGridHeight();
+            }
+        });
     propertiesStoreQuestions->addColumns(QStringLiteral("bandViewTiMuList"), grdHeader);
     connect(grdHeader, &QHeaderView::sectionCountChanged, this, [this](int, int newCount) {
         for (const char* field : neverShown) {
@@ -249,6 +261,20 @@ void TfraBankList::placeColumns()
     }
     for (const char* field : neverShown)
         grdHeader->setSectionHidden(columnOf(QLatin1String(field)), true);
+}
+
+void TfraBankList::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        applyGridHeight();
+    }
+}
+
+void TfraBankList::applyGridHeight()
+{
+    splitList->setSizes({m_gridHeight, qMax(splitList->height() - m_gridHeight, 200)});
 }
 
 int TfraBankList::currentRecord() const

@@ -17,6 +17,7 @@
 #include "questionbank/uFraBankNav.h"
 #include "questionbank/uSaveOptionsApi.h"
 
+#include <QJsonValue>
 #include <QMenu>
 #include <optional>
 #include <QSplitter>
@@ -70,8 +71,9 @@ void TfraModuleQuestionBank::InitModuleLayout()
         splitNav->insertWidget(1, pnlNav);
     splitNav->setCollapsible(splitNav->indexOf(pnlList), false);
     splitNav->setStretchFactor(splitNav->indexOf(pnlList), 1);
-    pnlNav->resize(300, pnlNav->height());
-    splitNav->setSizes(IniOptions->SystemLeftHand ? QList<int>{300, 900} : QList<int>{900, 300});
+    splitNav->setStretchFactor(splitNav->indexOf(pnlNav), 0);
+    applyNavWidth();
+    connect(splitNav, &QSplitter::splitterMoved, this, [this] { m_navWidth = pnlNav->width(); });
 
     fraBankList = new TfraBankList(pnlList);
     auto* listLayout = new QVBoxLayout(pnlList);
@@ -92,8 +94,30 @@ void TfraModuleQuestionBank::InitModuleLayout()
 
     propertiesStoreBank->setStorageName(AppPath + QStringLiteral("LayoutQuestionBank"));
     propertiesStoreBank->setActive(true);
-    propertiesStoreBank->addWidth(QStringLiteral("pnlNav.Width"), pnlNav);
+    propertiesStoreBank->addValue(
+        QStringLiteral("pnlNav.Width"), [this] { return QJsonValue(m_navWidth); },
+        [this](const QJsonValue& value) {
+            if (value.toInt() > 0) {
+                m_navWidth = value.toInt();
+                applyNavWidth();
+            }
+        });
     propertiesStoreBank->restore();
+}
+
+void TfraModuleQuestionBank::applyNavWidth()
+{
+    const int rest = qMax(splitNav->width() - m_navWidth, 400);
+    splitNav->setSizes(splitNav->indexOf(pnlNav) == 0 ? QList<int>{m_navWidth, rest} : QList<int>{rest, m_navWidth});
+}
+
+void TfraModuleQuestionBank::showEvent(QShowEvent* event)
+{
+    TfraModuleBase::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        applyNavWidth();
+    }
 }
 
 void TfraModuleQuestionBank::GetData()

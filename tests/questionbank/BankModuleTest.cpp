@@ -10,11 +10,15 @@
 #include "questionbank/uFraBankNav.h"
 #include "questionbank/uFraModuleQuestionBank.h"
 #include "questionbank/uGridHeader.h"
+#include "tests/support/FileBytes.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 namespace {
@@ -125,4 +129,29 @@ TEST_F(BankModuleTest, ClickingATickBoxTicksTheRowWithoutReloading)
     EXPECT_TRUE(list->bandViewTiMuList->isTicked(1));
     EXPECT_TRUE(list->bandViewTiMuList->isTicked(2));
     EXPECT_EQ(resets.size(), 0);
+}
+
+TEST_F(BankModuleTest, LayoutsKeepTheSizesTheUserLeftNotThoseOfAHiddenPage)
+{
+    module->hide();
+    module->resize(120, 60);
+    module->StoreLayouts();
+    const auto stored = [this](const char* file) {
+        return QJsonDocument::fromJson(fileBytes(appPath.file(QLatin1String(file)))).object();
+    };
+    EXPECT_EQ(stored("LayoutQuestionBank").value("pnlNav.Width").toInt(), 300);
+    EXPECT_EQ(stored("LayoutQuestions").value("pnlGrid.Height").toInt(), 300);
+    EXPECT_FALSE(stored("LayoutQuestions").value("bandViewTiMuList.Columns").toArray().isEmpty());
+
+    // A new module comes up as stored.
+    QJsonObject bank = stored("LayoutQuestionBank");
+    bank.insert("pnlNav.Width", 420);
+    writeBytes(appPath.file("LayoutQuestionBank"), QJsonDocument(bank).toJson());
+    module.reset();
+    TfraModuleQuestionBank again;
+    again.resize(1200, 800);
+    again.InitModuleLayout();
+    again.show();
+    QApplication::processEvents();
+    EXPECT_EQ(again.pnlNav->width(), 420);
 }
