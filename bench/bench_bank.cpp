@@ -7,6 +7,7 @@
 //   bench_bank [questions=10000] [folder]   (a folder holding a filled database is reused)
 // bench-libs: tolvarn_questionbank
 #include "bench/BenchDatabase.h"
+#include "bench/BenchTimer.h"
 #include "core/uConst.h"
 #include "core/uDMMain.h"
 #include "core/uIniOptions.h"
@@ -91,12 +92,6 @@ void fill(const QString& fileName, int count)
     }
     tx.commit();
 }
-
-struct Timer {
-    QElapsedTimer t;
-    Timer() { t.start(); }
-    double ms() const { return t.nsecsElapsed() / 1e6; }
-};
 
 } // namespace
 

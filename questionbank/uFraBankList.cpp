@@ -13,9 +13,9 @@
 #include "questionbank/uBankBatch.h"
 #include "questionbank/uBankDelegates.h"
 #include "questionbank/uGridHeader.h"
+#include "questionbank/uPaneSize.h"
 
 #include <QHeaderView>
-#include <QJsonValue>
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
@@ -115,8 +115,7 @@ TfraBankList::TfraBankList(QWidget* parent)
     splitList->setStretchFactor(1, 1);
     pnlGrid->setMinimumHeight(120);
     pcPreview->setMinimumHeight(80);
-    applyGridHeight();
-    connect(splitList, &QSplitter::splitterMoved, this, [this] { m_gridHeight = pnlGrid->height(); });
+    m_gridHeight = new TPaneSize(splitList, pnlGrid, 360);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitList);
@@ -171,14 +170,7 @@ void TfraBankList::InitListLayout()
     });
     propertiesStoreQuestions->setStorageName(AppPath + QStringLiteral("LayoutQuestions"));
     propertiesStoreQuestions->setActive(true);
-    propertiesStoreQuestions->addValue(
-        QStringLiteral("pnlGrid.Height"), [this] { return QJsonValue(m_gridHeight); },
-        [this](const QJsonValue& value) {
-            if (value.toInt() > 0) {
-                m_gridHeight = value.toInt();
-                applyGridHeight();
-            }
-        });
+    m_gridHeight->addTo(propertiesStoreQuestions, QStringLiteral("pnlGrid.Height"));
     propertiesStoreQuestions->addColumns(QStringLiteral("bandViewTiMuList"), grdHeader);
     connect(grdHeader, &QHeaderView::sectionCountChanged, this, [this](int, int newCount) {
         for (const char* field : neverShown) {
@@ -261,20 +253,6 @@ void TfraBankList::placeColumns()
     }
     for (const char* field : neverShown)
         grdHeader->setSectionHidden(columnOf(QLatin1String(field)), true);
-}
-
-void TfraBankList::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        applyGridHeight();
-    }
-}
-
-void TfraBankList::applyGridHeight()
-{
-    splitList->setSizes({m_gridHeight, qMax(splitList->height() - m_gridHeight, 200)});
 }
 
 int TfraBankList::currentRecord() const

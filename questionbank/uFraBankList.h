@@ -12,6 +12,7 @@ class QTableView;
 class RichEditor;
 class TGridHeader;
 class TGridView;
+class TPaneSize;
 class TPropertyStore;
 
 // The bank's question list: the rows of the shared list query (texts and
@@ -60,10 +61,6 @@ public:
     RichEditor* rveAnnex;
     TPropertyStore* propertiesStoreQuestions;
 
-protected:
-    // The stored height takes effect once the frame has its real size.
-    void showEvent(QShowEvent* event) override;
-
 signals:
     // The ids to open for editing (here always one id).
     void OnEditQuestions(const QStringList& ids);
@@ -77,11 +74,8 @@ private:
     void updateFooter();
     int currentRecord() const;
 
-    void applyGridHeight();
     Dataset* m_list;
-    // The grid's height as the user left it (see the module's navigation width).
-    int m_gridHeight = 300;
-    bool m_shown = false;
+    TPaneSize* m_gridHeight;
     int m_detached = 0;
     QHash<int, QString> m_filters; // grid column -> shown text that rows must have
 };

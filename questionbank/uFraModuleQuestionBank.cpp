@@ -15,9 +15,9 @@
 #include "questionbank/uBatch_ChangeProperties.h"
 #include "questionbank/uFraBankList.h"
 #include "questionbank/uFraBankNav.h"
+#include "questionbank/uPaneSize.h"
 #include "questionbank/uSaveOptionsApi.h"
 
-#include <QJsonValue>
 #include <QMenu>
 #include <optional>
 #include <QSplitter>
@@ -72,8 +72,7 @@ void TfraModuleQuestionBank::InitModuleLayout()
     splitNav->setCollapsible(splitNav->indexOf(pnlList), false);
     splitNav->setStretchFactor(splitNav->indexOf(pnlList), 1);
     splitNav->setStretchFactor(splitNav->indexOf(pnlNav), 0);
-    applyNavWidth();
-    connect(splitNav, &QSplitter::splitterMoved, this, [this] { m_navWidth = pnlNav->width(); });
+    m_navWidth = new TPaneSize(splitNav, pnlNav, 300);
 
     fraBankList = new TfraBankList(pnlList);
     auto* listLayout = new QVBoxLayout(pnlList);
@@ -94,30 +93,8 @@ void TfraModuleQuestionBank::InitModuleLayout()
 
     propertiesStoreBank->setStorageName(AppPath + QStringLiteral("LayoutQuestionBank"));
     propertiesStoreBank->setActive(true);
-    propertiesStoreBank->addValue(
-        QStringLiteral("pnlNav.Width"), [this] { return QJsonValue(m_navWidth); },
-        [this](const QJsonValue& value) {
-            if (value.toInt() > 0) {
-                m_navWidth = value.toInt();
-                applyNavWidth();
-            }
-        });
+    m_navWidth->addTo(propertiesStoreBank, QStringLiteral("pnlNav.Width"));
     propertiesStoreBank->restore();
-}
-
-void TfraModuleQuestionBank::applyNavWidth()
-{
-    const int rest = qMax(splitNav->width() - m_navWidth, 400);
-    splitNav->setSizes(splitNav->indexOf(pnlNav) == 0 ? QList<int>{m_navWidth, rest} : QList<int>{rest, m_navWidth});
-}
-
-void TfraModuleQuestionBank::showEvent(QShowEvent* event)
-{
-    TfraModuleBase::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        applyNavWidth();
-    }
 }
 
 void TfraModuleQuestionBank::GetData()

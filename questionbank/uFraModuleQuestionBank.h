@@ -7,6 +7,7 @@
 class QAction;
 class QMenu;
 class QSplitter;
+class TPaneSize;
 class TPropertyStore;
 class TfraBankList;
 class TfraBankNav;
@@ -43,19 +44,11 @@ public:
     QAction* actQues_Save;
     TPropertyStore* propertiesStoreBank;
 
-protected:
-    // The stored width takes effect once the page has its real size.
-    void showEvent(QShowEvent* event) override;
-
 signals:
     // The ids of questions to open in the question input module, without quotes.
     void OnEditQuestions(const QStringList& ids);
 
 private:
     QStringList checkedIds() const;
-    void applyNavWidth();
-    // The width the user gave the navigation, kept while the page shows: a
-    // hidden page's sizes say nothing.
-    int m_navWidth = 300;
-    bool m_shown = false;
+    TPaneSize* m_navWidth = nullptr;
 };

@@ -140,7 +140,7 @@ TEST_F(BankModuleTest, LayoutsKeepTheSizesTheUserLeftNotThoseOfAHiddenPage)
         return QJsonDocument::fromJson(fileBytes(appPath.file(QLatin1String(file)))).object();
     };
     EXPECT_EQ(stored("LayoutQuestionBank").value("pnlNav.Width").toInt(), 300);
-    EXPECT_EQ(stored("LayoutQuestions").value("pnlGrid.Height").toInt(), 300);
+    EXPECT_EQ(stored("LayoutQuestions").value("pnlGrid.Height").toInt(), 360);
     EXPECT_FALSE(stored("LayoutQuestions").value("bandViewTiMuList.Columns").toArray().isEmpty());
 
     // A new module comes up as stored.
