@@ -62,11 +62,6 @@ void rereadRows(Dataset& list, const QStringList& ids)
 
 } // namespace
 
-bool IsBatchField(const QString& field)
-{
-    return !batchColumn(field).isEmpty();
-}
-
 QList<int> RecordsOfIds(const Dataset& list, const QStringList& ids)
 {
     const QSet<QString> wanted(ids.begin(), ids.end());

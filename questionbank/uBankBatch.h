@@ -18,8 +18,6 @@ struct TQuestionAssignment {
     QString field; // "lvl", "Description", "Reason" or "QuesType"
     QVariant value;
 };
-// Whether the field is one of the four (letter case ignored).
-bool IsBatchField(const QString& field);
 
 // Records of the list whose id is among ids, last record first.
 QList<int> RecordsOfIds(const Dataset& list, const QStringList& ids);

@@ -27,13 +27,6 @@ QString TGridHeader::caption(int section) const
                                         : model()->headerData(section, orientation(), Qt::DisplayRole).toString();
 }
 
-void TGridHeader::clearCaptions()
-{
-    m_captions.clear();
-    m_filterable.clear();
-    m_filtered.clear();
-}
-
 void TGridHeader::setFilterable(int section, bool on)
 {
     if (on)

@@ -16,10 +16,8 @@ public:
     // The caption shown, the model's header text where none was set.
     QString caption(int section) const;
     void setFilterable(int section, bool on);
-    bool isFilterable(int section) const { return m_filterable.contains(section); }
     void setFiltered(int section, bool on);
     bool isFiltered(int section) const { return m_filtered.contains(section); }
-    void clearCaptions();
 
 signals:
     // The filter button of a section was clicked; pos is global.
