@@ -10,10 +10,15 @@
 #include "questionbank/uFraBankNav.h"
 #include "questionbank/uFraModuleQuestionBank.h"
 #include "questionbank/uGridHeader.h"
+#include "tests/support/FakeShell.h"
 #include "tests/support/FileBytes.h"
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QJsonArray>
@@ -154,4 +159,53 @@ TEST_F(BankModuleTest, LayoutsKeepTheSizesTheUserLeftNotThoseOfAHiddenPage)
     again.show();
     QApplication::processEvents();
     EXPECT_EQ(again.pnlNav->width(), 420);
+}
+
+TEST_F(BankModuleTest, NavigationPagesListTheirQuestions)
+{
+    TfraBankNav* nav = module->fraBankNav;
+    const auto listed = [] {
+        QStringList ids;
+        for (int r = 0; r < dmMain->qryQuestion->recordCount(); ++r)
+            ids.append(dmMain->qryQuestion->valueAt(r, "id").toString());
+        return ids;
+    };
+    EXPECT_EQ(listed(), (QStringList{"q1", "q2", "q3"}));
+
+    // Numbers: blanks and line breaks separate; the box's text is remembered on one line.
+    nav->setActivePageTag(3);
+    EXPECT_TRUE(listed().isEmpty());
+    const QString q1 = scalar("select rowid from tb_question where id='q1'").toString();
+    const QString q3 = scalar("select rowid from tb_question where id='q3'").toString();
+    nav->mmoBianHao->setPlainText(q3 + "\n" + q1 + " 0) or (1=1");
+    nav->btnBianHaoFind->click();
+    EXPECT_EQ(listed(), (QStringList{"q1", "q3"}));
+    EXPECT_EQ(IniOptions->ConstCurBianHao, q3 + " " + q1 + " 0) or (1=1");
+
+    // Search: the keyword within the range category.
+    nav->setActivePageTag(4);
+    EXPECT_TRUE(listed().isEmpty());
+    nav->chkKeyword->setChecked(true);
+    nav->txtKeyword->setText(QStringLiteral("描述2"));
+    nav->btnFind->click();
+    EXPECT_EQ(listed(), QStringList{"q2"});
+}
+
+TEST_F(BankModuleTest, ExportShowsTheNewFileAndDeletingTheCategoryKeepsItsQuestions)
+{
+    FakeShell desktop;
+    TfraBankNav* nav = module->fraBankNav;
+    dialogs.fileAnswers = {appPath.file("out")};
+    nav->actExport->trigger();
+    ASSERT_EQ(desktop.shown, QStringList{appPath.file("out.xml")});
+    EXPECT_TRUE(fileBytes(appPath.file("out.xml")).contains("<z:row id='q3'"));
+    EXPECT_EQ(dialogs.pauses, QList<int>{100});
+
+    dialogs.messageAnswers = {DialogService::mrYes};
+    nav->CategoryMenuClick(1);
+    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("是否确定要删除当前分类？"));
+    EXPECT_EQ(scalar("select count(*) from tb_category where id=?", {DefaultCategoryId}).toInt(), 0);
+    EXPECT_EQ(scalar("select count(*) from tb_pack where cateId=?", {DefaultCategoryId}).toInt(), 0);
+    EXPECT_EQ(scalar("select count(*) from tb_question").toInt(), 3);
+    EXPECT_EQ(dmMain->qryQuestion->recordCount(), 0);
 }
