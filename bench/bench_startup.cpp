@@ -5,6 +5,7 @@
 //   bench_startup [folder]   (a folder that already holds the database is reused)
 
 #include "bench/BenchDatabase.h"
+#include "bench/BenchTimer.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlStatement.h"
 #include "platform/db/SqlTransaction.h"
@@ -71,12 +72,6 @@ void fill(const QString& fileName)
     }
     tx.commit();
 }
-
-struct Timer {
-    QElapsedTimer t;
-    Timer() { t.start(); }
-    double ms() const { return t.nsecsElapsed() / 1e6; }
-};
 
 } // namespace
 

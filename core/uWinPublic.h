@@ -25,7 +25,8 @@ void ShellOpen(const QString& target);
 QString GetShortDateFormat();
 void SetShortDateFormat(const QString& format);
 
-// Closes the query and opens it again with the statement and its bound values.
+// Closes the query, gives it the text and its bound values, and opens it again
+// with its controls held, so that bound views reload once.
 void ReOpenQuery(Dataset& query, const QString& sql, const QVariantList& params = {});
 void PostIfEditing(Dataset& query);
 // Posts the pending change; when that fails the row goes back to what is
