@@ -41,6 +41,10 @@ public:
     using UserError::UserError;
 };
 
+// The order of the program's drop-down lists: case-insensitive, Chinese
+// texts in pinyin order.
+void SortListTexts(QStringList& texts);
+
 // A shared drop-down list that several windows bind their editors to.
 class TComboItems : public QObject {
     Q_OBJECT

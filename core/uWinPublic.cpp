@@ -61,15 +61,22 @@ void SetShortDateFormat(const QString& format)
     systemDateFormat().set(format);
 }
 
-void ReOpenQuery(Dataset& query, const QString& sql)
+TControlsDisabled::TControlsDisabled(Dataset& query)
+    : m_query(query)
 {
-    query.disableControls();
-    struct Enable {
-        Dataset& q;
-        ~Enable() { q.enableControls(); }
-    } enable{query};
+    m_query.disableControls();
+}
+
+TControlsDisabled::~TControlsDisabled()
+{
+    m_query.enableControls();
+}
+
+void ReOpenQuery(Dataset& query, const QString& sql, const QVariantList& params)
+{
+    const TControlsDisabled off(query);
     query.close();
-    query.setSql(sql);
+    query.setSql(sql, params);
     query.open();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 class Dataset;
 
@@ -24,7 +25,20 @@ void ShellOpen(const QString& target);
 QString GetShortDateFormat();
 void SetShortDateFormat(const QString& format);
 
-void ReOpenQuery(Dataset& query, const QString& sql);
+// Closes the query and opens it with the new text, bound controls switched
+// off meanwhile.
+void ReOpenQuery(Dataset& query, const QString& sql, const QVariantList& params = {});
+// Switches a query's bound controls off for its lifetime (nests).
+class TControlsDisabled {
+public:
+    explicit TControlsDisabled(Dataset& query);
+    ~TControlsDisabled();
+    TControlsDisabled(const TControlsDisabled&) = delete;
+    TControlsDisabled& operator=(const TControlsDisabled&) = delete;
+
+private:
+    Dataset& m_query;
+};
 void PostIfEditing(Dataset& query);
 // Posts the pending change; when that fails the row goes back to what is
 // stored and the error goes on to the caller.
