@@ -41,8 +41,8 @@ public:
     using UserError::UserError;
 };
 
-// The order of the program's drop-down lists: case-insensitive, Chinese
-// texts in pinyin order.
+// The order of the program's drop-down lists: Chinese collation, that is
+// Chinese texts first in pinyin order, then Latin ones ignoring case.
 void SortListTexts(QStringList& texts);
 
 // A shared drop-down list that several windows bind their editors to.
