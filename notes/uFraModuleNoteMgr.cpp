@@ -198,9 +198,15 @@ void TfraModuleNoteMgr::CreateNoteList()
     // The rows' numbers stand in the row header.
     grdNoteList->verticalHeader()->setMinimumWidth(25);
 
-    auto* buttons = new TRowButtonsDelegate(presentActions(RowButtonActions), this);
-    grdNoteList->setItemDelegateForColumn(model->operateColumn(), buttons);
-    connect(buttons, &TRowButtonsDelegate::buttonClicked, this, [this](const QModelIndex& index, QAction* action) {
+    // The columns take their places and widths when the query first brings
+    // them (the stored layout, connected later, then has the last word).
+    connect(grdNoteList->horizontalHeader(), &QHeaderView::sectionCountChanged, this,
+        [this](int oldCount, int newCount) {
+            if (newCount > oldCount)
+                arrangeColumns();
+        });
+    m_rowButtons = new TRowButtonsDelegate(presentActions(RowButtonActions), this);
+    connect(m_rowButtons, &TRowButtonsDelegate::buttonClicked, this, [this](const QModelIndex& index, QAction* action) {
         grdNoteList->setCurrentIndex(index);
         action->trigger();
     });
@@ -355,30 +361,12 @@ void TfraModuleNoteMgr::InitModuleLayout()
     hideDetailPane();
     split1->setSizes({360, qMax(400, width() - 360)});
 
-    // Column order and widths as the list shows them.
-    QHeaderView* header = grdNoteList->horizontalHeader();
-    auto* model = static_cast<TNoteListModel*>(grdNoteList->model());
-    for (int column = 0; column < model->operateColumn(); ++column)
-        if (column != tbViewNoteList->tickColumn())
-            grdNoteList->setColumnHidden(column, true);
-    grdNoteList->setColumnWidth(tbViewNoteList->tickColumn(), 23);
-    int visual = 1;
-    for (const auto& [field, width] : ShownColumns) {
-        const int column = tbViewNoteList->columnOfField(QString::fromLatin1(field));
-        if (column < 0)
-            continue;
-        grdNoteList->setColumnHidden(column, false);
-        grdNoteList->setColumnWidth(column, width);
-        header->moveSection(header->visualIndex(column), visual++);
-    }
-    auto* buttons = static_cast<TRowButtonsDelegate*>(grdNoteList->itemDelegateForColumn(model->operateColumn()));
-    grdNoteList->setColumnWidth(model->operateColumn(), qMax(42, int(buttons->actions().size()) * TRowButtonsDelegate::ButtonWidth + 4));
-
+    arrangeColumns();
     propertiesStoreModule->setStorageName(AppPath + QStringLiteral("LayoutNoteMgr"));
     propertiesStoreModule->setActive(true);
     propertiesStoreModule->addWidth(QStringLiteral("pcNav"), pcNav);
     propertiesStoreModule->addHeight(QStringLiteral("rveAttach"), rveAttach);
-    propertiesStoreModule->addColumns(QStringLiteral("tbViewNoteList"), header);
+    propertiesStoreModule->addColumns(QStringLiteral("tbViewNoteList"), grdNoteList->horizontalHeader());
     propertiesStoreModule->restore();
 
     InitPackItems();
@@ -398,6 +386,32 @@ void TfraModuleNoteMgr::InitModuleLayout()
     ConnectGuarded(baritemNotePack, &QComboBox::currentIndexChanged, this,
         [this](int) { baritemNotePackPropertiesChange(); });
     ConnectGuarded(baritemDisplay, &QButtonGroup::idClicked, this, [this](int) { baritemDisplayPropertiesChange(); });
+}
+
+void TfraModuleNoteMgr::arrangeColumns()
+{
+    auto* model = static_cast<TNoteListModel*>(grdNoteList->model());
+    if (model->operateColumn() <= 1)
+        return;
+    QHeaderView* header = grdNoteList->horizontalHeader();
+    for (int column = 0; column < model->operateColumn(); ++column)
+        if (column != tbViewNoteList->tickColumn())
+            grdNoteList->setColumnHidden(column, true);
+    grdNoteList->setColumnWidth(tbViewNoteList->tickColumn(), 23);
+    int visual = 1;
+    for (const auto& [field, width] : ShownColumns) {
+        const int column = tbViewNoteList->columnOfField(QString::fromLatin1(field));
+        if (column < 0)
+            continue;
+        grdNoteList->setColumnHidden(column, false);
+        grdNoteList->setColumnWidth(column, width);
+        header->moveSection(header->visualIndex(column), visual++);
+    }
+    for (int column = 0; column < model->operateColumn(); ++column)
+        grdNoteList->setItemDelegateForColumn(column, nullptr);
+    grdNoteList->setItemDelegateForColumn(model->operateColumn(), m_rowButtons);
+    grdNoteList->setColumnWidth(model->operateColumn(),
+        qMax(42, int(m_rowButtons->actions().size()) * TRowButtonsDelegate::ButtonWidth + 4));
 }
 
 void TfraModuleNoteMgr::StoreLayout()
@@ -482,11 +496,15 @@ QString TfraModuleNoteMgr::currentId() const
 void TfraModuleNoteMgr::showCurrentRecord()
 {
     const Dataset* qryNote = dmMain->qryNote;
-    ++m_syncing;
     int row = -1;
     for (int r = 0; hasRows() && r < tbViewNoteList->visibleRowCount(); ++r)
         if (tbViewNoteList->recordOfVisibleRow(r) == qryNote->recNo())
             row = r;
+    // A row the user made current keeps the selection he made with it.
+    const QModelIndex current = grdNoteList->currentIndex();
+    if (row >= 0 && current.isValid() && current.row() == row)
+        return;
+    ++m_syncing;
     if (row >= 0)
         grdNoteList->selectionModel()->setCurrentIndex(grdNoteList->model()->index(row, 0),
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -16,6 +16,7 @@ class QStackedWidget;
 class QTableView;
 class RichEditor;
 class TGridView;
+class TRowButtonsDelegate;
 class TSpeechBar;
 struct RtItem;
 
@@ -113,6 +114,8 @@ private:
     void CreateToolBar();
     void CreateNoteList();
     void CreatePopupMenu();
+    // Hides the fields the list does not show and orders and sizes the others.
+    void arrangeColumns();
     void ShowNoteContent();
     // Sets the filter to a pack (added to the filter when missing) without
     // running its change handler.
@@ -128,6 +131,7 @@ private:
     void showCurrentRecord();
     void hideDetailPane();
     int m_syncing = 0;
+    TRowButtonsDelegate* m_rowButtons = nullptr;
 };
 
 extern TfraModuleNoteMgr* fraModuleNoteMgr;

@@ -59,6 +59,12 @@ QModelIndex TNoteListModel::sibling(int row, int column, const QModelIndex&) con
     return index(row, column);
 }
 
+QModelIndex TNoteListModel::buddy(const QModelIndex& index) const
+{
+    // The button column has no source; it is its own buddy.
+    return index;
+}
+
 QModelIndex TNoteListModel::mapToSource(const QModelIndex& proxyIndex) const
 {
     if (!proxyIndex.isValid() || proxyIndex.column() >= operateColumn())
