@@ -418,7 +418,19 @@ TEST_F(NoteManager, MultiSelectionTicksAndTheHeaderTogglesAll)
 
 TEST_F(NoteManager, PopupAndToolbarShowOnlyPresentCommandsAndLayoutIsStored)
 {
+    // The list's columns, once the query brings them.
     open();
+    frame->GetData(QString());
+    QStringList captions;
+    QHeaderView* header = frame->grdNoteList->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            captions.append(frame->grdNoteList->model()->headerData(logical, Qt::Horizontal).toString());
+    }
+    EXPECT_EQ(captions, (QStringList{QString(), QStringLiteral("标题"), QStringLiteral("来源"), QStringLiteral("创建"),
+                            QStringLiteral("重点"), QStringLiteral("备注"), QStringLiteral("操作")}));
+
     QStringList popup;
     for (QAction* action : frame->pm1->actions())
         popup.append(action->isSeparator() ? QStringLiteral("-") : action->text());
