@@ -359,7 +359,7 @@ void TfraModuleNoteMgr::InitModuleLayout()
     pcNav->setCurrentWidget(tsNote);
     pcRV->setCurrentWidget(tsRV);
     hideDetailPane();
-    split1->setSizes({360, qMax(400, width() - 360)});
+    split1->setSizes({400, qMax(400, width() - 400)});
 
     arrangeColumns();
     propertiesStoreModule->setStorageName(AppPath + QStringLiteral("LayoutNoteMgr"));

@@ -94,6 +94,10 @@ TfrmNoteProperties::TfrmNoteProperties(QWidget* AOwner)
 
 void TfrmNoteProperties::DisplayNote(const TMyNote& note)
 {
+    // A pack that is not (or no longer) in the shared list, such as one that
+    // came with imported notes, is still the note's pack: show and keep it.
+    if (cbbPack->findText(note.Pack) < 0 && !note.Pack.isEmpty())
+        cbbPack->addItem(note.Pack);
     cbbPack->setCurrentIndex(cbbPack->findText(note.Pack));
     txtEdtTitle->setText(note.Title);
     txtEdtSource->setText(note.Source);

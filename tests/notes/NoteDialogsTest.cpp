@@ -126,6 +126,11 @@ TEST_F(NoteDialogs, PropertiesRefuseAnEmptyTitleAndKeepBlanksOtherwise)
     TfrmNoteProperties again(nullptr);
     again.DisplayNote(note);
     EXPECT_EQ(again.cbbPack->currentText(), QStringLiteral("默认"));
+    // A pack missing from the shared list stays the note's pack.
+    note.Pack = QStringLiteral("导入");
+    again.DisplayNote(note);
+    EXPECT_EQ(again.cbbPack->currentText(), QStringLiteral("导入"));
+    EXPECT_EQ(dmMain->cbbItemNotePack->items().size(), 2);
     EXPECT_EQ(again.txtEdtTitle->text(), QStringLiteral(" Unit 1"));
     EXPECT_TRUE(again.chkLeiXing->isChecked());
 }
