@@ -1,7 +1,7 @@
 #include "notes/uBatchChange.h"
 
 #include "core/uGuard.h"
-#include "notes/uNotePackBox.h"
+#include "notes/uNoteDialogShared.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,10 +51,7 @@ TfrmBatchChange::TfrmBatchChange(QWidget* AOwner)
     int row = 0;
     for (const auto& [tick, value] : rows) {
         if (row > 0) {
-            auto* line = new QFrame(this);
-            line->setFrameShape(QFrame::HLine);
-            line->setFrameShadow(QFrame::Sunken);
-            loCtrl1->addWidget(line, row++, 0, 1, 3);
+            loCtrl1->addWidget(NoteDialogSeparator(this), row++, 0, 1, 3);
         }
         loCtrl1->addWidget(tick, row, 0);
         loCtrl1->addWidget(value, row, 1, 1, value == cbbPack ? 1 : 2);
@@ -63,10 +60,7 @@ TfrmBatchChange::TfrmBatchChange(QWidget* AOwner)
         ++row;
     }
     loCtrl1->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = NoteDialogButtons(this, btnOK, btnCancel, false);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(loCtrl1);
     layout->addStretch();
@@ -76,8 +70,6 @@ TfrmBatchChange::TfrmBatchChange(QWidget* AOwner)
     FillNotePackBox(cbbPack);
 
     ConnectGuarded(btnNewPack, &QPushButton::clicked, this, [this](bool) { AddNewNotePack(cbbPack); });
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QList<TFieldValue> TfrmBatchChange::GetUpdateSql() const

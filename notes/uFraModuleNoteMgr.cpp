@@ -241,14 +241,20 @@ void TfraModuleNoteMgr::CreateNoteList()
 void TfraModuleNoteMgr::CreateToolBar()
 {
     QWidget* bar = barModuleBase;
-    setObjectName(QStringLiteral("fraModuleNoteMgr"));
     barModuleBase->setWindowTitle(QStringLiteral("朗读选项工具栏"));
     barDockCtrlModule->setMinimumHeight(107);
+    // An edit item of the bar, with its caption in front when it has one;
+    // a width of 0 lets it follow its content.
+    auto item = [&]<typename T>(T* widget, const char* name, const QString& caption, int width) {
+        widget->setObjectName(QString::fromLatin1(name));
+        if (width > 0)
+            widget->setFixedWidth(width);
+        barModuleBase->addWidget(caption.isEmpty() ? widget : captioned(caption, widget, bar));
+        return widget;
+    };
 
-    baritemNotePack = new QComboBox(bar);
-    baritemNotePack->setObjectName(QStringLiteral("baritemNotePack"));
+    baritemNotePack = item(new QComboBox(bar), "baritemNotePack", QStringLiteral("笔记分类"), 0);
     baritemNotePack->setMinimumWidth(110);
-    barModuleBase->addWidget(captioned(QStringLiteral("笔记分类"), baritemNotePack, bar));
     barModuleBase->addAction(actNote_New);
     barModuleBase->addSeparator();
 
@@ -273,34 +279,18 @@ void TfraModuleNoteMgr::CreateToolBar()
     barModuleBase->addSeparator();
 
     barModuleBase->addWidget(barLabel(QStringLiteral("邮箱设定："), "baritemLBL5", bar));
-    auto mailField = [&](const char* name, const QString& caption) {
-        auto* field = new QLineEdit(bar);
-        field->setObjectName(QString::fromLatin1(name));
-        field->setReadOnly(true);
-        field->setFixedWidth(160);
-        barModuleBase->addWidget(captioned(caption, field, bar));
-        return field;
-    };
-    baritemEmailRec = mailField("baritemEmailRec", QStringLiteral("接收邮箱"));
-    baritemEmailSend = mailField("baritemEmailSend", QStringLiteral("发送邮箱"));
-    if (QAction* mailOptions = actlstModule->action(QStringLiteral("actEmail_Options")))
-        barModuleBase->addAction(mailOptions);
+    baritemEmailRec = item(new QLineEdit(bar), "baritemEmailRec", QStringLiteral("接收邮箱"), 160);
+    baritemEmailSend = item(new QLineEdit(bar), "baritemEmailSend", QStringLiteral("发送邮箱"), 160);
+    baritemEmailRec->setReadOnly(true);
+    baritemEmailSend->setReadOnly(true);
+    for (QAction* action : presentActions({"actEmail_Options"}))
+        barModuleBase->addAction(action);
     barModuleBase->addSeparator();
 
     barModuleBase->addWidget(barLabel(QStringLiteral("语音选项："), "baritemLblSpeech", bar));
-    auto voiceBox = [&](const char* name, const QString& caption) {
-        auto* box = new QComboBox(bar);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setFixedWidth(200);
-        barModuleBase->addWidget(captioned(caption, box, bar));
-        return box;
-    };
-    baritemChi = voiceBox("baritemChi", QStringLiteral("中文"));
-    baritemEng = voiceBox("baritemEng", QStringLiteral("英文"));
-    baritemRate = new QSpinBox(bar);
-    baritemRate->setObjectName(QStringLiteral("baritemRate"));
-    baritemRate->setMinimumWidth(43);
-    barModuleBase->addWidget(captioned(QStringLiteral("语速"), baritemRate, bar));
+    baritemChi = item(new QComboBox(bar), "baritemChi", QStringLiteral("中文"), 200);
+    baritemEng = item(new QComboBox(bar), "baritemEng", QStringLiteral("英文"), 200);
+    baritemRate = item(new QSpinBox(bar), "baritemRate", QStringLiteral("语速"), 48);
     barModuleBase->addAction(actSpeech_Options);
     barModuleBase->addSeparator();
 
@@ -310,17 +300,11 @@ void TfraModuleNoteMgr::CreateToolBar()
     barModuleBase->addSeparator();
 
     barModuleBase->addWidget(barLabel(QStringLiteral("按层级进行检索："), "baritem2", bar));
-    baritemOperator = new QComboBox(bar);
-    baritemOperator->setObjectName(QStringLiteral("baritemOperator"));
+    baritemOperator = item(new QComboBox(bar), "baritemOperator", QStringLiteral("层级"), 48);
     baritemOperator->addItems({QStringLiteral(">"), QStringLiteral("="), QStringLiteral("<")});
-    baritemOperator->setMinimumWidth(39);
-    barModuleBase->addWidget(captioned(QStringLiteral("层级"), baritemOperator, bar));
-    baritemLevel = new QSpinBox(bar);
-    baritemLevel->setObjectName(QStringLiteral("baritemLevel"));
+    baritemLevel = item(new QSpinBox(bar), "baritemLevel", QString(), 66);
     baritemLevel->setRange(0, 10000);
     baritemLevel->setValue(1);
-    baritemLevel->setMinimumWidth(61);
-    barModuleBase->addWidget(baritemLevel);
     barModuleBase->addAction(actNote_Search);
 }
 

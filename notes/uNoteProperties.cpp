@@ -3,7 +3,7 @@
 #include "core/uGuard.h"
 #include "core/uWinPublic.h"
 #include "notes/uCLS_Note.h"
-#include "notes/uNotePackBox.h"
+#include "notes/uNoteDialogShared.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,18 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QFrame* separator(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
-} // namespace
 
 TfrmNoteProperties::TfrmNoteProperties(QWidget* AOwner)
     : QDialog(AOwner)
@@ -60,22 +48,18 @@ TfrmNoteProperties::TfrmNoteProperties(QWidget* AOwner)
     auto* loCtrlNote = new QFormLayout;
     loCtrlNote->setObjectName(QStringLiteral("loCtrlNote"));
     loCtrlNote->addRow(QStringLiteral("分类"), packRow);
-    loCtrlNote->addRow(separator(this));
+    loCtrlNote->addRow(NoteDialogSeparator(this));
     loCtrlNote->addRow(QStringLiteral("标题"), txtEdtTitle);
-    loCtrlNote->addRow(separator(this));
+    loCtrlNote->addRow(NoteDialogSeparator(this));
     loCtrlNote->addRow(QStringLiteral("来源"), txtEdtSource);
-    loCtrlNote->addRow(separator(this));
+    loCtrlNote->addRow(NoteDialogSeparator(this));
     loCtrlNote->addRow(QStringLiteral("备注"), txtEdtRemark);
     auto* tickRow = new QHBoxLayout;
     tickRow->addStretch();
     tickRow->addWidget(chkLeiXing);
     loCtrlNote->addRow(tickRow);
-    loCtrlNote->addRow(separator(this));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    buttons->addStretch();
+    loCtrlNote->addRow(NoteDialogSeparator(this));
+    QHBoxLayout* buttons = NoteDialogButtons(this, btnOK, btnCancel, true, false);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(loCtrlNote);
     layout->addStretch();
@@ -89,7 +73,6 @@ TfrmNoteProperties::TfrmNoteProperties(QWidget* AOwner)
 
     ConnectGuarded(btnNewPack, &QPushButton::clicked, this, [this](bool) { AddNewNotePack(cbbPack); });
     ConnectGuarded(btnOK, &QPushButton::clicked, this, [this](bool) { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmNoteProperties::DisplayNote(const TMyNote& note)

@@ -1,7 +1,7 @@
 #include "notes/uReciteOptions.h"
 
 #include "core/uIniOptions.h"
-#include "notes/uNotePackBox.h"
+#include "notes/uNoteDialogShared.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -44,10 +44,7 @@ TfrmReciteOptions::TfrmReciteOptions(QWidget* AOwner)
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnCancel = new QPushButton(QStringLiteral("取消"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = NoteDialogButtons(this, btnOK, btnCancel, false, false);
     layout->addStretch();
     layout->addLayout(buttons);
 
@@ -56,7 +53,6 @@ TfrmReciteOptions::TfrmReciteOptions(QWidget* AOwner)
         box->setValue(*setting);
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmReciteOptions::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QList<std::pair<QSpinBox*, int*>> TfrmReciteOptions::settings() const

@@ -1,7 +1,7 @@
 #include "notes/uSelPack.h"
 
 #include "core/uGuard.h"
-#include "notes/uNotePackBox.h"
+#include "notes/uNoteDialogShared.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -21,10 +21,8 @@ TfrmSelPack::TfrmSelPack(QWidget* AOwner)
     cbbPack->setObjectName(QStringLiteral("cbbPack"));
     btnAdd = new QPushButton(QStringLiteral("新增"), this);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    auto* bvl1 = new QFrame(this);
+    QFrame* bvl1 = NoteDialogSeparator(this);
     bvl1->setObjectName(QStringLiteral("bvl1"));
-    bvl1->setFrameShape(QFrame::HLine);
-    bvl1->setFrameShadow(QFrame::Sunken);
     btnOK = new QPushButton(QStringLiteral("确定"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnCancel = new QPushButton(QStringLiteral("取消"), this);
@@ -34,10 +32,7 @@ TfrmSelPack::TfrmSelPack(QWidget* AOwner)
     auto* addRow = new QHBoxLayout;
     addRow->addWidget(btnAdd);
     addRow->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = NoteDialogButtons(this, btnOK, btnCancel, false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lbl1);
     layout->addWidget(cbbPack);
@@ -50,6 +45,4 @@ TfrmSelPack::TfrmSelPack(QWidget* AOwner)
     FillNotePackBox(cbbPack);
 
     ConnectGuarded(btnAdd, &QPushButton::clicked, this, [this](bool) { AddNewNotePack(cbbPack); });
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -1,4 +1,4 @@
-#include "notes/uNotePackBox.h"
+#include "notes/uNoteDialogShared.h"
 
 #include "core/uDMMain.h"
 #include "core/uIniOptions.h"
@@ -6,6 +6,9 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -54,4 +57,26 @@ void SetUpNoteDialog(QDialog* dialog, int width, int height, const char* fontFam
         area = screen->availableGeometry();
     if (area.isValid())
         dialog->move(area.center() - dialog->rect().center());
+}
+
+QFrame* NoteDialogSeparator(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QHBoxLayout* NoteDialogButtons(QDialog* dialog, QPushButton* btnOK, QPushButton* btnCancel, bool centred, bool acceptOnOk)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(btnOK);
+    row->addWidget(btnCancel);
+    if (centred)
+        row->addStretch();
+    if (acceptOnOk)
+        QObject::connect(btnOK, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(btnCancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return row;
 }
