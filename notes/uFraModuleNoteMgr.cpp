@@ -130,9 +130,6 @@ TfraModuleNoteMgr::TfraModuleNoteMgr(QWidget* parent)
     rvDisplay->rtDocument()->setStyles(NoteListStyles());
     rveAttach->setReadOnly(true);
     rveAttach->rtDocument()->setStyles(NoteListStyles());
-    CreateToolBar();
-    CreatePopupMenu();
-
     connect(rvDisplay, &RichEditor::jumpClicked, this, [this](const RtItem& item) {
         RunGuarded([&] { rvDisplayJump(item); });
     });
@@ -141,10 +138,8 @@ TfraModuleNoteMgr::TfraModuleNoteMgr(QWidget* parent)
 void TfraModuleNoteMgr::CreateActions()
 {
     auto add = [this](QAction*& action, const char* name, const QString& caption, QStyle::StandardPixmap icon,
-                   void (TfraModuleNoteMgr::*handler)(), int tag = 0) {
-        action = actlstModule->addAction(QString::fromLatin1(name), caption, tag);
-        action->setIcon(standardIcon(icon));
-        ConnectGuarded(action, &QAction::triggered, this, [this, handler](bool) { (this->*handler)(); });
+                   void (TfraModuleNoteMgr::*handler)()) {
+        action = AddCommand(QString::fromLatin1(name), caption, 0, standardIcon(icon), [this, handler] { (this->*handler)(); });
     };
     add(actNote_New, "actNote_New", QStringLiteral("新建笔记"), QStyle::SP_FileIcon, &TfraModuleNoteMgr::actNote_NewExecute);
     add(actNote_BatchChange, "actNote_BatchChange", QStringLiteral("批量设定笔记"), QStyle::SP_FileDialogDetailedView,
@@ -163,8 +158,6 @@ void TfraModuleNoteMgr::CreateActions()
         &TfraModuleNoteMgr::actNoteReciteExecute);
     add(actNoteDelete, "actNoteDelete", QStringLiteral("删除"), QStyle::SP_TrashIcon,
         &TfraModuleNoteMgr::actNoteDeleteExecute);
-    for (QAction* rowCommand : {actNoteRecite, actNoteDelete})
-        rowCommand->setToolTip(rowCommand->text());
     speechBar = new TSpeechBar(actlstModule);
 }
 
@@ -205,7 +198,7 @@ void TfraModuleNoteMgr::CreateNoteList()
             if (newCount > oldCount)
                 arrangeColumns();
         });
-    m_rowButtons = new TRowButtonsDelegate(presentActions(RowButtonActions), this);
+    m_rowButtons = new TRowButtonsDelegate(this);
     connect(m_rowButtons, &TRowButtonsDelegate::buttonClicked, this, [this](const QModelIndex& index, QAction* action) {
         grdNoteList->setCurrentIndex(index);
         action->trigger();
@@ -318,7 +311,7 @@ void TfraModuleNoteMgr::CreatePopupMenu()
             separatorDue = !pm1->isEmpty();
             continue;
         }
-        if (QAction* action = actlstModule->action(QString::fromLatin1(name))) {
+        if (QAction* action = actlstModule->action(QString::fromLatin1(name)); action && action->isVisible()) {
             if (separatorDue)
                 pm1->addSeparator();
             separatorDue = false;
@@ -333,13 +326,27 @@ QList<QAction*> TfraModuleNoteMgr::presentActions(const QList<const char*>& name
 {
     QList<QAction*> actions;
     for (const char* name : names)
-        if (QAction* action = actlstModule->action(QString::fromLatin1(name)))
+        if (QAction* action = actlstModule->action(QString::fromLatin1(name)); action && action->isVisible())
             actions.append(action);
     return actions;
 }
 
+QAction* TfraModuleNoteMgr::AddCommand(const QString& name, const QString& caption, int tag, const QIcon& icon,
+    std::function<void()> handler)
+{
+    QAction* action = actlstModule->addAction(name, caption, tag);
+    action->setIcon(icon);
+    action->setToolTip(caption);
+    ConnectGuarded(action, &QAction::triggered, this, [handler = std::move(handler)](bool) { handler(); });
+    return action;
+}
+
 void TfraModuleNoteMgr::InitModuleLayout()
 {
+    actNoteRecite->setVisible(bool(StartDictation));
+    CreateToolBar();
+    CreatePopupMenu();
+    m_rowButtons->setActions(presentActions(RowButtonActions));
     pcNav->setCurrentWidget(tsNote);
     pcRV->setCurrentWidget(tsRV);
     hideDetailPane();
@@ -365,7 +372,6 @@ void TfraModuleNoteMgr::InitModuleLayout()
     }
     baritemEmailRec->setText(IniOptions->EmailRec);
     baritemEmailSend->setText(IniOptions->EmailSend);
-    actNoteRecite->setVisible(bool(StartDictation));
 
     ConnectGuarded(baritemNotePack, &QComboBox::currentIndexChanged, this,
         [this](int) { baritemNotePackPropertiesChange(); });

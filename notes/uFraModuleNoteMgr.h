@@ -8,6 +8,7 @@
 class QAction;
 class QButtonGroup;
 class QComboBox;
+class QIcon;
 class QLineEdit;
 class QMenu;
 class QSpinBox;
@@ -28,9 +29,10 @@ struct RtItem;
 // addresses, the speech settings and the level search.
 //
 // Commands provided by other parts of the program (the note editor, printing,
-// the audio and mail jobs, the note exchange) are added to actlstModule under
-// their names before InitModuleLayout; the toolbar, the row buttons and the
-// popup menu show every action of their tables that exists.
+// the audio and mail jobs, the note exchange) are added with AddCommand under
+// their names before InitModuleLayout; the set-up puts every command of the
+// toolbar's, the row buttons' and the popup menu's tables that exists in its
+// place.
 class TfraModuleNoteMgr : public TfraModuleBase {
     Q_OBJECT
 public:
@@ -43,6 +45,10 @@ public:
     // lists the notes of the filter's pack (every note for "全部"), important
     // notes first, each group by title descending.
     void GetData(const QString& isql);
+    // A command of the frame: an action named name in its action list, the
+    // caption also its hint, running handler through the error guard.
+    QAction* AddCommand(const QString& name, const QString& caption, int tag, const QIcon& icon,
+        std::function<void()> handler);
     // Writes the stored layout (the main window calls it at exit).
     void StoreLayout();
 

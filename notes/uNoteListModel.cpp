@@ -115,9 +115,8 @@ QVariant TNoteListModel::headerData(int section, Qt::Orientation orientation, in
     return QIdentityProxyModel::headerData(section, orientation, role);
 }
 
-TRowButtonsDelegate::TRowButtonsDelegate(QList<QAction*> actions, QObject* parent)
+TRowButtonsDelegate::TRowButtonsDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
-    , m_actions(std::move(actions))
 {
 }
 

@@ -37,8 +37,9 @@ class TRowButtonsDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     static constexpr int ButtonWidth = 20;
-    TRowButtonsDelegate(QList<QAction*> actions, QObject* parent = nullptr);
+    explicit TRowButtonsDelegate(QObject* parent = nullptr);
     QList<QAction*> actions() const { return m_actions; }
+    void setActions(QList<QAction*> actions) { m_actions = std::move(actions); }
     // The action under a point of the cell, or nullptr.
     QAction* actionAt(const QRect& cell, const QPoint& pos) const;
 

@@ -437,6 +437,14 @@ TEST_F(NoteManager, PopupAndToolbarShowOnlyPresentCommandsAndLayoutIsStored)
     EXPECT_EQ(popup, (QStringList{QStringLiteral("新建笔记"), QStringLiteral("-"), QStringLiteral("听写"),
                          QStringLiteral("-"), QStringLiteral("修改笔记属性"), QStringLiteral("-"), QStringLiteral("删除")}));
 
+    // Without a dictation job the command is left out.
+    {
+        TfraModuleNoteMgr bare;
+        bare.InitModuleLayout();
+        for (QAction* action : bare.pm1->actions())
+            EXPECT_NE(action->text(), QStringLiteral("听写"));
+    }
+
     frame->split1->setSizes({300, 900});
     frame->grdNoteList->setColumnWidth(frame->tbViewNoteList->columnOfField(QStringLiteral("title")), 150);
     frame->StoreLayout();
