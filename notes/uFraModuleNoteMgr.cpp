@@ -416,7 +416,8 @@ void TfraModuleNoteMgr::InitPackItems()
     baritemNotePack->clear();
     baritemNotePack->addItem(AllPacks);
     baritemNotePack->addItems(dmMain->cbbItemNotePack->items());
-    baritemNotePack->setCurrentIndex(qMax(0, baritemNotePack->findText(value)));
+    // The filter keeps its value, also a pack that is not in the list.
+    setPackFilter(value.isEmpty() ? AllPacks : value);
 }
 
 void TfraModuleNoteMgr::MergePackItems(const QStringList& packs)
@@ -570,7 +571,7 @@ void TfraModuleNoteMgr::rvDisplayJump(const RtItem& item)
     case 0: {
         TMyWord word;
         word.Load4Word(text, wsNoteWords);
-        links.append(word.GLText);
+        addLink(word.GLText);
         word.ShowAllContent(rveAttach);
         break;
     }

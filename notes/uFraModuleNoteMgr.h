@@ -77,6 +77,7 @@ public:
     RichEditor* rveAttach;
     QMenu* pm1;
 
+    // The bar's items exist from InitModuleLayout on.
     QComboBox* baritemNotePack;
     QButtonGroup* baritemDisplay;
     QLineEdit* baritemEmailRec;
