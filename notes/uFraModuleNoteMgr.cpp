@@ -479,7 +479,7 @@ bool TfraModuleNoteMgr::hasRows() const
     return qryNote->isOpen() && qryNote->recordCount() > 0;
 }
 
-QString TfraModuleNoteMgr::currentId() const
+QString TfraModuleNoteMgr::CurrentNoteId() const
 {
     return hasRows() ? dmMain->qryNote->text(QStringLiteral("id")) : QString();
 }
@@ -544,7 +544,7 @@ void TfraModuleNoteMgr::ShowNoteContent()
     TNoteItems items;
     if (hasRows()) {
         TMyNote note;
-        if (note.LoadData(currentId()))
+        if (note.LoadData(CurrentNoteId()))
             items = note.GetDisplayItems();
     }
     RenderNoteItems(rvDisplay->rtDocument(), items, DisplayOption());
@@ -621,7 +621,7 @@ void TfraModuleNoteMgr::actNoteReciteExecute()
 {
     if (!hasRows() || !StartDictation)
         return;
-    StartDictation(currentId(), DisplayOption());
+    StartDictation(CurrentNoteId(), DisplayOption());
 }
 
 void TfraModuleNoteMgr::followPack(const QString& pack)
@@ -654,7 +654,7 @@ void TfraModuleNoteMgr::actNote_UpdatePropertiesExecute()
         return;
     TfrmNoteProperties dialog(this);
     TMyNote note;
-    note.LoadData(currentId());
+    note.LoadData(CurrentNoteId());
     dialog.DisplayNote(note);
     const int result = dialog.exec();
     MergePackItems(dmMain->cbbItemNotePack->items());
@@ -669,7 +669,7 @@ void TfraModuleNoteMgr::actNoteDeleteExecute()
 {
     if (!hasRows())
         return;
-    const QString id = currentId();
+    const QString id = CurrentNoteId();
     if (id == QLatin1String(ReservedNoteId)) {
         ShowWarning(QStringLiteral("进行查找和打印必须的内容，不得删除！"));
         return;
@@ -705,7 +705,7 @@ void TfraModuleNoteMgr::actNote_BatchChangeExecute()
 void TfraModuleNoteMgr::actNote_ResortExecute()
 {
     Dataset& qryNote = *dmMain->qryNote;
-    const QString id = currentId();
+    const QString id = CurrentNoteId();
     const TControlsDisabled off(qryNote);
     qryNote.close();
     qryNote.open();

@@ -63,6 +63,8 @@ public:
     void MergePackItems(const QStringList& packs);
     // The filter's value as text.
     QString PackFilter() const;
+    // The id of the list's current note; empty when the list is empty.
+    QString CurrentNoteId() const;
 
     // Components.
     QSplitter* split1;
@@ -133,7 +135,6 @@ private:
     // The actions of a table of names that exist, nullptr for a separator.
     QList<QAction*> presentActions(const QList<const char*>& names) const;
     bool hasRows() const;
-    QString currentId() const;
     // Makes the view follow the current record of the note query.
     void showCurrentRecord();
     void hideDetailPane();
