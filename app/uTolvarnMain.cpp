@@ -6,6 +6,7 @@
 #include "core/uCLS_Version.h"
 #include "app/uCaptureAction.h"
 #include "app/uCaptureHotKeys.h"
+#include "app/uNoteMgrAttach.h"
 #include "core/uConst.h"
 #include "core/uCustomHotKey.h"
 #include "core/uDMMain.h"
@@ -273,6 +274,7 @@ void TfrmTolvarnMain::CreateModules()
         page->setObjectName(item->objectName() + QStringLiteral("Page"));
         tileCtrlMain->setDetailPage(item, page, QString::fromUtf8(caption));
     }
+    AttachNoteManager(*this);
     auto* questionInput = new TfraModuleQuestionInput;
     questionInput->InitModuleLayout();
     setDetailPage(QStringLiteral("tileItemQuestionInput"), questionInput);

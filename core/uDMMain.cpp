@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCollator>
+#include <QLocale>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -59,13 +60,19 @@ void TComboItems::append(const QString& item)
     emit changed();
 }
 
+void SortListTexts(QStringList& texts)
+{
+    // Pupils expect Chinese names in pinyin order whatever the desktop's
+    // language; Latin letters ignore case.
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(texts.begin(), texts.end(),
+        [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+}
+
 void TComboItems::sort()
 {
-    // The framework's text order: case-insensitive and locale-aware.
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(m_items.begin(), m_items.end(),
-        [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    SortListTexts(m_items);
     emit changed();
 }
 

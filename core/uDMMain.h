@@ -43,6 +43,10 @@ public:
     using UserError::UserError;
 };
 
+// The order of the program's drop-down lists: Chinese collation, that is
+// Chinese texts first in pinyin order, then Latin ones ignoring case.
+void SortListTexts(QStringList& texts);
+
 // A shared drop-down list that several windows bind their editors to.
 class TComboItems : public QObject {
     Q_OBJECT

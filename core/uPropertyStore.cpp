@@ -164,7 +164,9 @@ void TPropertyStore::addColumns(const QString& name, QHeaderView* header)
             while (values.size() <= i)
                 values.append(QJsonObject());
             QJsonObject column = values.at(i).toObject();
-            const bool hidden = header->isSectionHidden(i);
+            // Hiding resizes the section to 0 before it is flagged hidden;
+            // a shown section is never 0 wide.
+            const bool hidden = header->isSectionHidden(i) || header->sectionSize(i) == 0;
             column.insert(QStringLiteral("Visible"), !hidden);
             // A section being hidden passes through width 0 first.
             if (!hidden && header->sectionSize(i) > 0)

@@ -61,13 +61,20 @@ void SetShortDateFormat(const QString& format)
     systemDateFormat().set(format);
 }
 
+TControlsDisabled::TControlsDisabled(Dataset& query)
+    : m_query(query)
+{
+    m_query.disableControls();
+}
+
+TControlsDisabled::~TControlsDisabled()
+{
+    m_query.enableControls();
+}
+
 void ReOpenQuery(Dataset& query, const QString& sql, const QVariantList& params)
 {
-    query.disableControls();
-    struct Enable {
-        Dataset& q;
-        ~Enable() { q.enableControls(); }
-    } enable{query};
+    const TControlsDisabled off(query);
     query.close();
     query.setSql(sql, params);
     query.open();

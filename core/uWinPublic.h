@@ -28,6 +28,17 @@ void SetShortDateFormat(const QString& format);
 // Closes the query, gives it the text and its bound values, and opens it again
 // with its controls held, so that bound views reload once.
 void ReOpenQuery(Dataset& query, const QString& sql, const QVariantList& params = {});
+// Switches a query's bound controls off for its lifetime (nests).
+class TControlsDisabled {
+public:
+    explicit TControlsDisabled(Dataset& query);
+    ~TControlsDisabled();
+    TControlsDisabled(const TControlsDisabled&) = delete;
+    TControlsDisabled& operator=(const TControlsDisabled&) = delete;
+
+private:
+    Dataset& m_query;
+};
 void PostIfEditing(Dataset& query);
 // Posts the pending change; when that fails the row goes back to what is
 // stored and the error goes on to the caller.

@@ -1,0 +1,78 @@
+#include "tests/app/LauncherFixture.h"
+
+#include "app/uTileControl.h"
+#include "app/uTolvarnMain.h"
+#include "core/uDMMain.h"
+#include "core/uIniOptions.h"
+#include "notes/uFraModuleNoteMgr.h"
+#include "platform/richtext/RichEditor.h"
+
+#include <QButtonGroup>
+#include <QAbstractButton>
+#include <QFile>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window with a real data module: the note tile opens the note
+// manager.
+class NoteTileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString file = env.appPath.createDatabase();
+        dmMain = new TdmMain;
+        ASSERT_TRUE(ConnectSQLite(dmMain->conMain, file));
+        dmMain->cbbItemNotePack->setItems({QStringLiteral("默认")});
+        dmMain->conMain.exec(QStringLiteral("insert into tb_note (id, title, pack, leiXing) values ('n1', 'Fruit', '默认', 1)"));
+        dmMain->conMain.exec(QStringLiteral(
+            "insert into tb_notePhrase (id, noteId, oText, tText, glText, level) values ('p1', 'n1', 'an apple a day', '一天一苹果', 'apple', 1)"));
+        IniOptions->NoteCurPack = QStringLiteral("默认");
+        IniOptions->DictateNoteDisplay = 0;
+        IniOptions->EmailRec = QStringLiteral("parent@example.org");
+    }
+    void TearDown() override
+    {
+        delete dmMain;
+        dmMain = nullptr;
+    }
+
+    LauncherEnvironment env;
+};
+
+} // namespace
+
+TEST_F(NoteTileTest, TileOpensTheNoteManagerEscHidesItsPaneAndTheLayoutIsStoredAtExit)
+{
+    {
+        TfrmTolvarnMain window;
+        window.show();
+        ASSERT_NE(fraModuleNoteMgr, nullptr);
+        QTest::mouseClick(window.tileItemNoteMgr, Qt::LeftButton);
+        EXPECT_EQ(window.tileCtrlMain->activeDetail(), window.tileItemNoteMgr);
+        TfraModuleNoteMgr* module = fraModuleNoteMgr;
+        EXPECT_TRUE(module->isVisible());
+        EXPECT_EQ(module->baritemEmailRec->text(), QStringLiteral("parent@example.org"));
+        EXPECT_EQ(dmMain->qryNote->text(QStringLiteral("id")), QStringLiteral("n1"));
+
+        // The phrase's link opens the detail pane; Esc hides it and the module stays.
+        RtItem link;
+        for (const RtItem& item : module->rvDisplay->items())
+            if (item.styleNo == 5)
+                link = item;
+        ASSERT_EQ(link.text, QStringLiteral("an apple a day"));
+        emit module->rvDisplay->jumpClicked(link);
+        EXPECT_TRUE(module->rveAttach->isVisible());
+        QTest::keyClick(module->rvDisplay, Qt::Key_Escape);
+        EXPECT_FALSE(module->rveAttach->isVisible());
+        EXPECT_EQ(window.tileCtrlMain->activeDetail(), window.tileItemNoteMgr);
+        module->split1->setSizes({333, 700});
+    }
+    EXPECT_EQ(fraModuleNoteMgr, nullptr);
+    QFile layout(env.appPath.file(QStringLiteral("LayoutNoteMgr")));
+    ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(layout.readAll().contains("\"pcNav.Width\": 333"));
+}
