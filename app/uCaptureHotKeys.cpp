@@ -1,6 +1,7 @@
 #include "app/uCaptureHotKeys.h"
 
 #include "core/uDialogs.h"
+#include "core/uGuard.h"
 #include "core/uIniOptions.h"
 #include "app/uTolvarnMain.h"
 #include "core/uWinPublic.h"
@@ -91,7 +92,7 @@ void TCaptureHotKeys::MyHotKeysUnregister()
 TCaptureHotKeys* InstallCaptureHotKeys(TfrmTolvarnMain& window, std::unique_ptr<GlobalHotKeys> backend)
 {
     auto* keys = new TCaptureHotKeys(std::move(backend), &window);
-    QObject::connect(keys, &TCaptureHotKeys::hotKeyPressed, &window, &TfrmTolvarnMain::MyHotKeyOperate);
+    ConnectGuarded(keys, &TCaptureHotKeys::hotKeyPressed, &window, &TfrmTolvarnMain::MyHotKeyOperate);
     window.setCaptureHotKeys(keys);
     return keys;
 }

@@ -1,6 +1,7 @@
 #include "app/uStartup.h"
 
 #include "platform/shell/Shell.h"
+#include "core/uGuard.h"
 #include "core/uApplication.h"
 #include "app/uCaptureHotKeys.h"
 #include "core/uConst.h"
@@ -37,7 +38,7 @@ void step(F&& f)
     } catch (const StartupError&) {
         throw;
     } catch (...) {
-        TApplication::handleException(std::current_exception());
+        ShowHandlerError(std::current_exception());
     }
 }
 
@@ -83,9 +84,9 @@ public:
         frmTolvarnMain = new TfrmTolvarnMain;
         // The modules are in place by now: the keys are registered last.
         InstallCaptureHotKeys(*frmTolvarnMain, GlobalHotKeys::create());
-        QObject::connect(&m_app, &TApplication::terminationRequested, frmTolvarnMain, &QWidget::close);
+        ConnectGuarded(&m_app, &TApplication::terminationRequested, frmTolvarnMain, &QWidget::close);
         // The end of the desktop session closes the program as a log-off would.
-        QObject::connect(&m_app, &QGuiApplication::commitDataRequest, frmTolvarnMain, [](QSessionManager&) {
+        ConnectGuarded(&m_app, &QGuiApplication::commitDataRequest, frmTolvarnMain, [](QSessionManager&) {
             if (frmTolvarnMain)
                 frmTolvarnMain->close();
         });

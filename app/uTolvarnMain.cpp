@@ -1,6 +1,7 @@
 #include "app/uTolvarnMain.h"
 
 #include "core/uActionList.h"
+#include "core/uGuard.h"
 #include "core/uApplication.h"
 #include "core/uBackup.h"
 #include "core/uCLS_Version.h"
@@ -149,25 +150,25 @@ void TfrmTolvarnMain::CreateTiles()
     tcaItemWhiteSkin = t->addActionItem(QStringLiteral("tcaItemWhiteSkin"), QStringLiteral("白色皮肤"), 1);
     tcaItemClose = t->addActionItem(QStringLiteral("tcaItemClose"), QStringLiteral("退出程序"));
 
-    connect(tileItemBasicWordMgr, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemBasicWordMgrClick);
-    connect(tileItemDictionary, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemDictionaryClick);
-    connect(tileItemHotKey, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemHotKeyClick);
-    connect(tileItemParam, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemParamClick);
-    connect(tileItemPast, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemPastClick);
-    connect(tileItemBackup, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemBackupClick);
-    connect(tileItemRestore, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemRestoreClick);
-    connect(tcaItemClose, &QToolButton::clicked, this, &TfrmTolvarnMain::tcaItemCloseClick);
-    connect(tcaItemBlackSkin, &QToolButton::clicked, this, [this] { tcaItemBlackSkinClick(tcaItemBlackSkin); });
-    connect(tcaItemWhiteSkin, &QToolButton::clicked, this, [this] { tcaItemBlackSkinClick(tcaItemWhiteSkin); });
+    ConnectGuarded(tileItemBasicWordMgr, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemBasicWordMgrClick);
+    ConnectGuarded(tileItemDictionary, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemDictionaryClick);
+    ConnectGuarded(tileItemHotKey, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemHotKeyClick);
+    ConnectGuarded(tileItemParam, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemParamClick);
+    ConnectGuarded(tileItemPast, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemPastClick);
+    ConnectGuarded(tileItemBackup, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemBackupClick);
+    ConnectGuarded(tileItemRestore, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemRestoreClick);
+    ConnectGuarded(tcaItemClose, &QToolButton::clicked, this, &TfrmTolvarnMain::tcaItemCloseClick);
+    ConnectGuarded(tcaItemBlackSkin, &QToolButton::clicked, this, [this] { tcaItemBlackSkinClick(tcaItemBlackSkin); });
+    ConnectGuarded(tcaItemWhiteSkin, &QToolButton::clicked, this, [this] { tcaItemBlackSkinClick(tcaItemWhiteSkin); });
 
     actMinimize = new QAction(QStringLiteral("—"), this);
     actMinimize->setObjectName(QStringLiteral("actMinimize"));
     actMinimize->setToolTip(QStringLiteral("最小化"));
-    connect(actMinimize, &QAction::triggered, this, &TfrmTolvarnMain::actMinimizeExecute);
+    ConnectGuarded(actMinimize, &QAction::triggered, this, &TfrmTolvarnMain::actMinimizeExecute);
     actClose = new QAction(QStringLiteral("×"), this);
     actClose->setObjectName(QStringLiteral("actClose"));
     actClose->setToolTip(QStringLiteral("关闭"));
-    connect(actClose, &QAction::triggered, this, &TfrmTolvarnMain::actCloseExecute);
+    ConnectGuarded(actClose, &QAction::triggered, this, &TfrmTolvarnMain::actCloseExecute);
     auto cornerButton = [this](const char* name, QAction* action) {
         auto* button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(name));
@@ -180,7 +181,7 @@ void TfrmTolvarnMain::CreateTiles()
     btnMinimize = cornerButton("btnMinimize", actMinimize);
     btnClose = cornerButton("btnClose", actClose);
 
-    connect(tileCtrlMain, &TTileControl::detailActivated, this, [this](TTileItem* item) {
+    ConnectGuarded(tileCtrlMain, &TTileControl::detailActivated, this, [this](TTileItem* item) {
         if (item == tileItemNoteMgr)
             tileItemNoteMgrActivateDetail();
         else if (item == tileItemChi2Eng)
@@ -205,8 +206,8 @@ void TfrmTolvarnMain::CreateActions()
     actCapture_CTiMu = add(TCaptureKey::CTiMu, "actCapture_CTiMu");
     actCapture_Restore = add(TCaptureKey::Restore, "actCapture_Restore");
     for (QAction* action : {actCapture_TiMu, actCapture_DaAn, actCapture_Annex, actCapture_CTiMu})
-        connect(action, &QAction::triggered, this, [this, action] { actCapture_TiMuExecute(action); });
-    connect(actCapture_Restore, &QAction::triggered, this, &TfrmTolvarnMain::actCapture_RestoreExecute);
+        ConnectGuarded(action, &QAction::triggered, this, [this, action] { actCapture_TiMuExecute(action); });
+    ConnectGuarded(actCapture_Restore, &QAction::triggered, this, &TfrmTolvarnMain::actCapture_RestoreExecute);
 }
 
 void TfrmTolvarnMain::CreateCommands()
@@ -279,7 +280,7 @@ void TfrmTolvarnMain::CreateModules()
         if (module)
             module->CaptureBMP(bitmap, target);
     };
-    connect(questionInput, &TfraModuleBase::OnChangeCaptureState, this, &TfrmTolvarnMain::SetCaptureHotKeysActive);
+    ConnectGuarded(questionInput, &TfraModuleBase::OnChangeCaptureState, this, &TfrmTolvarnMain::SetCaptureHotKeysActive);
 }
 
 void TfrmTolvarnMain::setDetailPage(const QString& tileName, QWidget* page, std::function<void()> onOpen)
@@ -385,20 +386,10 @@ void TfrmTolvarnMain::FormDestroy()
     m_destroyed = true;
     // Each step runs even when one before it failed: the hot keys must be
     // released whatever became of a layout file.
-    for (const auto& store : std::as_const(m_layoutStores)) {
-        try {
-            store();
-        } catch (...) {
-            TApplication::handleException(std::current_exception());
-        }
-    }
-    if (m_hotKeys) {
-        try {
-            m_hotKeys->MyHotKeysUnregister();
-        } catch (...) {
-            TApplication::handleException(std::current_exception());
-        }
-    }
+    for (const auto& store : std::as_const(m_layoutStores))
+        RunGuarded(store);
+    if (m_hotKeys)
+        RunGuarded([this] { m_hotKeys->MyHotKeysUnregister(); });
 }
 
 void TfrmTolvarnMain::FormResize()

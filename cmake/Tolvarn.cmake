@@ -11,14 +11,19 @@ function(tolvarn_add_subdirs dir)
   endforeach()
 endfunction()
 
-# tolvarn_add_test(NAME n SOURCES s... LIBS l... [LABELS unit|widget|x11|integration] [X11])
+# tolvarn_add_test(NAME n SOURCES s... LIBS l... [LABELS unit|widget|x11|integration] [X11]
+#                  [MAIN lib])
 # Builds a GoogleTest program with the shared test main (a QApplication on the
-# offscreen platform) and registers it with CTest. X11 tests run under their
-# own Xvfb display.
+# offscreen platform; MAIN names another, e.g. tolvarn_testmain_app for the
+# program's own application class) and registers it with CTest. X11 tests run
+# under their own Xvfb display.
 function(tolvarn_add_test)
-  cmake_parse_arguments(T "X11" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "X11" "NAME;TIMEOUT;MAIN" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT T_MAIN)
+    set(T_MAIN tolvarn_testmain)
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE tolvarn_testmain ${T_LIBS})
+  target_link_libraries(${T_NAME} PRIVATE ${T_MAIN} ${T_LIBS})
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()

@@ -1,6 +1,7 @@
 #include "core/uCustomHotKey.h"
 
 #include "core/uHotKeyEdit.h"
+#include "core/uGuard.h"
 #include "core/uIniOptions.h"
 
 #include <QFormLayout>
@@ -81,8 +82,8 @@ TfrmCustomHotKey::TfrmCustomHotKey(QWidget* AOwner)
     layout->addStretch();
     layout->addLayout(buttons);
 
-    connect(btnRestoreDefault, &QPushButton::clicked, this, &TfrmCustomHotKey::btnRestoreDefaultClick);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmCustomHotKey::btnOKClick);
+    ConnectGuarded(btnRestoreDefault, &QPushButton::clicked, this, &TfrmCustomHotKey::btnRestoreDefaultClick);
+    ConnectGuarded(btnOK, &QPushButton::clicked, this, &TfrmCustomHotKey::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     FormCreate();

@@ -1,6 +1,7 @@
 #include "questionbank/uFraQuestionItem.h"
 
 #include "platform/db/Dataset.h"
+#include "core/uGuard.h"
 #include "platform/richtext/RichEditor.h"
 #include "platform/spell/SpellChecker.h"
 #include "platform/spell/SpellHighlighter.h"
@@ -111,7 +112,7 @@ TfraQuestionItem::TfraQuestionItem(QWidget* AOwner)
         auto* menu = new QMenu(this);
         menu->setObjectName(QString::fromLatin1(names[tag][2]));
         menu->setProperty("Tag", tag);
-        connect(rve, &QWidget::customContextMenuRequested, this,
+        ConnectGuarded(rve, &QWidget::customContextMenuRequested, this,
                 [this, rve, menu](const QPoint& pos) { showPopup(rve, menu, pos); });
         pcQuestionItem->addTab(tab, QString::fromUtf8(Documents[tag].caption));
         *tabs[tag] = tab;
@@ -127,9 +128,9 @@ TfraQuestionItem::TfraQuestionItem(QWidget* AOwner)
 
     rvSpellChkQuestion = SharedSpellChecker();
 
-    connect(btnEditConst, &QPushButton::clicked, this, &TfraQuestionItem::btnEditConstClick);
-    connect(cbbQuesType, &QComboBox::currentTextChanged, this, &TfraQuestionItem::cbbQuesTypePropertiesChange);
-    connect(pcQuestionItem, &QTabWidget::currentChanged, this, [this] {
+    ConnectGuarded(btnEditConst, &QPushButton::clicked, this, &TfraQuestionItem::btnEditConstClick);
+    ConnectGuarded(cbbQuesType, &QComboBox::currentTextChanged, this, &TfraQuestionItem::cbbQuesTypePropertiesChange);
+    ConnectGuarded(pcQuestionItem, &QTabWidget::currentChanged, this, [this] {
         if (m_tabEventAttached)
             emit OnSetRveAction();
     });
@@ -441,7 +442,7 @@ void TfraQuestionItem::PopupMenu(QMenu* menu)
     }
     for (const QString& suggestion : suggestions) {
         QAction* action = menu->addAction(QString(suggestion).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        connect(action, &QAction::triggered, this, [this, suggestion] { SuggestionClick(suggestion); });
+        ConnectGuarded(action, &QAction::triggered, this, [this, suggestion] { SuggestionClick(suggestion); });
     }
 }
 
