@@ -6,23 +6,6 @@
 #include "app/uTolvarnMain.h"
 #include "core/uWinPublic.h"
 
-int CaptureHotKeyId(TCaptureKey key)
-{
-    switch (key) {
-    case TCaptureKey::TiMu:
-        return C_TiMu_ID;
-    case TCaptureKey::DaAn:
-        return C_DaAn_ID;
-    case TCaptureKey::Annex:
-        return C_Annex_ID;
-    case TCaptureKey::CTiMu:
-        return Ctrl_TiMu_ID;
-    case TCaptureKey::Restore:
-        return Restore_Window;
-    }
-    return 0;
-}
-
 TCaptureHotKeys::TCaptureHotKeys(std::unique_ptr<GlobalHotKeys> backend, QObject* parent)
     : QObject(parent)
     , m_backend(std::move(backend))
@@ -59,7 +42,7 @@ void TCaptureHotKeys::MyHotKeysRegister()
         return;
     }
     for (const TCaptureKeyInfo& info : CaptureKeys()) {
-        const int id = CaptureHotKeyId(info.key);
+        const int id = info.id;
         const QString text = (*IniOptions).*info.text;
         const QString label = QString::fromUtf8(info.label);
         const HotKey key = parseHotKey(text);
@@ -85,7 +68,7 @@ void TCaptureHotKeys::MyHotKeysRegister()
 void TCaptureHotKeys::MyHotKeysUnregister()
 {
     for (const TCaptureKeyInfo& info : CaptureKeys())
-        m_backend->unregisterKey(CaptureHotKeyId(info.key));
+        m_backend->unregisterKey(info.id);
     m_registered.clear();
 }
 

@@ -4,6 +4,7 @@
 #include "core/uGuard.h"
 #include "core/uApplication.h"
 #include "app/uCaptureHotKeys.h"
+#include "app/uModules.h"
 #include "core/uConst.h"
 #include "core/uDMMain.h"
 #include "core/uPublic_Progress.h"
@@ -82,6 +83,7 @@ public:
     void CreateMainWindow() override
     {
         frmTolvarnMain = new TfrmTolvarnMain;
+        CreateModules(*frmTolvarnMain);
         // The modules are in place by now: the keys are registered last.
         InstallCaptureHotKeys(*frmTolvarnMain, GlobalHotKeys::create());
         ConnectGuarded(&m_app, &TApplication::terminationRequested, frmTolvarnMain, &QWidget::close);

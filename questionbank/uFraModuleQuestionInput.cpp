@@ -116,6 +116,8 @@ RtTextStyles TfraModuleQuestionInput::ItemStyles()
     return styles;
 }
 
+TfraModuleQuestionInput* fraModuleQuestionInput = nullptr;
+
 TfraModuleQuestionInput::TfraModuleQuestionInput(QWidget* parent)
     : TfraModuleBase(parent)
     , rvStyleItems(ItemStyles())
@@ -200,6 +202,8 @@ TfraModuleQuestionInput::TfraModuleQuestionInput(QWidget* parent)
 
 TfraModuleQuestionInput::~TfraModuleQuestionInput()
 {
+    if (fraModuleQuestionInput == this)
+        fraModuleQuestionInput = nullptr;
     // Items detach from the completer as they go; make them go first.
     while (pcItems->count() > 0)
         delete pcItems->widget(pcItems->count() - 1);

@@ -375,9 +375,10 @@ void TfraQuestionItem::EditImages(RichEditor* rve)
         ShowWarning(QStringLiteral("没有可供编辑的图片！"));
         return;
     }
+    if (!imageEditor())
+        return ShowInfo(QStringLiteral("图片编辑器尚未提供，暂时不能编辑图片。"));
     TCaptureStateGuard captureOff([this](int iState) { emit OnItemChangeCaptureState(iState); });
-    if (imageEditor())
-        imageEditor()(this, rve);
+    imageEditor()(this, rve);
     rve->verticalScrollBar()->setValue(0);
 }
 
