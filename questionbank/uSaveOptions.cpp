@@ -359,6 +359,10 @@ bool TfrmSaveOptions::previewKey(QKeyEvent* event)
 
 bool TfrmSaveOptions::eventFilter(QObject* watched, QEvent* event)
 {
+    // An open drop-down list is a window of its own: Esc there closes the list only.
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && previewKey(static_cast<QKeyEvent*>(event)))
         return true;
     if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
