@@ -269,7 +269,11 @@ void TfrmTolvarnMain::CreateCommands()
     hooks.Terminate = [this] { Terminate(); };
     m_backupRestore = std::make_unique<TBackupRestore>(std::move(hooks));
     commands.backup = [this] { m_backupRestore->DoBackup(); };
-    commands.restore = [this] { m_backupRestore->DoRestore(); };
+    commands.restore = [this] {
+        // A restore ends the run: questions still being entered would be lost.
+        if (ConfirmDiscardQuestions(QStringLiteral("录入窗口仍存在未清除的题目，还原后它们将丢失，是否继续还原？")))
+            m_backupRestore->DoRestore();
+    };
 }
 
 void TfrmTolvarnMain::FormCreate()
@@ -401,9 +405,14 @@ void TfrmTolvarnMain::FormActivate()
 
 bool TfrmTolvarnMain::FormCloseQuery()
 {
+    return ConfirmDiscardQuestions(QStringLiteral("录入窗口仍存在未清除的题目，是否关闭程序？"));
+}
+
+bool TfrmTolvarnMain::ConfirmDiscardQuestions(const QString& question)
+{
     if (!m_questionInput || m_questionInput->questionCount() == 0)
         return true;
-    return ShowConfirm(QStringLiteral("录入窗口仍存在未清除的题目，是否关闭程序？")) == DialogService::mrYes;
+    return ShowConfirm(question) == DialogService::mrYes;
 }
 
 void TfrmTolvarnMain::FormDestroy()

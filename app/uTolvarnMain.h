@@ -153,6 +153,9 @@ private:
     // Hides the tiles while a modal command runs and shows them again however it ends.
     void runWithTilesHidden(const std::function<void()>& command);
     bool isOwnKeyEvent(QObject* watched) const;
+    // True when the question input module holds no question page, or the
+    // pupil answers Yes to the question.
+    bool ConfirmDiscardQuestions(const QString& question);
 
     QuestionInputPort* m_questionInput = nullptr;
     NoteManagerPort* m_noteManager = nullptr;
