@@ -1,6 +1,7 @@
 #include "core/uApplication.h"
 
 #include "core/uGuard.h"
+#include "core/uSkin.h"
 #include "core/uWinPublic.h"
 
 #include <QLibraryInfo>
@@ -27,6 +28,7 @@ TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("tolvarn"));
+    setStyle(new TProgramStyle);
     setQuitOnLastWindowClosed(true);
     // The standard dialogs speak Chinese, as the rest of the program does.
     auto* translator = new QTranslator(this);

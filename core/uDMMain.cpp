@@ -1,5 +1,6 @@
 #include "core/uDMMain.h"
 
+#include "core/uSkin.h"
 #include "platform/ini/CommaText.h"
 #include "platform/db/DbError.h"
 #include "platform/shell/PathResolver.h"
@@ -314,6 +315,6 @@ void ApplySkin(const QString& skinFile)
         throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2").arg(file.fileName(), file.errorString()).toStdString());
     const QString sheet = QString::fromUtf8(file.readAll());
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        app->setStyleSheet(sheet);
+        SetApplicationSkin(*app, sheet);
     IniOptions->SystemSkin = name;
 }
