@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/shell/PathResolver.h"
 #include "platform/speech/SpVoice.h"
+#include "platform/speech/SpeechEngine.h"
 #include "platform/speech/VoiceCatalogue.h"
 #include "platform/db/SqlTransaction.h"
 #include "core/uConst.h"
@@ -116,8 +117,19 @@ TdmMain::~TdmMain()
     } catch (const std::exception& e) {
         qWarning("%s", e.what());
     }
+    // Also when the data module was never fully created: the engine's thread
+    // must end here, before the application object goes.
+    releaseSpeech();
     if (dmMain == this)
         dmMain = nullptr;
+}
+
+void TdmMain::releaseSpeech()
+{
+    delete SharedVoice;
+    SharedVoice = nullptr;
+    VoiceTokens = SpObjectTokens();
+    m_speechEngine.reset();
 }
 
 Dataset* TdmMain::makeQuery(const char* name, const QString& sql, bool refreshAfterPost)
@@ -148,7 +160,8 @@ void TdmMain::DataModuleCreate()
     }
     CaptureState = 0;
     delete SharedVoice;
-    SharedVoice = new SpVoice;
+    m_speechEngine = SpeechEngine::shared();
+    SharedVoice = new SpVoice; // on the engine just taken
     SharedVoice->SetVolume(100);
     QString error;
     if (!ConnectSQLite(conMain, AppPath + QString::fromLatin1(DBFileName), &error))
@@ -209,13 +222,9 @@ void TdmMain::DataModuleDestroy()
         query->close();
     conMain.close();
     struct Release {
-        ~Release()
-        {
-            delete SharedVoice;
-            SharedVoice = nullptr;
-            VoiceTokens = SpObjectTokens();
-        }
-    } release;
+        TdmMain* module;
+        ~Release() { module->releaseSpeech(); }
+    } release{this};
     dts.clear();
     IniOptions->SaveToFile(AppPath + QString::fromLatin1(IniFileName));
 }

@@ -22,6 +22,7 @@ extern QStringList BasicWordList;
 extern unsigned char CaptureState;
 
 class SpVoice;
+class SpeechEngine;
 // The one voice for live speech, word reading and spoken progress.
 extern SpVoice* SharedVoice;
 // The voices in catalogue order; every stored voice setting is an index here.
@@ -77,6 +78,9 @@ public:
     // The shared queries in the order they were declared (the order a backup
     // closes them and opens them again).
     QList<Dataset*> datasets() const;
+    // The speech engine of SharedVoice and the jobs, held from DataModuleCreate
+    // until the data module goes.
+    const std::shared_ptr<SpeechEngine>& speechEngine() const { return m_speechEngine; }
 
     bool ConvertSuc = false;
     QList<QPointer<Dataset>> dts;
@@ -107,6 +111,8 @@ public:
     TComboItems* cbbItemXueKe;
 
 private:
+    void releaseSpeech();
+    std::shared_ptr<SpeechEngine> m_speechEngine;
     Dataset* makeQuery(const char* name, const QString& sql, bool refreshAfterPost = false);
     QList<Dataset*> m_queries;
     bool m_created = false;
