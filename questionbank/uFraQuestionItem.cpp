@@ -298,7 +298,7 @@ void TfraQuestionItem::LoadData(const QString& iid)
 
 bool TfraQuestionItem::Exist() const
 {
-    std::unique_ptr<Dataset> q(OpenSQL(QStringLiteral("select * from tb_question where id = ?"), {FId}));
+    std::unique_ptr<Dataset> q(OpenSQL(QStringLiteral("select id from tb_question where id = ?"), {FId}));
     return !q->isEmpty();
 }
 
@@ -313,7 +313,12 @@ bool TfraQuestionItem::Save(const QString& iPackId)
             throw std::runtime_error(
                 QStringLiteral("%1：%2").arg(QString::fromUtf8(Documents[tag].caption), why).toStdString());
     }
-    std::unique_ptr<Dataset> q(OpenSQL(QStringLiteral("select * from tb_question where id = ?"), {FId}));
+    // The three documents are written, never read: their columns come empty,
+    // so a stored question's pictures are not loaded just to be replaced.
+    std::unique_ptr<Dataset> q(OpenSQL(QStringLiteral("select id, packId, posId, captureDate, description, lvl, quesType,"
+                                                      " null as question, null as answer, null as annex"
+                                                      " from tb_question where id = ?"),
+        {FId}));
     if (!q->isEmpty()) {
         // A stored question keeps its directory, whatever iPackId says.
         q->edit();
