@@ -7,6 +7,7 @@
 #include "app/uModules.h"
 #include "core/uConst.h"
 #include "core/uDMMain.h"
+#include "core/uIniOptions.h"
 #include "core/uPublic_Progress.h"
 #include "core/uRestart.h"
 #include "app/uTolvarnMain.h"
@@ -153,5 +154,10 @@ int RunTolvarn(int argc, char** argv)
     }
     TApplication app(argc, argv);
     ProgramSteps steps(app);
-    return RunStartup(steps, QCoreApplication::applicationFilePath());
+    const int code = RunStartup(steps, QCoreApplication::applicationFilePath());
+    // The configuration goes once the data module has written it, before the
+    // application object.
+    delete IniOptions;
+    IniOptions = nullptr;
+    return code;
 }
