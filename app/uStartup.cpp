@@ -97,7 +97,8 @@ public:
         frmTolvarnMain->activateWindow();
     }
 
-    void CreateProgressWindow() override { frmPublic_Progress = new TfrmPublic_Progress; }
+    // Owned by the main window's side only for its place: it is centred on it.
+    void CreateProgressWindow() override { frmPublic_Progress = new TfrmPublic_Progress(frmTolvarnMain); }
 
     int RunMessageLoop() override { return frmTolvarnMain ? m_app.exec() : 1; }
 
