@@ -148,3 +148,11 @@ QIcon TProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption* optio
         return QProxyStyle::standardIcon(icon, option, widget);
     }
 }
+
+int TProgramStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+    QStyleHintReturn* returnData) const
+{
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+        return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}

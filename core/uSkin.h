@@ -20,11 +20,13 @@ QPalette SkinPalette(const QString& sheet, const QPalette& standard);
 void SetApplicationSkin(QApplication& app, const QString& sheet);
 
 // The program's style: message boxes show the program's own flat icons (no icon
-// theme needed), drawn in the colours of the tiles.
+// theme needed), drawn in the colours of the tiles; buttons carry text only.
 class TProgramStyle : public QProxyStyle {
     Q_OBJECT
 public:
     TProgramStyle();
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
         const QWidget* widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+        QStyleHintReturn* returnData = nullptr) const override;
 };

@@ -176,7 +176,8 @@ TfraModuleQuestionInput::TfraModuleQuestionInput(QWidget* parent)
     pcItems->setTabPosition(QTabWidget::West);
     pcItems->setTabsClosable(true);
     pcItems->setDocumentMode(true);
-    pcItems->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: 32px; }"));
+    // The page captions in the module's own type, whichever skin styles the bar.
+    pcItems->tabBar()->setFont(font());
     ConnectGuarded(pcItems, &QTabWidget::currentChanged, this, &TfraModuleQuestionInput::pcItemsChange);
     ConnectGuarded(pcItems, &QTabWidget::tabCloseRequested, this, &TfraModuleQuestionInput::pcItemsCloseTab);
 

@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -224,14 +225,22 @@ TEST_F(MainWindowTest, SkinReachesEveryWindowAndSwitchingKeepsTheFontsOfModulePa
     page->setFont(pageFont);
     auto* label = new QLabel(QStringLiteral("题型"), page);
     auto* edit = new QLineEdit(page);
+    // Page tabs on the left, as the question input module has them.
+    auto* pages = new QTabWidget(page);
+    pages->setTabPosition(QTabWidget::West);
+    pages->setDocumentMode(true);
+    pages->addTab(new QWidget, QStringLiteral("题目1"));
+    QTabBar* tabs = pages->tabBar();
     (new QVBoxLayout(page))->addWidget(label);
     page->layout()->addWidget(edit);
+    page->layout()->addWidget(pages);
     window.setDetailPage(QStringLiteral("tileItemQuestionInput"), page);
     window.show();
     window.tileCtrlMain->ActivateDetail(window.tileItemQuestionInput);
     QDialog dialog;
     dialog.show();
 
+    const QFont tabFont = tabs->font();
     for (int round = 0; round < 2; ++round) {
         window.tcaItemBlackSkin->click();
         QApplication::processEvents();
@@ -239,11 +248,13 @@ TEST_F(MainWindowTest, SkinReachesEveryWindowAndSwitchingKeepsTheFontsOfModulePa
         EXPECT_EQ(QApplication::palette().color(QPalette::Text), QColor(0xe6, 0xe6, 0xe6));
         EXPECT_EQ(label->font().pixelSize(), 16);
         EXPECT_EQ(edit->font().family(), QStringLiteral("宋体"));
+        EXPECT_EQ(tabs->font(), tabFont);
         window.tcaItemWhiteSkin->click();
         QApplication::processEvents();
         EXPECT_EQ(dialog.palette().color(QPalette::Window), light);
         EXPECT_EQ(label->font().pixelSize(), 16);
         EXPECT_EQ(edit->font().pixelSize(), 16);
+        EXPECT_EQ(tabs->font(), tabFont);
     }
 }
 
