@@ -110,6 +110,26 @@ TEST_F(HotKeyDialog, FieldTakesTheNextCombinationPressed)
     QTest::keyClick(&edit, Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_EQ(edit.text(), QStringLiteral("Ctrl+BkSp"));
     EXPECT_EQ(changes.count(), 6);
+    // Every key of the stored form's vocabulary is taken, the pad's keys as
+    // their own whether NumLock is on or off.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* shown;
+    } keys[] = {
+        {Qt::Key_Pause, {}, "Pause"},
+        {Qt::Key_Semicolon, Qt::ControlModifier, "Ctrl+;"},
+        {Qt::Key_BracketLeft, Qt::AltModifier, "Alt+["},
+        {Qt::Key_7, Qt::ControlModifier | Qt::KeypadModifier, "Ctrl+Num 7"},
+        {Qt::Key_Home, Qt::ControlModifier | Qt::KeypadModifier, "Ctrl+Num 7"},
+        {Qt::Key_Minus, Qt::AltModifier | Qt::KeypadModifier, "Alt+Num -"},
+        {Qt::Key_Period, Qt::ShiftModifier | Qt::KeypadModifier, "Shift+Num Del"},
+    };
+    for (const auto& k : keys) {
+        edit.setHotKey({});
+        QTest::keyClick(&edit, k.key, k.mods);
+        EXPECT_EQ(edit.text(), QString::fromUtf8(k.shown));
+    }
 }
 
 TEST_F(HotKeyDialog, RestoreDefaultStoresNothingUntilOK)
