@@ -7,6 +7,7 @@
 // bench-libs: tolvarn_db
 
 #include "bench/BenchDatabase.h"
+#include "bench/BenchTiming.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlTransaction.h"
@@ -27,14 +28,7 @@ QString wordId(int i)
 
 double bestOfThree(const std::function<void()>& run)
 {
-    double best = 1e300;
-    for (int round = 0; round < 3; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
+    return bestSeconds(run) * 1000;
 }
 
 } // namespace
