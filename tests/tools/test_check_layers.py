@@ -1,16 +1,15 @@
 #!/usr/bin/env python3
 """The layering check on small planted trees: each upward include fails it."""
 
-import importlib.util
 import pathlib
 import sys
 import tempfile
 import unittest
 
-SCRIPT = pathlib.Path(sys.argv.pop(1) if len(sys.argv) > 1 else __file__).resolve()
-spec = importlib.util.spec_from_file_location("check_layers", SCRIPT)
-check_layers = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_layers)
+# The script under test, given on the command line (default: the tree's own).
+SCRIPT = pathlib.Path(sys.argv.pop(1)) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parents[2] / "tools" / "check_layers.py"
+sys.path.insert(0, str(SCRIPT.resolve().parent))
+import check_layers  # noqa: E402
 
 
 class CheckLayers(unittest.TestCase):
