@@ -1,26 +1,10 @@
 #include "app/uCaptureHotKeys.h"
 
 #include "core/uDialogs.h"
+#include "core/uGuard.h"
 #include "core/uIniOptions.h"
 #include "app/uTolvarnMain.h"
 #include "core/uWinPublic.h"
-
-int CaptureHotKeyId(TCaptureKey key)
-{
-    switch (key) {
-    case TCaptureKey::TiMu:
-        return C_TiMu_ID;
-    case TCaptureKey::DaAn:
-        return C_DaAn_ID;
-    case TCaptureKey::Annex:
-        return C_Annex_ID;
-    case TCaptureKey::CTiMu:
-        return Ctrl_TiMu_ID;
-    case TCaptureKey::Restore:
-        return Restore_Window;
-    }
-    return 0;
-}
 
 TCaptureHotKeys::TCaptureHotKeys(std::unique_ptr<GlobalHotKeys> backend, QObject* parent)
     : QObject(parent)
@@ -58,7 +42,7 @@ void TCaptureHotKeys::MyHotKeysRegister()
         return;
     }
     for (const TCaptureKeyInfo& info : CaptureKeys()) {
-        const int id = CaptureHotKeyId(info.key);
+        const int id = info.id;
         const QString text = (*IniOptions).*info.text;
         const QString label = QString::fromUtf8(info.label);
         const HotKey key = parseHotKey(text);
@@ -84,14 +68,14 @@ void TCaptureHotKeys::MyHotKeysRegister()
 void TCaptureHotKeys::MyHotKeysUnregister()
 {
     for (const TCaptureKeyInfo& info : CaptureKeys())
-        m_backend->unregisterKey(CaptureHotKeyId(info.key));
+        m_backend->unregisterKey(info.id);
     m_registered.clear();
 }
 
 TCaptureHotKeys* InstallCaptureHotKeys(TfrmTolvarnMain& window, std::unique_ptr<GlobalHotKeys> backend)
 {
     auto* keys = new TCaptureHotKeys(std::move(backend), &window);
-    QObject::connect(keys, &TCaptureHotKeys::hotKeyPressed, &window, &TfrmTolvarnMain::MyHotKeyOperate);
+    ConnectGuarded(keys, &TCaptureHotKeys::hotKeyPressed, &window, &TfrmTolvarnMain::MyHotKeyOperate);
     window.setCaptureHotKeys(keys);
     return keys;
 }

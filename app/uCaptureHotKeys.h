@@ -11,15 +11,6 @@
 
 class TfrmTolvarnMain;
 
-// The ids the five capture keys are registered under. They stand where the
-// global atoms stood: a grab of the display server needs no atom.
-inline constexpr int C_TiMu_ID = 1;
-inline constexpr int C_DaAn_ID = 2;
-inline constexpr int C_Annex_ID = 3;
-inline constexpr int Ctrl_TiMu_ID = 4;
-inline constexpr int Restore_Window = 5;
-int CaptureHotKeyId(TCaptureKey key);
-
 // The main window's five capture keys on the desktop's global hot keys.
 class TCaptureHotKeys : public QObject, public CaptureHotKeysPort {
     Q_OBJECT

@@ -9,7 +9,7 @@ void AttachListeningModules(TfrmTolvarnMain& window)
 {
     auto* quick = new TfraModuleChi2Eng;
     quick->InitModuleLayout();
-    window.setDetailPage(QStringLiteral("tileItemChi2Eng"), quick, [quick] {
+    window.attachModule(QStringLiteral("tileItemChi2Eng"), quick, [quick] {
         quick->ShowEmailAddresses();
         quick->GetData(QString());
     });
@@ -17,7 +17,7 @@ void AttachListeningModules(TfrmTolvarnMain& window)
 
     auto* shortEssay = new TfraModuleShortEssay;
     shortEssay->InitModuleLayout();
-    window.setDetailPage(QStringLiteral("tileItemShortEssay"), shortEssay,
+    window.attachModule(QStringLiteral("tileItemShortEssay"), shortEssay,
         [shortEssay] { RunGuarded([shortEssay] { shortEssay->OpenModule(); }); });
     window.addLayoutStore([shortEssay] { shortEssay->StoreLayout(); });
 }

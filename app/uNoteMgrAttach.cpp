@@ -34,17 +34,12 @@ private:
 
 void AttachNoteManager(TfrmTolvarnMain& window)
 {
-    // The module lists the data module's notes; a window made without one
-    // (its own tests) keeps the empty page.
-    if (!dmMain)
-        return;
     auto* module = new TfraModuleNoteMgr;
     module->StartDictation = [](const QString& noteId, int option) { new TThd_Dictation(false, noteId, option); };
     module->InitModuleLayout();
     fraModuleNoteMgr = module;
     QObject::connect(module, &QObject::destroyed, [] { fraModuleNoteMgr = nullptr; });
-    QObject::connect(module, &TfraModuleBase::OnChangeCaptureState, &window, &TfrmTolvarnMain::SetCaptureHotKeysActive);
-    window.setDetailPage(QStringLiteral("tileItemNoteMgr"), module, [m = QPointer<TfraModuleNoteMgr>(module)] {
+    window.attachModule(QStringLiteral("tileItemNoteMgr"), module, [m = QPointer<TfraModuleNoteMgr>(module)] {
         if (!m)
             return;
         m->baritemEmailRec->setText(IniOptions->EmailRec);

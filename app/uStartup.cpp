@@ -3,11 +3,13 @@
 #include "notes/uNotePrint.h"
 
 #include "platform/shell/Shell.h"
+#include "core/uGuard.h"
 #include "core/uApplication.h"
 #include "app/uCaptureHotKeys.h"
-#include "app/uListeningPages.h"
+#include "app/uModules.h"
 #include "core/uConst.h"
 #include "core/uDMMain.h"
+#include "core/uIniOptions.h"
 #include "core/uPublic_Progress.h"
 #include "core/uRestart.h"
 #include "app/uTolvarnMain.h"
@@ -40,7 +42,7 @@ void step(F&& f)
     } catch (const StartupError&) {
         throw;
     } catch (...) {
-        TApplication::handleException(std::current_exception());
+        ShowHandlerError(std::current_exception());
     }
 }
 
@@ -85,12 +87,12 @@ public:
     void CreateMainWindow() override
     {
         frmTolvarnMain = new TfrmTolvarnMain;
-        AttachListeningModules(*frmTolvarnMain);
+        CreateModules(*frmTolvarnMain);
         // The modules are in place by now: the keys are registered last.
         InstallCaptureHotKeys(*frmTolvarnMain, GlobalHotKeys::create());
-        QObject::connect(&m_app, &TApplication::terminationRequested, frmTolvarnMain, &QWidget::close);
+        ConnectGuarded(&m_app, &TApplication::terminationRequested, frmTolvarnMain, &QWidget::close);
         // The end of the desktop session closes the program as a log-off would.
-        QObject::connect(&m_app, &QGuiApplication::commitDataRequest, frmTolvarnMain, [](QSessionManager&) {
+        ConnectGuarded(&m_app, &QGuiApplication::commitDataRequest, frmTolvarnMain, [](QSessionManager&) {
             if (frmTolvarnMain)
                 frmTolvarnMain->close();
         });
@@ -98,7 +100,8 @@ public:
         frmTolvarnMain->activateWindow();
     }
 
-    void CreateProgressWindow() override { frmPublic_Progress = new TfrmPublic_Progress; }
+    // Owned by the main window's side only for its place: it is centred on it.
+    void CreateProgressWindow() override { frmPublic_Progress = new TfrmPublic_Progress(frmTolvarnMain); }
 
     int RunMessageLoop() override { return frmTolvarnMain ? m_app.exec() : 1; }
 
@@ -155,5 +158,10 @@ int RunTolvarn(int argc, char** argv)
     }
     TApplication app(argc, argv);
     ProgramSteps steps(app);
-    return RunStartup(steps, QCoreApplication::applicationFilePath());
+    const int code = RunStartup(steps, QCoreApplication::applicationFilePath());
+    // The configuration goes once the data module has written it, before the
+    // application object.
+    delete IniOptions;
+    IniOptions = nullptr;
+    return code;
 }

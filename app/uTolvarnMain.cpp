@@ -1,19 +1,18 @@
 #include "app/uTolvarnMain.h"
 
 #include "core/uActionList.h"
+#include "core/uGuard.h"
 #include "core/uApplication.h"
 #include "core/uBackup.h"
 #include "core/uCLS_Version.h"
 #include "app/uCaptureAction.h"
 #include "app/uCaptureHotKeys.h"
-#include "app/uNoteMgrAttach.h"
 #include "core/uConst.h"
 #include "core/uCustomHotKey.h"
 #include "core/uDMMain.h"
 #include "core/uDialogs.h"
 #include "core/uFraModuleBase.h"
 #include "core/uGuard.h"
-#include "questionbank/uFraModuleQuestionBank.h"
 #include "questionbank/uFraModuleQuestionInput.h"
 #include "core/uIniOptions.h"
 #include "app/uQuestionInputAdapter.h"
@@ -32,6 +31,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QUrl>
+#include <array>
 
 TfrmTolvarnMain* frmTolvarnMain = nullptr;
 
@@ -47,6 +47,80 @@ bool IsWebAddress(const QString& text)
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
         && !url.host().isEmpty();
+}
+
+using M = TfrmTolvarnMain;
+using A = TileTextAlign;
+
+struct TileGroupDef {
+    TTileGroup* M::*group;
+    const char* name;
+    const char* caption;
+};
+
+const std::array<TileGroupDef, 3>& TileGroups()
+{
+    static const std::array<TileGroupDef, 3> groups{{
+        {&M::tileGrpQuick, "tileGrpQuick", "背就一个字"},
+        {&M::tileGrpQuestionBank, "tileGrpQuestionBank", "私房菜"},
+        {&M::tileGrpTiKu, "tileGrpTiKu", "系统设置"},
+    }};
+    return groups;
+}
+
+struct TileText {
+    const char* text = nullptr;
+    TileTextAlign align = A::BottomLeft;
+    int pixelSize = 0;
+    bool bold = false;
+};
+
+// One tile, in display order. A detail caption marks a module tile.
+struct TileDef {
+    TTileItem* M::*item;
+    TTileGroup* M::*group;
+    const char* name;
+    TileSize size;
+    int rowCount;
+    std::array<TileText, 4> texts;
+    TileGlyph glyph;
+    const char* detailCaption;
+};
+
+constexpr TileGlyph NoGlyph = TileGlyph::Count;
+
+const std::array<TileDef, 12>& Tiles()
+{
+    static const std::array<TileDef, 12> tiles{{
+        {&M::tileItemNoteMgr, &M::tileGrpQuick, "tileItemNoteMgr", TileSize::Large, 1,
+            {{{"笔记", A::BottomLeft}}}, NoGlyph, "笔记管理"},
+        {&M::tileItemChi2Eng, &M::tileGrpQuick, "tileItemChi2Eng", TileSize::Large, 1,
+            {{{"快速听写", A::BottomRight}, {"录入汉语就可以了！！！", A::TopLeft}}}, TileGlyph::Headphones, "快速听写"},
+        {&M::tileItemShortEssay, &M::tileGrpQuick, "tileItemShortEssay", TileSize::Large, 1,
+            {{{"背下来就有用：）", A::TopRight}, {"用来听书也真心8错", A::BottomLeft}, {"作文素材", A::Center, 24, true}}},
+            NoGlyph, "短文素材"},
+        {&M::tileItemBasicWordMgr, &M::tileGrpQuick, "tileItemBasicWordMgr", TileSize::Regular, 1,
+            {{{"基础词库", A::BottomLeft}}}, TileGlyph::Book, nullptr},
+        {&M::tileItemDictionary, &M::tileGrpQuick, "tileItemDictionary", TileSize::Regular, 1,
+            {{{"自己做的", A::TopLeft}, {"词典", A::BottomRight}}}, TileGlyph::Dictionary, nullptr},
+        {&M::tileItemQuestionInput, &M::tileGrpQuestionBank, "tileItemQuestionInput", TileSize::Large, 1,
+            {{{"录入题目", A::BottomLeft}}}, TileGlyph::Capture, "录入题目"},
+        {&M::tileItemQuestionBank, &M::tileGrpQuestionBank, "tileItemQuestionBank", TileSize::ExtraLarge, 2,
+            {{{"我的题库", A::TopLeft}, {"一天搞会一道题", A::BottomRight}, {"恒", A::Center, 75, true},
+                {"日复一日……", A::BottomLeft}}},
+            NoGlyph, "错题库"},
+        {&M::tileItemBackup, &M::tileGrpTiKu, "tileItemBackup", TileSize::Regular, 1,
+            {{{"备份数据", A::BottomLeft}}}, TileGlyph::Backup, nullptr},
+        {&M::tileItemRestore, &M::tileGrpTiKu, "tileItemRestore", TileSize::Regular, 1,
+            {{{"还原", A::BottomLeft}, {"数据", A::TopLeft}}}, NoGlyph, nullptr},
+        {&M::tileItemHotKey, &M::tileGrpTiKu, "tileItemHotKey", TileSize::Regular, 1,
+            {{{"快捷键设置", A::BottomLeft}}}, TileGlyph::Keyboard, nullptr},
+        {&M::tileItemParam, &M::tileGrpTiKu, "tileItemParam", TileSize::Regular, 1,
+            {{{"参数设定", A::BottomLeft}}}, TileGlyph::Settings, nullptr},
+        {&M::tileItemPast, &M::tileGrpTiKu, "tileItemPast", TileSize::Large, 1,
+            {{{"凯琪诺软件视频教程", A::TopLeft}, {"凯琪诺错题本/英语托尔万", A::BottomRight}}}, TileGlyph::Video, nullptr},
+    }};
+    return tiles;
 }
 
 } // namespace
@@ -99,78 +173,43 @@ void TfrmTolvarnMain::CreateTiles()
     tileCtrlMain = new TTileControl(this);
     tileCtrlMain->setObjectName(QStringLiteral("tileCtrlMain"));
     TTileControl* t = tileCtrlMain;
-    using A = TileTextAlign;
 
-    tileGrpQuick = t->addGroup(QStringLiteral("tileGrpQuick"), QStringLiteral("背就一个字"));
-    tileItemNoteMgr = t->addItem(tileGrpQuick, QStringLiteral("tileItemNoteMgr"), TileSize::Large);
-    tileItemNoteMgr->addText(QStringLiteral("笔记"), A::BottomLeft);
-    tileItemChi2Eng = t->addItem(tileGrpQuick, QStringLiteral("tileItemChi2Eng"), TileSize::Large);
-    tileItemChi2Eng->addText(QStringLiteral("快速听写"), A::BottomRight);
-    tileItemChi2Eng->addText(QStringLiteral("录入汉语就可以了！！！"), A::TopLeft);
-    tileItemChi2Eng->setGlyph(glyph(TileGlyph::Headphones));
-    tileItemShortEssay = t->addItem(tileGrpQuick, QStringLiteral("tileItemShortEssay"), TileSize::Large);
-    tileItemShortEssay->addText(QStringLiteral("背下来就有用：）"), A::TopRight);
-    tileItemShortEssay->addText(QStringLiteral("用来听书也真心8错"), A::BottomLeft);
-    tileItemShortEssay->addText(QStringLiteral("作文素材"), A::Center, 24, true);
-    tileItemBasicWordMgr = t->addItem(tileGrpQuick, QStringLiteral("tileItemBasicWordMgr"), TileSize::Regular);
-    tileItemBasicWordMgr->addText(QStringLiteral("基础词库"), A::BottomLeft);
-    tileItemBasicWordMgr->setGlyph(glyph(TileGlyph::Book));
-    tileItemDictionary = t->addItem(tileGrpQuick, QStringLiteral("tileItemDictionary"), TileSize::Regular);
-    tileItemDictionary->addText(QStringLiteral("自己做的"), A::TopLeft);
-    tileItemDictionary->addText(QStringLiteral("词典"), A::BottomRight);
-    tileItemDictionary->setGlyph(glyph(TileGlyph::Dictionary));
-
-    tileGrpQuestionBank = t->addGroup(QStringLiteral("tileGrpQuestionBank"), QStringLiteral("私房菜"));
-    tileItemQuestionInput = t->addItem(tileGrpQuestionBank, QStringLiteral("tileItemQuestionInput"), TileSize::Large);
-    tileItemQuestionInput->addText(QStringLiteral("录入题目"), A::BottomLeft);
-    tileItemQuestionInput->setGlyph(glyph(TileGlyph::Capture));
-    tileItemQuestionBank = t->addItem(tileGrpQuestionBank, QStringLiteral("tileItemQuestionBank"), TileSize::ExtraLarge, 2);
-    tileItemQuestionBank->addText(QStringLiteral("我的题库"), A::TopLeft);
-    tileItemQuestionBank->addText(QStringLiteral("一天搞会一道题"), A::BottomRight);
-    tileItemQuestionBank->addText(QStringLiteral("恒"), A::Center, 75, true);
-    tileItemQuestionBank->addText(QStringLiteral("日复一日……"), A::BottomLeft);
-
-    tileGrpTiKu = t->addGroup(QStringLiteral("tileGrpTiKu"), QStringLiteral("系统设置"));
-    tileItemBackup = t->addItem(tileGrpTiKu, QStringLiteral("tileItemBackup"), TileSize::Regular);
-    tileItemBackup->addText(QStringLiteral("备份数据"), A::BottomLeft);
-    tileItemBackup->setGlyph(glyph(TileGlyph::Backup));
-    tileItemRestore = t->addItem(tileGrpTiKu, QStringLiteral("tileItemRestore"), TileSize::Regular);
-    tileItemRestore->addText(QStringLiteral("还原"), A::BottomLeft);
-    tileItemRestore->addText(QStringLiteral("数据"), A::TopLeft);
-    tileItemHotKey = t->addItem(tileGrpTiKu, QStringLiteral("tileItemHotKey"), TileSize::Regular);
-    tileItemHotKey->addText(QStringLiteral("快捷键设置"), A::BottomLeft);
-    tileItemHotKey->setGlyph(glyph(TileGlyph::Keyboard));
-    tileItemParam = t->addItem(tileGrpTiKu, QStringLiteral("tileItemParam"), TileSize::Regular);
-    tileItemParam->addText(QStringLiteral("参数设定"), A::BottomLeft);
-    tileItemParam->setGlyph(glyph(TileGlyph::Settings));
-    tileItemPast = t->addItem(tileGrpTiKu, QStringLiteral("tileItemPast"), TileSize::Large);
-    tileItemPast->addText(QStringLiteral("凯琪诺软件视频教程"), A::TopLeft);
-    tileItemPast->addText(QStringLiteral("凯琪诺错题本/英语托尔万"), A::BottomRight);
-    tileItemPast->setGlyph(glyph(TileGlyph::Video));
+    for (const TileGroupDef& group : TileGroups())
+        this->*group.group = t->addGroup(QString::fromLatin1(group.name), QString::fromUtf8(group.caption));
+    for (const TileDef& def : Tiles()) {
+        TTileItem* item = t->addItem(this->*def.group, QString::fromLatin1(def.name), def.size, def.rowCount);
+        for (const TileText& text : def.texts) {
+            if (text.text)
+                item->addText(QString::fromUtf8(text.text), text.align, text.pixelSize, text.bold);
+        }
+        if (def.glyph != TileGlyph::Count)
+            item->setGlyph(glyph(def.glyph));
+        this->*def.item = item;
+    }
 
     tcaItemBlackSkin = t->addActionItem(QStringLiteral("tcaItemBlackSkin"), QStringLiteral("黑色皮肤"), 0);
     tcaItemWhiteSkin = t->addActionItem(QStringLiteral("tcaItemWhiteSkin"), QStringLiteral("白色皮肤"), 1);
     tcaItemClose = t->addActionItem(QStringLiteral("tcaItemClose"), QStringLiteral("退出程序"));
 
-    connect(tileItemBasicWordMgr, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemBasicWordMgrClick);
-    connect(tileItemDictionary, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemDictionaryClick);
-    connect(tileItemHotKey, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemHotKeyClick);
-    connect(tileItemParam, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemParamClick);
-    connect(tileItemPast, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemPastClick);
-    connect(tileItemBackup, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemBackupClick);
-    connect(tileItemRestore, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemRestoreClick);
-    connect(tcaItemClose, &QToolButton::clicked, this, &TfrmTolvarnMain::tcaItemCloseClick);
-    connect(tcaItemBlackSkin, &QToolButton::clicked, this, [this] { tcaItemBlackSkinClick(tcaItemBlackSkin); });
-    connect(tcaItemWhiteSkin, &QToolButton::clicked, this, [this] { tcaItemBlackSkinClick(tcaItemWhiteSkin); });
+    ConnectGuarded(tileItemBasicWordMgr, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemBasicWordMgrClick);
+    ConnectGuarded(tileItemDictionary, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemDictionaryClick);
+    ConnectGuarded(tileItemHotKey, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemHotKeyClick);
+    ConnectGuarded(tileItemParam, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemParamClick);
+    ConnectGuarded(tileItemPast, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemPastClick);
+    ConnectGuarded(tileItemBackup, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemBackupClick);
+    ConnectGuarded(tileItemRestore, &TTileItem::clicked, this, &TfrmTolvarnMain::tileItemRestoreClick);
+    ConnectGuarded(tcaItemClose, &QToolButton::clicked, this, &TfrmTolvarnMain::tcaItemCloseClick);
+    ConnectGuarded(tcaItemBlackSkin, &QToolButton::clicked, this, [this] { tcaItemBlackSkinClick(tcaItemBlackSkin); });
+    ConnectGuarded(tcaItemWhiteSkin, &QToolButton::clicked, this, [this] { tcaItemBlackSkinClick(tcaItemWhiteSkin); });
 
     actMinimize = new QAction(QStringLiteral("—"), this);
     actMinimize->setObjectName(QStringLiteral("actMinimize"));
     actMinimize->setToolTip(QStringLiteral("最小化"));
-    connect(actMinimize, &QAction::triggered, this, &TfrmTolvarnMain::actMinimizeExecute);
+    ConnectGuarded(actMinimize, &QAction::triggered, this, &TfrmTolvarnMain::actMinimizeExecute);
     actClose = new QAction(QStringLiteral("×"), this);
     actClose->setObjectName(QStringLiteral("actClose"));
     actClose->setToolTip(QStringLiteral("关闭"));
-    connect(actClose, &QAction::triggered, this, &TfrmTolvarnMain::actCloseExecute);
+    ConnectGuarded(actClose, &QAction::triggered, this, &TfrmTolvarnMain::actCloseExecute);
     auto cornerButton = [this](const char* name, QAction* action) {
         auto* button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(name));
@@ -183,7 +222,7 @@ void TfrmTolvarnMain::CreateTiles()
     btnMinimize = cornerButton("btnMinimize", actMinimize);
     btnClose = cornerButton("btnClose", actClose);
 
-    connect(tileCtrlMain, &TTileControl::detailActivated, this, [this](TTileItem* item) {
+    ConnectGuarded(tileCtrlMain, &TTileControl::detailActivated, this, [this](TTileItem* item) {
         if (item == tileItemNoteMgr)
             tileItemNoteMgrActivateDetail();
         else if (item == tileItemChi2Eng)
@@ -198,18 +237,19 @@ void TfrmTolvarnMain::CreateTiles()
 void TfrmTolvarnMain::CreateActions()
 {
     actlstMain = new TActionList(QStringLiteral("actlstMain"), this);
-    const auto add = [this](TCaptureKey key, const char* name) {
-        const TCaptureKeyInfo& info = CaptureKeyInfo(key);
-        return actlstMain->addAction(QLatin1String(name), QString::fromUtf8(info.label), info.tag);
-    };
-    actCapture_TiMu = add(TCaptureKey::TiMu, "actCapture_TiMu");
-    actCapture_DaAn = add(TCaptureKey::DaAn, "actCapture_DaAn");
-    actCapture_Annex = add(TCaptureKey::Annex, "actCapture_Annex");
-    actCapture_CTiMu = add(TCaptureKey::CTiMu, "actCapture_CTiMu");
-    actCapture_Restore = add(TCaptureKey::Restore, "actCapture_Restore");
-    for (QAction* action : {actCapture_TiMu, actCapture_DaAn, actCapture_Annex, actCapture_CTiMu})
-        connect(action, &QAction::triggered, this, [this, action] { actCapture_TiMuExecute(action); });
-    connect(actCapture_Restore, &QAction::triggered, this, &TfrmTolvarnMain::actCapture_RestoreExecute);
+    for (const TCaptureKeyInfo& info : CaptureKeys()) {
+        QAction* action = actlstMain->addAction(QLatin1String(info.action), QString::fromUtf8(info.label), info.tag);
+        m_captureActions[size_t(info.key)] = action;
+        if (info.key == TCaptureKey::Restore)
+            ConnectGuarded(action, &QAction::triggered, this, &TfrmTolvarnMain::actCapture_RestoreExecute);
+        else
+            ConnectGuarded(action, &QAction::triggered, this, [this, action] { actCapture_TiMuExecute(action); });
+    }
+    actCapture_TiMu = captureAction(TCaptureKey::TiMu);
+    actCapture_DaAn = captureAction(TCaptureKey::DaAn);
+    actCapture_Annex = captureAction(TCaptureKey::Annex);
+    actCapture_CTiMu = captureAction(TCaptureKey::CTiMu);
+    actCapture_Restore = captureAction(TCaptureKey::Restore);
 }
 
 void TfrmTolvarnMain::CreateCommands()
@@ -230,7 +270,11 @@ void TfrmTolvarnMain::CreateCommands()
     hooks.Terminate = [this] { Terminate(); };
     m_backupRestore = std::make_unique<TBackupRestore>(std::move(hooks));
     commands.backup = [this] { m_backupRestore->DoBackup(); };
-    commands.restore = [this] { m_backupRestore->DoRestore(); };
+    commands.restore = [this] {
+        // A restore ends the run: questions still being entered would be lost.
+        if (ConfirmDiscardQuestions(QStringLiteral("录入窗口仍存在未清除的题目，还原后它们将丢失，是否继续还原？")))
+            m_backupRestore->DoRestore();
+    };
 }
 
 void TfrmTolvarnMain::FormCreate()
@@ -245,7 +289,7 @@ void TfrmTolvarnMain::FormCreate()
     btnMinimize->move(btnMinimize->x(), 0);
     setWindowTitle(IniOptions->SystemApplicationName);
     InitTileTitle();
-    CreateModules();
+    CreateModulePages();
     FormResize();
 }
 
@@ -259,47 +303,24 @@ void TfrmTolvarnMain::InitTileTitle()
     tcaItemWhiteSkin->setVisible(dark);
 }
 
-void TfrmTolvarnMain::CreateModules()
+void TfrmTolvarnMain::CreateModulePages()
 {
-    // Each module page is an empty page until its module is attached with setDetailPage.
-    const std::pair<TTileItem*, const char*> pages[] = {
-        {tileItemNoteMgr, "笔记管理"},
-        {tileItemChi2Eng, "快速听写"},
-        {tileItemShortEssay, "短文素材"},
-        {tileItemQuestionInput, "录入题目"},
-        {tileItemQuestionBank, "错题库"},
-    };
-    for (const auto& [item, caption] : pages) {
+    // Each module page is an empty page until the start-up routine attaches
+    // its module (CreateModules).
+    for (const TileDef& def : Tiles()) {
+        if (!def.detailCaption)
+            continue;
+        TTileItem* item = this->*def.item;
         auto* page = new QWidget;
         page->setObjectName(item->objectName() + QStringLiteral("Page"));
-        tileCtrlMain->setDetailPage(item, page, QString::fromUtf8(caption));
+        tileCtrlMain->setDetailPage(item, page, QString::fromUtf8(def.detailCaption));
     }
-    AttachNoteManager(*this);
-    auto* questionInput = new TfraModuleQuestionInput;
-    questionInput->InitModuleLayout();
-    setDetailPage(QStringLiteral("tileItemQuestionInput"), questionInput);
-    setQuestionInput(new TQuestionInputAdapter(questionInput, this));
-    capture.CaptureBMP = [module = QPointer<TfraModuleQuestionInput>(questionInput)](const QImage& bitmap, int target) {
-        if (module)
-            module->CaptureBMP(bitmap, target);
-    };
-    connect(questionInput, &TfraModuleBase::OnChangeCaptureState, this, &TfrmTolvarnMain::SetCaptureHotKeysActive);
-    // The bank lists the database: without a data module (the launcher's own
-    // tests) its page stays empty.
-    if (dmMain)
-        CreateQuestionBank();
 }
 
-void TfrmTolvarnMain::CreateQuestionBank()
+void TfrmTolvarnMain::attachModule(const QString& tileName, TfraModuleBase* module, std::function<void()> onOpen)
 {
-    auto* questionBank = new TfraModuleQuestionBank;
-    questionBank->InitModuleLayout();
-    RunGuarded([questionBank] { questionBank->GetData(); });
-    connect(questionBank, &TfraModuleBase::OnChangeCaptureState, this, &TfrmTolvarnMain::SetCaptureHotKeysActive);
-    connect(questionBank, &TfraModuleQuestionBank::OnEditQuestions, this, &TfrmTolvarnMain::EditQuestions);
-    setDetailPage(QStringLiteral("tileItemQuestionBank"), questionBank,
-                  [questionBank] { RunGuarded([questionBank] { questionBank->GetTiMuData(); }); });
-    addLayoutStore([questionBank] { questionBank->StoreLayouts(); });
+    setDetailPage(tileName, module, std::move(onOpen));
+    ConnectGuarded(module, &TfraModuleBase::OnChangeCaptureState, this, &TfrmTolvarnMain::SetCaptureHotKeysActive);
 }
 
 void TfrmTolvarnMain::setDetailPage(const QString& tileName, QWidget* page, std::function<void()> onOpen)
@@ -342,16 +363,8 @@ void TfrmTolvarnMain::SetCaptureHotKeysActive(int iState)
 
 void TfrmTolvarnMain::MyHotKeyOperate(int id)
 {
-    if (id == C_TiMu_ID)
-        actCapture_TiMu->trigger();
-    else if (id == C_DaAn_ID)
-        actCapture_DaAn->trigger();
-    else if (id == C_Annex_ID)
-        actCapture_Annex->trigger();
-    else if (id == Ctrl_TiMu_ID)
-        actCapture_CTiMu->trigger();
-    else if (id == Restore_Window)
-        actCapture_Restore->trigger();
+    if (const TCaptureKeyInfo* info = CaptureKeyById(id))
+        captureAction(info->key)->trigger();
 }
 
 void TfrmTolvarnMain::actCapture_TiMuExecute(QAction* Sender)
@@ -393,9 +406,14 @@ void TfrmTolvarnMain::FormActivate()
 
 bool TfrmTolvarnMain::FormCloseQuery()
 {
+    return ConfirmDiscardQuestions(QStringLiteral("录入窗口仍存在未清除的题目，是否关闭程序？"));
+}
+
+bool TfrmTolvarnMain::ConfirmDiscardQuestions(const QString& question)
+{
     if (!m_questionInput || m_questionInput->questionCount() == 0)
         return true;
-    return ShowConfirm(QStringLiteral("录入窗口仍存在未清除的题目，是否关闭程序？")) == DialogService::mrYes;
+    return ShowConfirm(question) == DialogService::mrYes;
 }
 
 void TfrmTolvarnMain::FormDestroy()
@@ -405,20 +423,10 @@ void TfrmTolvarnMain::FormDestroy()
     m_destroyed = true;
     // Each step runs even when one before it failed: the hot keys must be
     // released whatever became of a layout file.
-    for (const auto& store : std::as_const(m_layoutStores)) {
-        try {
-            store();
-        } catch (...) {
-            TApplication::handleException(std::current_exception());
-        }
-    }
-    if (m_hotKeys) {
-        try {
-            m_hotKeys->MyHotKeysUnregister();
-        } catch (...) {
-            TApplication::handleException(std::current_exception());
-        }
-    }
+    for (const auto& store : std::as_const(m_layoutStores))
+        RunGuarded(store);
+    if (m_hotKeys)
+        RunGuarded([this] { m_hotKeys->MyHotKeysUnregister(); });
 }
 
 void TfrmTolvarnMain::FormResize()

@@ -2,12 +2,14 @@
 
 #include "app/uMainWindowPorts.h"
 #include "app/uShortcutRouter.h"
+#include "core/uCaptureKeys.h"
 
 #include <QList>
 #include <QMap>
 #include <QPixmap>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -16,6 +18,7 @@ class QKeyEvent;
 class QToolButton;
 class TActionList;
 class TBackupRestore;
+class TfraModuleBase;
 class TTileControl;
 class TTileGroup;
 class TTileItem;
@@ -67,6 +70,7 @@ public:
     QAction* actCapture_Annex;
     QAction* actCapture_CTiMu;
     QAction* actCapture_Restore;
+    QAction* captureAction(TCaptureKey key) const { return m_captureActions[size_t(key)]; }
     QList<QPixmap> imgLstMedium;
     QList<QPixmap> icPeople;
     QList<QPixmap> icRestore;
@@ -74,6 +78,9 @@ public:
     // Attaching the modules and commands of other folders.
     // Replaces the tile's detail page (its caption stays); onOpen runs each time it opens.
     void setDetailPage(const QString& tileName, QWidget* page, std::function<void()> onOpen = {});
+    // A module frame as the tile's detail page; its OnChangeCaptureState
+    // switches the capture hot keys (SetCaptureHotKeysActive).
+    void attachModule(const QString& tileName, TfraModuleBase* module, std::function<void()> onOpen = {});
     QWidget* detailPage(const QString& tileName) const;
     void setQuestionInput(QuestionInputPort* port) { m_questionInput = port; }
     void setNoteManager(NoteManagerPort* port) { m_noteManager = port; }
@@ -141,16 +148,19 @@ private:
     void CreateActions();
     void CreateCommands();
     void InitTileTitle();
-    void CreateModules();
-    void CreateQuestionBank();
+    void CreateModulePages();
     void FormResize();
     // Hides the tiles while a modal command runs and shows them again however it ends.
     void runWithTilesHidden(const std::function<void()>& command);
     bool isOwnKeyEvent(QObject* watched) const;
+    // True when the question input module holds no question page, or the
+    // pupil answers Yes to the question.
+    bool ConfirmDiscardQuestions(const QString& question);
 
     QuestionInputPort* m_questionInput = nullptr;
     NoteManagerPort* m_noteManager = nullptr;
     CaptureHotKeysPort* m_hotKeys = nullptr;
+    std::array<QAction*, 5> m_captureActions{};
     QList<std::function<void()>> m_layoutStores;
     QMap<TTileItem*, std::function<void()>> m_detailOpeners;
     std::unique_ptr<TBackupRestore> m_backupRestore;

@@ -5,6 +5,7 @@
 //   bench_backup [megabytes]
 
 #include "bench/BenchDatabase.h"
+#include "bench/BenchTiming.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlStatement.h"
 #include "platform/db/SqlTransaction.h"
@@ -52,18 +53,6 @@ void makeDatabase(const QString& fileName, qint64 bytes)
         note.exec();
     }
     tx.commit();
-}
-
-double bestSeconds(const std::function<void()>& run, int runs = 3)
-{
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
-    }
-    return best;
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// bench-libs: tolvarn_questionbank
+// bench-libs: tolvarn_questionbank tolvarn_capture tolvarn_spell
 //
 // Screen capture on a 1920 x 1080 screen: the time from a capture request to
 // the capture window shown with its still, and from "完成" to the picture in

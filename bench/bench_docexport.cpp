@@ -1,4 +1,4 @@
-// bench-libs: tolvarn_docexport
+// bench-libs: tolvarn_docexport Qt6::PrintSupport
 //
 // Lays out and saves as RTF the two largest exports pupils make: a note of
 // 500 items (200 words, 150 phrases, 150 sentences, both sides) and a list of

@@ -1,4 +1,4 @@
-// bench-libs: tolvarn_listening
+// bench-libs: tolvarn_listening tolvarn_audio
 // Makes the MP3 of a five-minute quick dictation the way the audio jobs do
 // (render on a private voice into an 8 kHz stereo WAV, then LAME at 128 kbit/s)
 // and the same dictation with "espeak-ng --stdout | lame -b 128", and prints

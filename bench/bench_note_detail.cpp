@@ -1,4 +1,4 @@
-// bench-libs: tolvarn_notes
+// bench-libs: tolvarn_notes tolvarn_db tolvarn_richtext
 //
 // One click in a note view: the detail view of a word (bank lookup, past
 // forms and all nine relation queries), of a phrase and of a sentence,

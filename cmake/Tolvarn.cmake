@@ -1,24 +1,18 @@
 # Shared build helpers.
 
-# Adds every direct subfolder of DIR that has its own CMakeLists.txt.
-function(tolvarn_add_subdirs dir)
-  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
-  list(SORT children)
-  foreach(child ${children})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt)
-      add_subdirectory(${dir}/${child})
-    endif()
-  endforeach()
-endfunction()
-
-# tolvarn_add_test(NAME n SOURCES s... LIBS l... [LABELS unit|widget|x11|integration] [X11])
+# tolvarn_add_test(NAME n SOURCES s... LIBS l... [LABELS unit|widget|x11|integration] [X11]
+#                  [MAIN lib])
 # Builds a GoogleTest program with the shared test main (a QApplication on the
-# offscreen platform) and registers it with CTest. X11 tests run under their
-# own Xvfb display.
+# offscreen platform; MAIN names another, e.g. tolvarn_testmain_app for the
+# program's own application class) and registers it with CTest. X11 tests run
+# under their own Xvfb display.
 function(tolvarn_add_test)
-  cmake_parse_arguments(T "X11" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "X11" "NAME;TIMEOUT;MAIN" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT T_MAIN)
+    set(T_MAIN tolvarn_testmain)
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE tolvarn_testmain ${T_LIBS})
+  target_link_libraries(${T_NAME} PRIVATE ${T_MAIN} ${T_LIBS})
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
@@ -38,13 +32,17 @@ function(tolvarn_add_test)
     ENVIRONMENT "QT_QPA_PLATFORM=${platform};TOLVARN_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVARN_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
-# tolvarn_library(name [LIBS ...]): a static library of every source file in
-# the current folder. Includes are rooted at the source tree
-# ("platform/db/Dataset.h"), so an include line names the layer it reaches.
+# tolvarn_library(name [PUBLIC libs...] [PRIVATE libs...]): a static library of
+# every source file in the current folder. PUBLIC names what the folder's
+# headers expose to their users, PRIVATE what only its sources use, so that a
+# user of the library gets no more than its headers need. (LIBS, the older
+# form, counts as PUBLIC.) Includes are rooted at the source tree
+# ("platform/db/Dataset.h"), so an include line names the layer it reaches;
+# tools/check_layers.py, run as a test, keeps those lines pointing down.
 function(tolvarn_library name)
-  cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(L "" "" "PUBLIC;PRIVATE;LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${L_LIBS})
+  target_link_libraries(${name} PUBLIC ${L_PUBLIC} ${L_LIBS} PRIVATE ${L_PRIVATE})
 endfunction()

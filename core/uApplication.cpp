@@ -1,9 +1,11 @@
 #include "core/uApplication.h"
 
 #include "core/uGuard.h"
+#include "core/uSkin.h"
 #include "core/uWinPublic.h"
 
 #include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QLocale>
 #include <QMetaMethod>
 #include <QSocketNotifier>
@@ -26,6 +28,7 @@ TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("tolvarn"));
+    setStyle(new TProgramStyle);
     setQuitOnLastWindowClosed(true);
     // The standard dialogs speak Chinese, as the rest of the program does.
     auto* translator = new QTranslator(this);
@@ -73,10 +76,15 @@ void TApplication::installSignalHandlers()
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
+    // The last resort only: handlers catch their own errors (ConnectGuarded,
+    // RunGuarded). One that got this far has already crossed Qt's code, so no
+    // window is opened from here; it is logged and the event dropped.
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        handleException(std::current_exception());
+        qCritical("tolvarn: an error escaped a handler (%s, event %d): %s",
+            receiver ? receiver->metaObject()->className() : "none", event ? int(event->type()) : -1,
+            qPrintable(ErrorText(std::current_exception())));
         return false;
     }
 }

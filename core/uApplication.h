@@ -4,10 +4,10 @@
 
 class QSocketNotifier;
 
-// The program's application object. An error that an event handler does not
-// expect is shown in a message box and abandons the rest of that handler, as
-// the framework's default handler does; the program goes on. SIGTERM and
-// SIGHUP close the main window normally, so the configuration is written.
+// The program's application object. Handlers show their own errors through
+// the guarded connect (core/uGuard.h); an error that still reaches the event
+// loop is only logged. SIGTERM and SIGHUP close the main window normally, so
+// the configuration is written.
 class TApplication : public QApplication {
     Q_OBJECT
 public:
@@ -15,7 +15,8 @@ public:
     ~TApplication() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
-    // Shows an error the code did not expect, as the default handler does.
+    // Shows an error the code did not expect, as the default handler does;
+    // for code outside Qt's signal and event handling.
     static void handleException(const std::exception_ptr& error);
 
 signals:

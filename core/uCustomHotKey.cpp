@@ -1,7 +1,9 @@
 #include "core/uCustomHotKey.h"
 
 #include "core/uHotKeyEdit.h"
+#include "core/uGuard.h"
 #include "core/uIniOptions.h"
+#include "core/uWinPublic.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 TCustomHotKeyModel::TCustomHotKeyModel(const TIniOptions& options)
 {
@@ -28,6 +31,38 @@ void TCustomHotKeyModel::Store(TIniOptions& options) const
         options.*info.text = hotKeyText(key(info.key));
 }
 
+namespace {
+
+// Keys that type no text and may therefore be hot keys on their own.
+bool IsNonTextKey(Qt::Key key)
+{
+    return (key >= Qt::Key_F1 && key <= Qt::Key_F24) || key == Qt::Key_Pause || key == Qt::Key_Print;
+}
+
+} // namespace
+
+QString TCustomHotKeyModel::Check() const
+{
+    for (const TCaptureKeyInfo& info : CaptureKeys()) {
+        const HotKey k = key(info.key);
+        const QString label = QString::fromUtf8(info.label);
+        if (!k.isValid())
+            return QStringLiteral("请为“%1”设置快捷键。").arg(label);
+        if (!k.mods.testAnyFlags(Qt::ControlModifier | Qt::AltModifier) && !IsNonTextKey(k.key))
+            return QStringLiteral("“%1”的快捷键“%2”是打字用的按键，设为快捷键后在所有程序里都无法再输入它。\n"
+                                  "请加上 Ctrl 或 Alt，或改用 F1～F12 等功能键。")
+                .arg(label, hotKeyText(k));
+        for (const TCaptureKeyInfo& other : CaptureKeys()) {
+            if (other.key == info.key)
+                break;
+            if (key(other.key) == k)
+                return QStringLiteral("“%1”和“%2”用了同一个快捷键“%3”，请为其中一个另选按键。")
+                    .arg(QString::fromUtf8(other.label), label, hotKeyText(k));
+        }
+    }
+    return {};
+}
+
 TfrmCustomHotKey::TfrmCustomHotKey(QWidget* AOwner)
     : QDialog(AOwner, Qt::Tool)
 {
@@ -40,25 +75,28 @@ TfrmCustomHotKey::TfrmCustomHotKey(QWidget* AOwner)
 
     auto* fields = new QFormLayout;
     fields->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const auto addField = [&](const char* name, TCaptureKey which) {
+    // The rows top to bottom; none marks a separator.
+    const std::optional<TCaptureKey> rows[] = {TCaptureKey::TiMu, TCaptureKey::DaAn, TCaptureKey::Annex, std::nullopt,
+        TCaptureKey::Restore, std::nullopt, TCaptureKey::CTiMu};
+    for (const auto& row : rows) {
+        if (!row) {
+            auto* line = new QFrame(this);
+            line->setFrameShape(QFrame::HLine);
+            line->setFrameShadow(QFrame::Sunken);
+            fields->addRow(line);
+            continue;
+        }
+        const TCaptureKeyInfo& info = CaptureKeyInfo(*row);
         auto* edit = new THotKeyEdit(this);
-        edit->setObjectName(QLatin1String(name));
-        fields->addRow(QString::fromUtf8(CaptureKeyInfo(which).label), edit);
-        return edit;
-    };
-    const auto addSeparator = [&] {
-        auto* line = new QFrame(this);
-        line->setFrameShape(QFrame::HLine);
-        line->setFrameShadow(QFrame::Sunken);
-        fields->addRow(line);
-    };
-    hotKeyTiMu = addField("hotKeyTiMu", TCaptureKey::TiMu);
-    hkDaAn = addField("hkDaAn", TCaptureKey::DaAn);
-    hkAnnex = addField("hkAnnex", TCaptureKey::Annex);
-    addSeparator();
-    hotKeyRestore = addField("hotKeyRestore", TCaptureKey::Restore);
-    addSeparator();
-    hkCTiMu = addField("hkCTiMu", TCaptureKey::CTiMu);
+        edit->setObjectName(QLatin1String(info.field));
+        fields->addRow(QString::fromUtf8(info.label), edit);
+        m_fields[size_t(info.key)] = edit;
+    }
+    hotKeyTiMu = field(TCaptureKey::TiMu);
+    hkDaAn = field(TCaptureKey::DaAn);
+    hkAnnex = field(TCaptureKey::Annex);
+    hotKeyRestore = field(TCaptureKey::Restore);
+    hkCTiMu = field(TCaptureKey::CTiMu);
 
     const auto addButton = [&](const char* name, const char* text) {
         auto* button = new QPushButton(QString::fromUtf8(text), this);
@@ -81,29 +119,13 @@ TfrmCustomHotKey::TfrmCustomHotKey(QWidget* AOwner)
     layout->addStretch();
     layout->addLayout(buttons);
 
-    connect(btnRestoreDefault, &QPushButton::clicked, this, &TfrmCustomHotKey::btnRestoreDefaultClick);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmCustomHotKey::btnOKClick);
+    ConnectGuarded(btnRestoreDefault, &QPushButton::clicked, this, &TfrmCustomHotKey::btnRestoreDefaultClick);
+    ConnectGuarded(btnOK, &QPushButton::clicked, this, &TfrmCustomHotKey::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     FormCreate();
 }
 
-THotKeyEdit* TfrmCustomHotKey::field(TCaptureKey which) const
-{
-    switch (which) {
-    case TCaptureKey::TiMu:
-        return hotKeyTiMu;
-    case TCaptureKey::DaAn:
-        return hkDaAn;
-    case TCaptureKey::Annex:
-        return hkAnnex;
-    case TCaptureKey::CTiMu:
-        return hkCTiMu;
-    case TCaptureKey::Restore:
-        return hotKeyRestore;
-    }
-    return nullptr;
-}
 
 void TfrmCustomHotKey::FormCreate()
 {
@@ -133,6 +155,12 @@ void TfrmCustomHotKey::btnOKClick()
     TCustomHotKeyModel model(*IniOptions);
     for (const TCaptureKeyInfo& info : CaptureKeys())
         model.setKey(info.key, field(info.key)->hotKey());
+    // The dialog stays open on a refused key, so the pupil can choose another.
+    const QString refused = model.Check();
+    if (!refused.isEmpty()) {
+        ShowWarning(refused);
+        return;
+    }
     model.Store(*IniOptions);
     accept();
 }

@@ -24,6 +24,11 @@ public:
     void RestoreDefault();
     // Writes each key's text; a key of none is written as an empty text.
     void Store(TIniOptions& options) const;
+    // Why the keys cannot be stored, or empty: a field left empty; a key that
+    // types text (a letter, digit, punctuation, Space...) without Ctrl or Alt,
+    // which would be taken from every program on the desktop; one key for two
+    // actions.
+    QString Check() const;
 
 private:
     std::array<HotKey, 5> m_keys;
@@ -37,7 +42,7 @@ class TfrmCustomHotKey : public QDialog {
 public:
     explicit TfrmCustomHotKey(QWidget* AOwner = nullptr);
 
-    THotKeyEdit* field(TCaptureKey which) const;
+    THotKeyEdit* field(TCaptureKey which) const { return m_fields[size_t(which)]; }
 
     THotKeyEdit* hotKeyTiMu;
     THotKeyEdit* hkDaAn;
@@ -53,6 +58,7 @@ public:
     void btnOKClick();
 
 private:
+    std::array<THotKeyEdit*, 5> m_fields{};
     void FormCreate();
     void showKeys(const TCustomHotKeyModel& model);
 };

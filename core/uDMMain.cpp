@@ -1,5 +1,6 @@
 #include "core/uDMMain.h"
 
+#include "core/uSkin.h"
 #include "platform/audio/Mp3FileWriter.h"
 #include "platform/ini/CommaText.h"
 #include "platform/db/DbError.h"
@@ -135,8 +136,23 @@ TdmMain::~TdmMain()
     } catch (const std::exception& e) {
         qWarning("%s", e.what());
     }
+    // Also when the data module was never fully created: the engine's thread
+    // must end here, before the application object goes.
+    releaseSpeech();
     if (dmMain == this)
         dmMain = nullptr;
+}
+
+void TdmMain::releaseSpeech()
+{
+    // Only the voice made here: a test may have put its own in the slot.
+    if (SharedVoice == m_sharedVoice) {
+        SharedVoice = nullptr;
+        VoiceTokens = SpObjectTokens();
+    }
+    delete m_sharedVoice;
+    m_sharedVoice = nullptr;
+    m_speechEngine.reset();
 }
 
 Dataset* TdmMain::makeQuery(const char* name, const QString& sql, bool refreshAfterPost)
@@ -166,8 +182,10 @@ void TdmMain::DataModuleCreate()
         ShowWarning(QStringLiteral("界面皮肤无法加载，将使用默认外观。\n%1").arg(QString::fromStdString(e.what())));
     }
     CaptureState = 0;
-    delete SharedVoice;
-    SharedVoice = new SpVoice(SpeechEngine::shared(), &OpenLiveAudio);
+    releaseSpeech();
+    m_speechEngine = SpeechEngine::shared();
+    m_sharedVoice = new SpVoice(m_speechEngine, &OpenLiveAudio);
+    SharedVoice = m_sharedVoice;
     SharedVoice->SetVolume(100);
     QString error;
     if (!ConnectSQLite(conMain, AppPath + QString::fromLatin1(DBFileName), &error))
@@ -235,13 +253,9 @@ void TdmMain::DataModuleDestroy()
         query->close();
     conMain.close();
     struct Release {
-        ~Release()
-        {
-            delete SharedVoice;
-            SharedVoice = nullptr;
-            VoiceTokens = SpObjectTokens();
-        }
-    } release;
+        TdmMain* module;
+        ~Release() { module->releaseSpeech(); }
+    } release{this};
     dts.clear();
     IniOptions->SaveToFile(AppPath + QString::fromLatin1(IniFileName));
 }
@@ -341,6 +355,6 @@ void ApplySkin(const QString& skinFile)
         throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2").arg(file.fileName(), file.errorString()).toStdString());
     const QString sheet = QString::fromUtf8(file.readAll());
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        app->setStyleSheet(sheet);
+        SetApplicationSkin(*app, sheet);
     IniOptions->SystemSkin = name;
 }

@@ -24,6 +24,7 @@ extern QStringList BasicWordList;
 extern unsigned char CaptureState;
 
 class SpVoice;
+class SpeechEngine;
 // The one voice for live speech, word reading and spoken progress.
 extern SpVoice* SharedVoice;
 // The voices in catalogue order; every stored voice setting is an index here.
@@ -83,6 +84,9 @@ public:
     // The shared queries in the order they were declared (the order a backup
     // closes them and opens them again).
     QList<Dataset*> datasets() const;
+    // The speech engine of SharedVoice and the jobs, held from DataModuleCreate
+    // until the data module goes.
+    const std::shared_ptr<SpeechEngine>& speechEngine() const { return m_speechEngine; }
 
     // Whether the MP3 writer's last encoding succeeded; set on the main thread
     // by its completion, which also comes after a failure.
@@ -121,6 +125,9 @@ public slots:
     void mp3OutMainDone(bool ok, const QString& error);
 
 private:
+    void releaseSpeech();
+    std::shared_ptr<SpeechEngine> m_speechEngine;
+    SpVoice* m_sharedVoice = nullptr;
     Dataset* makeQuery(const char* name, const QString& sql, bool refreshAfterPost = false);
     QList<Dataset*> m_queries;
     bool m_created = false;

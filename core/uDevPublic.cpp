@@ -75,13 +75,6 @@ void inBatch(Dataset* ds, Work work)
 
 } // namespace
 
-QString SqlQuoted(const QString& text)
-{
-    QString inner = text;
-    inner.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + inner + QLatin1Char('\'');
-}
-
 void CheckSelectedRows(TGridView* View, int CheckColumn)
 {
     requireTickColumn(View, CheckColumn);
@@ -202,7 +195,7 @@ void IncCheckedRows(TGridView* View, int CheckColumnIndex, int ValueColumnIndex,
     });
 }
 
-QStringList GetCheckedValues(TGridView* View, int CheckColumnIndex, int ValueColumnIndex, int OnlyChecked, bool Quoted)
+QStringList GetCheckedValues(TGridView* View, int CheckColumnIndex, int ValueColumnIndex, int OnlyChecked)
 {
     if (OnlyChecked == 1)
         requireTickColumn(View, CheckColumnIndex);
@@ -214,19 +207,17 @@ QStringList GetCheckedValues(TGridView* View, int CheckColumnIndex, int ValueCol
         const QVariant value = ds->valueAt(record, field);
         if (OnlyChecked == 1 && (isEmptyValue(value) || !View->isTicked(record)))
             continue;
-        const QString text = isEmptyValue(value) ? QString() : value.toString();
-        values.append(Quoted ? SqlQuoted(text) : text);
+        values.append(isEmptyValue(value) ? QString() : value.toString());
     }
     return values;
 }
 
-QStringList DataSetColumnToList(Dataset& DataSet, const QString& FieldName, bool Quoted)
+QStringList DataSetColumnToList(Dataset& DataSet, const QString& FieldName)
 {
     QStringList values;
     DataSet.first();
     while (!DataSet.eof()) {
-        const QString text = DataSet.text(FieldName);
-        values.append(Quoted ? SqlQuoted(text) : text);
+        values.append(DataSet.text(FieldName));
         DataSet.next();
     }
     return values;

@@ -46,15 +46,12 @@ void UpdateCheckedRows(TGridView* View, int CheckColumnIndex, const QList<TField
 void IncCheckedRows(TGridView* View, int CheckColumnIndex, int ValueColumnIndex, int Delta);
 // The values of ValueColumnIndex of the visible rows in display order. With
 // OnlyChecked 1 only ticked rows with a value; otherwise every row (an empty
-// value gives an empty text). Quoted puts each in single quotes as an SQL
-// string literal.
-QStringList GetCheckedValues(TGridView* View, int CheckColumnIndex, int ValueColumnIndex, int OnlyChecked,
-                             bool Quoted);
+// value gives an empty text). The values are plain texts: SQL takes them as
+// bound parameters (an IdList), never quoted into its text.
+QStringList GetCheckedValues(TGridView* View, int CheckColumnIndex, int ValueColumnIndex, int OnlyChecked);
 // The field's text of every record, first to last; leaves the dataset after
 // its last record.
-QStringList DataSetColumnToList(Dataset& DataSet, const QString& FieldName, bool Quoted);
-// 'text' with inner quotes doubled.
-QString SqlQuoted(const QString& text);
+QStringList DataSetColumnToList(Dataset& DataSet, const QString& FieldName);
 
 // Tree lists. A node's absolute index counts every node of the tree in tree
 // order, collapsed or not.

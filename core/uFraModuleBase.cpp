@@ -2,6 +2,7 @@
 
 #include "core/uActionList.h"
 #include "core/uFlowToolBar.h"
+#include "core/uGuard.h"
 #include "core/uPropertyStore.h"
 
 #include <QPointer>
@@ -58,15 +59,16 @@ TCaptureStateGuard::TCaptureStateGuard(std::function<void(int)> raise)
     m_raise(0);
 }
 
-TCaptureStateGuard::~TCaptureStateGuard() noexcept(false)
+TCaptureStateGuard::~TCaptureStateGuard()
 {
     if (std::uncaught_exceptions() > m_uncaught) {
         try {
             m_raise(1);
         } catch (...) {
-            // The error already on its way out is the one to report.
+            qWarning("tolvarn: the capture keys could not be switched on again: %s",
+                qPrintable(ErrorText(std::current_exception())));
         }
         return;
     }
-    m_raise(1);
+    RunGuarded([this] { m_raise(1); });
 }

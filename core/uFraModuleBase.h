@@ -46,14 +46,14 @@ private:
 
 // Switches the capture hot keys off for its lifetime: raises 0 on creation and
 // 1 on destruction, also when an exception leaves the scope, so an error in the
-// modal window never leaves the keys off.
+// modal window never leaves the keys off. Switching them on again never throws:
+// its own error is shown, or, while another error is already leaving the
+// scope (the one to report), logged.
 class TCaptureStateGuard {
 public:
     explicit TCaptureStateGuard(TfraModuleBase* module);
     explicit TCaptureStateGuard(std::function<void(int)> raise);
-    // Throws what the handler throws, except while an exception is already
-    // leaving the scope.
-    ~TCaptureStateGuard() noexcept(false);
+    ~TCaptureStateGuard();
     TCaptureStateGuard(const TCaptureStateGuard&) = delete;
     TCaptureStateGuard& operator=(const TCaptureStateGuard&) = delete;
 

@@ -1,6 +1,7 @@
 #include "core/uGridView.h"
 
 #include "platform/db/Dataset.h"
+#include "core/uGuard.h"
 #include "core/uTickColumnModel.h"
 
 #include <QAbstractItemView>
@@ -53,7 +54,7 @@ TGridView::TGridView(QAbstractItemView* view, Dataset* dataset, bool withTickCol
     view->setModel(m_proxy);
 
     if (QHeaderView* h = header()) {
-        connect(h, &QHeaderView::sectionClicked, this, [this](int section) {
+        ConnectGuarded(h, &QHeaderView::sectionClicked, this, [this](int section) {
             if (section >= 0 && section == tickColumn())
                 emit tickHeaderClicked();
         });
@@ -62,7 +63,7 @@ TGridView::TGridView(QAbstractItemView* view, Dataset* dataset, bool withTickCol
         h->setSortIndicator(-1, Qt::AscendingOrder);
         m_sortColumn = -1;
         m_sortOrder = Qt::AscendingOrder;
-        connect(h, &QHeaderView::sortIndicatorChanged, this, [this, h](int section, Qt::SortOrder order) {
+        ConnectGuarded(h, &QHeaderView::sortIndicatorChanged, this, [this, h](int section, Qt::SortOrder order) {
             if (section >= 0 && section == tickColumn()) {
                 QSignalBlocker block(h);
                 h->setSortIndicator(m_sortColumn, m_sortOrder);

@@ -3,19 +3,28 @@
 #include "core/uWinPublic.h"
 #include "platform/error/UserError.h"
 
-void ShowHandlerError(const std::exception_ptr& error)
+QString ErrorText(const std::exception_ptr& error)
 {
-    QString text;
     try {
         std::rethrow_exception(error);
     } catch (const UserError& e) {
-        text = e.message();
+        return e.message();
     } catch (const std::exception& e) {
-        text = QString::fromUtf8(e.what());
+        return QString::fromUtf8(e.what());
     } catch (...) {
-        text = QStringLiteral("未知错误");
+        return QStringLiteral("未知错误");
     }
-    ShowError(text);
+}
+
+void ShowHandlerError(const std::exception_ptr& error)
+{
+    const QString text = ErrorText(error);
+    // A failing message box must not turn a handled error into an escaped one.
+    try {
+        ShowError(text);
+    } catch (...) {
+        qCritical("tolvarn: %s", qPrintable(text));
+    }
 }
 
 bool RunGuarded(const std::function<void()>& handler)

@@ -25,6 +25,24 @@ bool isModifierKey(int key)
     }
 }
 
+Qt::Key keypadKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Insert: return Qt::Key_0;
+    case Qt::Key_End: return Qt::Key_1;
+    case Qt::Key_Down: return Qt::Key_2;
+    case Qt::Key_PageDown: return Qt::Key_3;
+    case Qt::Key_Left: return Qt::Key_4;
+    case Qt::Key_Clear: return Qt::Key_5;
+    case Qt::Key_Right: return Qt::Key_6;
+    case Qt::Key_Home: return Qt::Key_7;
+    case Qt::Key_Up: return Qt::Key_8;
+    case Qt::Key_PageUp: return Qt::Key_9;
+    case Qt::Key_Period: return Qt::Key_Delete;
+    default: return Qt::Key(key);
+    }
+}
+
 } // namespace
 
 THotKeyEdit::THotKeyEdit(QWidget* parent)
@@ -67,7 +85,10 @@ void THotKeyEdit::keyPressEvent(QKeyEvent* event)
         setHotKey({});
         return;
     }
-    const HotKey pressed{Qt::Key(key), mods};
+    // A pad key is named the same with NumLock on or off ("Num 7", not Home).
+    const bool keypad = event->modifiers().testFlag(Qt::KeypadModifier);
+    const Qt::Key pressedKey = keypad ? keypadKey(key) : Qt::Key(key);
+    const HotKey pressed{pressedKey, mods, keypad};
     // A key the stored form has no name for leaves the field as it was.
     if (!hotKeyText(pressed).isEmpty())
         setHotKey(pressed);

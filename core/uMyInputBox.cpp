@@ -71,7 +71,7 @@ void TfrmMyInputBox::setUp(const QString& caption, const QString& prompt, const 
 
 QString TfrmMyInputBox::resultText() const
 {
-    return txtEdtContent->text().trimmed();
+    return TrimBlanks(txtEdtContent->text());
 }
 
 bool TfrmMyInputBox::Execute(const QString& caption, const QString& prompt, QString& text)
@@ -129,11 +129,22 @@ void TfrmMyInputBox::showEvent(QShowEvent* event)
     txtEdtContent->setFocus();
 }
 
+QString TrimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 QString MyInputBox(const QString& Caption, const QString& Prompt, const QString& Default)
 {
     QString text = Default;
     if (!dialogs().inputBox(Caption, Prompt, text))
         return QString();
     // The service may hand back the text as typed.
-    return text.trimmed();
+    return TrimBlanks(text);
 }

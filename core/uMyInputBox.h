@@ -39,6 +39,10 @@ private:
 
 extern TfrmMyInputBox* frmMyInputBox;
 
-// Asks for one line of text: the trimmed text on OK, an empty text on cancel
-// (an empty or blank entry gives an empty text too).
+// The text without the blanks and control characters at its ends; a
+// full-width space (U+3000) or other wide blank a pupil typed stays.
+QString TrimBlanks(const QString& text);
+
+// Asks for one line of text: the text without blanks at its ends (TrimBlanks)
+// on OK, an empty text on cancel (an empty or blank entry gives an empty text too).
 QString MyInputBox(const QString& Caption, const QString& Prompt, const QString& Default);

@@ -3,10 +3,33 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
 TfrmPublic_Progress* frmPublic_Progress = nullptr;
+
+namespace {
+
+// The bar with a marker at its peak.
+class TPeakProgressBar : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+    int peak = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QProgressBar::paintEvent(event);
+        if (peak <= minimum() || maximum() <= minimum())
+            return;
+        const int x = int(qint64(width() - 3) * (peak - minimum()) / (maximum() - minimum())) + 1;
+        QPainter p(this);
+        p.fillRect(QRect(x - 1, 1, 2, height() - 2), palette().color(QPalette::WindowText));
+    }
+};
+
+} // namespace
 
 TfrmPublic_Progress::TfrmPublic_Progress(QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
@@ -25,15 +48,30 @@ TfrmPublic_Progress::TfrmPublic_Progress(QWidget* parent)
     lblHint = new QLabel(this);
     lblHint->setObjectName(QStringLiteral("lblHint"));
     lblHint->setGeometry(8, 10, 441, 18);
-    pBarMain = new QProgressBar(this);
+    pBarMain = new TPeakProgressBar(this);
     pBarMain->setObjectName(QStringLiteral("pBarMain"));
     pBarMain->setGeometry(8, 36, 441, 22);
     pBarMain->setRange(0, 100);
     pBarMain->setValue(0);
 }
 
+void TfrmPublic_Progress::showEvent(QShowEvent* event)
+{
+    if (QWidget* owner = parentWidget())
+        move(owner->window()->geometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
+void TfrmPublic_Progress::letMessagesRun()
+{
+    // Paint events only: clicks and keys wait until the work is done.
+    if (isVisible())
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void TfrmPublic_Progress::init(const QString& h, double max)
 {
+    letMessagesRun();
     lblHint->setText(h);
     pBarMain->setMaximum(int(max));
     repaintNow();
@@ -41,14 +79,17 @@ void TfrmPublic_Progress::init(const QString& h, double max)
 
 void TfrmPublic_Progress::setPHint(const QString& hint)
 {
+    letMessagesRun();
     lblHint->setText(hint);
     repaintNow();
 }
 
 void TfrmPublic_Progress::StepIt()
 {
+    letMessagesRun();
     pBarMain->setValue(qMin(pBarMain->value() + 1, pBarMain->maximum()));
     m_peak = qMax(m_peak, pBarMain->value());
+    static_cast<TPeakProgressBar*>(pBarMain)->peak = m_peak;
     repaintNow();
 }
 
@@ -69,9 +110,6 @@ int TfrmPublic_Progress::maximum() const
 
 void TfrmPublic_Progress::repaintNow()
 {
-    if (!isVisible())
-        return;
-    repaint();
-    // Paint events only: clicks and keys wait until the work is done.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (isVisible())
+        repaint();
 }

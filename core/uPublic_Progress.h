@@ -5,8 +5,10 @@
 class QLabel;
 class QProgressBar;
 
-// The shared progress window: borderless, stays on top, a hint line and a bar.
-// While shown it repaints as work runs but takes no clicks.
+// The shared progress window: borderless, stays on top, a hint line and a bar
+// with a marker at the highest position reached; centred on its owner (the
+// main window) each time it shows. While shown it repaints as work runs but
+// takes no clicks.
 class TfrmPublic_Progress : public QDialog {
     Q_OBJECT
 public:
@@ -23,7 +25,12 @@ public:
     // The highest position the bar has reached.
     int peak() const { return m_peak; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Lets pending messages run, so the window is up to date before it changes.
+    void letMessagesRun();
     void repaintNow();
     QLabel* lblHint;
     QProgressBar* pBarMain;

@@ -1,6 +1,7 @@
 #include "core/uSysParams.h"
 
 #include "platform/ini/CommaText.h"
+#include "core/uGuard.h"
 #include "core/uIniOptions.h"
 
 #include <QFrame>
@@ -75,13 +76,13 @@ TfrmSysParams::TfrmSysParams(QWidget* AOwner, int aIndex)
     layout->addWidget(separator);
     layout->addLayout(buttons);
 
-    connect(tabCtrlParams, &QTabBar::currentChanged, this, [this](int) {
+    ConnectGuarded(tabCtrlParams, &QTabBar::currentChanged, this, [this](int) {
         if (!m_eventsAttached)
             return;
         tabCtrlParamsChanging(m_shownTab);
         tabCtrlParamsChange();
     });
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmSysParams::btnCancelClick);
+    ConnectGuarded(btnCancel, &QPushButton::clicked, this, &TfrmSysParams::btnCancelClick);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

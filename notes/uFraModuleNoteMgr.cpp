@@ -687,7 +687,7 @@ void TfraModuleNoteMgr::actNote_BatchChangeExecute()
 {
     const int tick = tbViewNoteList->tickColumn();
     const int idColumn = tbViewNoteList->columnOfField(QStringLiteral("id"));
-    if (GetCheckedValues(tbViewNoteList, tick, idColumn, 1, false).isEmpty()) {
+    if (GetCheckedValues(tbViewNoteList, tick, idColumn, 1).isEmpty()) {
         ShowWarning(QStringLiteral("请选择要处理的笔记！"));
         return;
     }

@@ -100,12 +100,3 @@ QList<TQuestionAssignment> TfrmBatch_ChangeProperties::assignments() const
     return result;
 }
 
-QString TfrmBatch_ChangeProperties::updateSQLContent() const
-{
-    QStringList items;
-    for (const TQuestionAssignment& a : assignments()) {
-        const QString value = a.value.typeId() == QMetaType::QString ? SqlQuoted(a.value.toString()) : a.value.toString();
-        items.append(a.field + QLatin1Char('=') + value);
-    }
-    return CommaText::join(items);
-}

@@ -20,9 +20,6 @@ public:
     // The ticked properties in dialog order; a ticked text left empty gives
     // nothing.
     QList<TQuestionAssignment> assignments() const;
-    // The same as assignments written "lvl=3,Description='a b'" in comma-text
-    // form, for showing; empty when nothing is ticked.
-    QString updateSQLContent() const;
 
     QCheckBox* chkLevel;
     QSpinBox* spinEdtLevel;

@@ -1,6 +1,7 @@
 #include "questionbank/uCapture.h"
 
 #include "platform/capture/CaptureSelection.h"
+#include "core/uGuard.h"
 #include "platform/capture/CaptureView.h"
 #include "platform/capture/ScreenShot.h"
 #include "core/uDialogs.h"
@@ -85,11 +86,11 @@ TfrmCapture::TfrmCapture(QWidget* owner)
     btnOK = button("btnOK", "完成");
     pnlTool->hide();
 
-    connect(btnOK, &QPushButton::clicked, this, &TfrmCapture::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmCapture::btnCancelClick);
-    connect(btnSaveAs, &QPushButton::clicked, this, &TfrmCapture::btnSaveAsClick);
-    connect(img1, &CaptureView::selectionChanged, this, &TfrmCapture::img1SelectionChanged);
-    connect(img1, &CaptureView::cancelRequested, this, &TfrmCapture::btnCancelClick);
+    ConnectGuarded(btnOK, &QPushButton::clicked, this, &TfrmCapture::btnOKClick);
+    ConnectGuarded(btnCancel, &QPushButton::clicked, this, &TfrmCapture::btnCancelClick);
+    ConnectGuarded(btnSaveAs, &QPushButton::clicked, this, &TfrmCapture::btnSaveAsClick);
+    ConnectGuarded(img1, &CaptureView::selectionChanged, this, &TfrmCapture::img1SelectionChanged);
+    ConnectGuarded(img1, &CaptureView::cancelRequested, this, &TfrmCapture::btnCancelClick);
 }
 
 TfrmCapture::~TfrmCapture() = default;

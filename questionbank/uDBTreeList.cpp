@@ -1,6 +1,7 @@
 #include "questionbank/uDBTreeList.h"
 
 #include "platform/db/Dataset.h"
+#include "core/uGuard.h"
 #include "questionbank/uPackTreeModel.h"
 
 #include <QDrag>
@@ -17,10 +18,10 @@ TDBTreeList::TDBTreeList(QWidget* parent)
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::InternalMove);
     setDefaultDropAction(Qt::MoveAction);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+    ConnectGuarded(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { moveDataset(current); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, &TDBTreeList::followDataset);
-    connect(m_model, &QAbstractItemModel::layoutChanged, this, &TDBTreeList::followDataset);
+    ConnectGuarded(m_model, &QAbstractItemModel::modelReset, this, &TDBTreeList::followDataset);
+    ConnectGuarded(m_model, &QAbstractItemModel::layoutChanged, this, &TDBTreeList::followDataset);
 }
 
 void TDBTreeList::setDataset(Dataset* dataset)
@@ -29,7 +30,7 @@ void TDBTreeList::setDataset(Dataset* dataset)
         disconnect(old, nullptr, this, nullptr);
     m_model->setDataset(dataset);
     if (dataset)
-        connect(dataset, &Dataset::currentRowChanged, this, &TDBTreeList::followDataset);
+        ConnectGuarded(dataset, &Dataset::currentRowChanged, this, &TDBTreeList::followDataset);
     followDataset();
 }
 

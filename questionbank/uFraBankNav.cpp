@@ -369,7 +369,7 @@ void TfraBankNav::setActivePageTag(int tag)
 QStringList TfraBankNav::CheckedPaperIds() const
 {
     return GetCheckedValues(tbViewJiHuaGrid, tbViewJiHuaGrid->tickColumn(),
-                            tbViewJiHuaGrid->columnOfField(QStringLiteral("Id")), 1, false);
+                            tbViewJiHuaGrid->columnOfField(QStringLiteral("Id")), 1);
 }
 
 QStringList TfraBankNav::GetJiHuaQuestionIds()
@@ -427,7 +427,7 @@ TBankWhere TfraBankNav::GetTiMuWhere(int tag)
         return PaperWhere(GetJiHuaQuestionIds(), inListOnMain);
     case 2:
         return CategoryWhere(GetCheckedValues(tbViewFenLeiGrid, tbViewFenLeiGrid->tickColumn(),
-                                              tbViewFenLeiGrid->columnOfField(QStringLiteral("id")), 1, false),
+                                              tbViewFenLeiGrid->columnOfField(QStringLiteral("id")), 1),
                              inListOnMain);
     case 3:
         return NumberWhere(mmoBianHao->toPlainText(), inListOnMain);

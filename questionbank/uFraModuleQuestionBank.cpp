@@ -126,7 +126,7 @@ void TfraModuleQuestionBank::actQues_SaveExecute()
 QStringList TfraModuleQuestionBank::checkedIds() const
 {
     TGridView* grid = fraBankList->bandViewTiMuList;
-    return GetCheckedValues(grid, fraBankList->grdColSel_TiMu, grid->columnOfField(QStringLiteral("id")), 1, false);
+    return GetCheckedValues(grid, fraBankList->grdColSel_TiMu, grid->columnOfField(QStringLiteral("id")), 1);
 }
 
 void TfraModuleQuestionBank::actBatchExecute(QAction* Sender)

@@ -1,6 +1,7 @@
 #include "questionbank/uFraModuleQuestionInput.h"
 
 #include "platform/richtext/RichEditor.h"
+#include "core/uGuard.h"
 #include "platform/db/SqlTransaction.h"
 #include "core/uActionList.h"
 #include "questionbank/uClearFormat.h"
@@ -115,6 +116,8 @@ RtTextStyles TfraModuleQuestionInput::ItemStyles()
     return styles;
 }
 
+TfraModuleQuestionInput* fraModuleQuestionInput = nullptr;
+
 TfraModuleQuestionInput::TfraModuleQuestionInput(QWidget* parent)
     : TfraModuleBase(parent)
     , rvStyleItems(ItemStyles())
@@ -134,15 +137,15 @@ TfraModuleQuestionInput::TfraModuleQuestionInput(QWidget* parent)
     actInput_EditImages = add("actInput_EditImages", "编辑图片");
     actInput_SpellCheck = add("actInput_SpellCheck", "拼写检查");
     actInput_ClearSpellchk = add("actInput_ClearSpellchk", "清除拼写检查结果");
-    connect(actInput_New, &QAction::triggered, this, [this] { CreateQuestion(); });
-    connect(actInput_SaveAll, &QAction::triggered, this, &TfraModuleQuestionInput::actInput_SaveAllExecute);
-    connect(actInput_SaveCurItem, &QAction::triggered, this, &TfraModuleQuestionInput::actInput_SaveCurItemExecute);
-    connect(actInput_SaveAsCurItem, &QAction::triggered, this, &TfraModuleQuestionInput::actInput_SaveAsCurItemExecute);
-    connect(actInput_ClearAll, &QAction::triggered, this, &TfraModuleQuestionInput::actInput_ClearAllExecute);
-    connect(actInput_ClearFormat, &QAction::triggered, this, &TfraModuleQuestionInput::actInput_ClearFormatExecute);
-    connect(actInput_EditImages, &QAction::triggered, this, &TfraModuleQuestionInput::actInput_EditImagesExecute);
-    connect(actInput_SpellCheck, &QAction::triggered, this, &TfraModuleQuestionInput::actInput_SpellCheckExecute);
-    connect(actInput_ClearSpellchk, &QAction::triggered, this, &TfraModuleQuestionInput::actInput_ClearSpellchkExecute);
+    ConnectGuarded(actInput_New, &QAction::triggered, this, [this] { CreateQuestion(); });
+    ConnectGuarded(actInput_SaveAll, &QAction::triggered, this, &TfraModuleQuestionInput::actInput_SaveAllExecute);
+    ConnectGuarded(actInput_SaveCurItem, &QAction::triggered, this, &TfraModuleQuestionInput::actInput_SaveCurItemExecute);
+    ConnectGuarded(actInput_SaveAsCurItem, &QAction::triggered, this, &TfraModuleQuestionInput::actInput_SaveAsCurItemExecute);
+    ConnectGuarded(actInput_ClearAll, &QAction::triggered, this, &TfraModuleQuestionInput::actInput_ClearAllExecute);
+    ConnectGuarded(actInput_ClearFormat, &QAction::triggered, this, &TfraModuleQuestionInput::actInput_ClearFormatExecute);
+    ConnectGuarded(actInput_EditImages, &QAction::triggered, this, &TfraModuleQuestionInput::actInput_EditImagesExecute);
+    ConnectGuarded(actInput_SpellCheck, &QAction::triggered, this, &TfraModuleQuestionInput::actInput_SpellCheckExecute);
+    ConnectGuarded(actInput_ClearSpellchk, &QAction::triggered, this, &TfraModuleQuestionInput::actInput_ClearSpellchkExecute);
 
     rvaCtrlPnlInput = new TRveActions(actlstModule, this);
     rvaCtrlPnlInput->setObjectName(QStringLiteral("rvaCtrlPnlInput"));
@@ -163,9 +166,9 @@ TfraModuleQuestionInput::TfraModuleQuestionInput(QWidget* parent)
     barModuleBase->addWidget(baritemAutoComplete);
     barModuleBase->addSeparator();
     barModuleBase->addWidget(baritemLeftHand);
-    connect(baritemLeftHand, &QCheckBox::toggled, this,
+    ConnectGuarded(baritemLeftHand, &QCheckBox::toggled, this,
         &TfraModuleQuestionInput::baritemLeftHandPropertiesEditValueChanged);
-    connect(baritemAutoComplete, &QCheckBox::toggled, this,
+    ConnectGuarded(baritemAutoComplete, &QCheckBox::toggled, this,
         &TfraModuleQuestionInput::baritemAutoCompletePropertiesEditValueChanged);
 
     pcItems = new QTabWidget(this);
@@ -173,9 +176,10 @@ TfraModuleQuestionInput::TfraModuleQuestionInput(QWidget* parent)
     pcItems->setTabPosition(QTabWidget::West);
     pcItems->setTabsClosable(true);
     pcItems->setDocumentMode(true);
-    pcItems->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: 32px; }"));
-    connect(pcItems, &QTabWidget::currentChanged, this, &TfraModuleQuestionInput::pcItemsChange);
-    connect(pcItems, &QTabWidget::tabCloseRequested, this, &TfraModuleQuestionInput::pcItemsCloseTab);
+    // The page captions in the module's own type, whichever skin styles the bar.
+    pcItems->tabBar()->setFont(font());
+    ConnectGuarded(pcItems, &QTabWidget::currentChanged, this, &TfraModuleQuestionInput::pcItemsChange);
+    ConnectGuarded(pcItems, &QTabWidget::tabCloseRequested, this, &TfraModuleQuestionInput::pcItemsCloseTab);
 
     CreateToolPanel();
 
@@ -199,6 +203,8 @@ TfraModuleQuestionInput::TfraModuleQuestionInput(QWidget* parent)
 
 TfraModuleQuestionInput::~TfraModuleQuestionInput()
 {
+    if (fraModuleQuestionInput == this)
+        fraModuleQuestionInput = nullptr;
     // Items detach from the completer as they go; make them go first.
     while (pcItems->count() > 0)
         delete pcItems->widget(pcItems->count() - 1);
@@ -296,8 +302,8 @@ TfraQuestionItem* TfraModuleQuestionInput::CreateQuestion()
         item->InitQuestionItemLayout(rvStyleItems);
         if (IniOptions->QuestionAutoComplete)
             item->SetAutoComplete(m_completer);
-        connect(item, &TfraQuestionItem::OnSetRveAction, this, &TfraModuleQuestionInput::SetRveAction);
-        connect(item, &TfraQuestionItem::OnItemChangeCaptureState, this,
+        ConnectGuarded(item, &TfraQuestionItem::OnSetRveAction, this, &TfraModuleQuestionInput::SetRveAction);
+        ConnectGuarded(item, &TfraQuestionItem::OnItemChangeCaptureState, this,
             &TfraModuleQuestionInput::RaiseChangeCaptureState);
     }
     // The change event runs even when Qt already made the first tab current.

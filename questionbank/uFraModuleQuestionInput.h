@@ -98,3 +98,7 @@ private:
     WordCompleter* m_completer;
     QHBoxLayout* m_body;
 };
+
+// The question input module of the running program (set by the start-up
+// routine); nullptr before it is built and after it is gone.
+extern TfraModuleQuestionInput* fraModuleQuestionInput;

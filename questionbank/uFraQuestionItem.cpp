@@ -1,6 +1,7 @@
 #include "questionbank/uFraQuestionItem.h"
 
 #include "platform/db/Dataset.h"
+#include "core/uGuard.h"
 #include "platform/richtext/RichEditor.h"
 #include "platform/spell/SpellChecker.h"
 #include "platform/spell/SpellHighlighter.h"
@@ -111,7 +112,7 @@ TfraQuestionItem::TfraQuestionItem(QWidget* AOwner)
         auto* menu = new QMenu(this);
         menu->setObjectName(QString::fromLatin1(names[tag][2]));
         menu->setProperty("Tag", tag);
-        connect(rve, &QWidget::customContextMenuRequested, this,
+        ConnectGuarded(rve, &QWidget::customContextMenuRequested, this,
                 [this, rve, menu](const QPoint& pos) { showPopup(rve, menu, pos); });
         pcQuestionItem->addTab(tab, QString::fromUtf8(Documents[tag].caption));
         *tabs[tag] = tab;
@@ -127,9 +128,9 @@ TfraQuestionItem::TfraQuestionItem(QWidget* AOwner)
 
     rvSpellChkQuestion = SharedSpellChecker();
 
-    connect(btnEditConst, &QPushButton::clicked, this, &TfraQuestionItem::btnEditConstClick);
-    connect(cbbQuesType, &QComboBox::currentTextChanged, this, &TfraQuestionItem::cbbQuesTypePropertiesChange);
-    connect(pcQuestionItem, &QTabWidget::currentChanged, this, [this] {
+    ConnectGuarded(btnEditConst, &QPushButton::clicked, this, &TfraQuestionItem::btnEditConstClick);
+    ConnectGuarded(cbbQuesType, &QComboBox::currentTextChanged, this, &TfraQuestionItem::cbbQuesTypePropertiesChange);
+    ConnectGuarded(pcQuestionItem, &QTabWidget::currentChanged, this, [this] {
         if (m_tabEventAttached)
             emit OnSetRveAction();
     });
@@ -297,7 +298,7 @@ void TfraQuestionItem::LoadData(const QString& iid)
 
 bool TfraQuestionItem::Exist() const
 {
-    std::unique_ptr<Dataset> q(OpenSQL(QStringLiteral("select * from tb_question where id = ?"), {FId}));
+    std::unique_ptr<Dataset> q(OpenSQL(QStringLiteral("select id from tb_question where id = ?"), {FId}));
     return !q->isEmpty();
 }
 
@@ -312,7 +313,12 @@ bool TfraQuestionItem::Save(const QString& iPackId)
             throw std::runtime_error(
                 QStringLiteral("%1：%2").arg(QString::fromUtf8(Documents[tag].caption), why).toStdString());
     }
-    std::unique_ptr<Dataset> q(OpenSQL(QStringLiteral("select * from tb_question where id = ?"), {FId}));
+    // The three documents are written, never read: their columns come empty,
+    // so a stored question's pictures are not loaded just to be replaced.
+    std::unique_ptr<Dataset> q(OpenSQL(QStringLiteral("select id, packId, posId, captureDate, description, lvl, quesType,"
+                                                      " null as question, null as answer, null as annex"
+                                                      " from tb_question where id = ?"),
+        {FId}));
     if (!q->isEmpty()) {
         // A stored question keeps its directory, whatever iPackId says.
         q->edit();
@@ -374,9 +380,10 @@ void TfraQuestionItem::EditImages(RichEditor* rve)
         ShowWarning(QStringLiteral("没有可供编辑的图片！"));
         return;
     }
+    if (!imageEditor())
+        return ShowInfo(QStringLiteral("图片编辑器尚未提供，暂时不能编辑图片。"));
     TCaptureStateGuard captureOff([this](int iState) { emit OnItemChangeCaptureState(iState); });
-    if (imageEditor())
-        imageEditor()(this, rve);
+    imageEditor()(this, rve);
     rve->verticalScrollBar()->setValue(0);
 }
 
@@ -441,7 +448,7 @@ void TfraQuestionItem::PopupMenu(QMenu* menu)
     }
     for (const QString& suggestion : suggestions) {
         QAction* action = menu->addAction(QString(suggestion).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        connect(action, &QAction::triggered, this, [this, suggestion] { SuggestionClick(suggestion); });
+        ConnectGuarded(action, &QAction::triggered, this, [this, suggestion] { SuggestionClick(suggestion); });
     }
 }
 

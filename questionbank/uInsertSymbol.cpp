@@ -1,6 +1,7 @@
 #include "questionbank/uInsertSymbol.h"
 
 #include <QComboBox>
+#include "core/uGuard.h"
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -57,12 +58,12 @@ TfrmInsertSymbol::TfrmInsertSymbol(QWidget* parent)
     layout->addWidget(grdSymbols, 1);
     layout->addWidget(buttons);
 
-    connect(cbbGroup, &QComboBox::currentIndexChanged, this, &TfrmInsertSymbol::showGroup);
-    connect(grdSymbols, &QTableWidget::cellDoubleClicked, this, [this] {
+    ConnectGuarded(cbbGroup, &QComboBox::currentIndexChanged, this, &TfrmInsertSymbol::showGroup);
+    ConnectGuarded(grdSymbols, &QTableWidget::cellDoubleClicked, this, [this] {
         if (!symbol().isEmpty())
             accept();
     });
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+    ConnectGuarded(buttons, &QDialogButtonBox::accepted, this, [this] {
         if (!symbol().isEmpty())
             accept();
     });

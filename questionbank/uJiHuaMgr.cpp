@@ -1,6 +1,7 @@
 #include "questionbank/uJiHuaMgr.h"
 
 #include "platform/db/Dataset.h"
+#include "core/uGuard.h"
 #include "questionbank/uCaptionProxyModel.h"
 #include "core/uConst.h"
 #include "core/uDMMain.h"
@@ -85,17 +86,17 @@ TfrmJiHuaMgr::TfrmJiHuaMgr(QWidget* parent)
     layout->addWidget(tbViewJiHua, 1);
     layout->addLayout(bottom);
 
-    connect(btnJiHua_New, &QPushButton::clicked, this, &TfrmJiHuaMgr::btnJiHua_NewClick);
-    connect(btnJiHua_Del, &QPushButton::clicked, this, &TfrmJiHuaMgr::btnJiHua_DelClick);
-    connect(btnJiHua_Rename, &QPushButton::clicked, this, &TfrmJiHuaMgr::btnJiHua_RenameClick);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmJiHuaMgr::btnOKClick);
+    ConnectGuarded(btnJiHua_New, &QPushButton::clicked, this, &TfrmJiHuaMgr::btnJiHua_NewClick);
+    ConnectGuarded(btnJiHua_Del, &QPushButton::clicked, this, &TfrmJiHuaMgr::btnJiHua_DelClick);
+    ConnectGuarded(btnJiHua_Rename, &QPushButton::clicked, this, &TfrmJiHuaMgr::btnJiHua_RenameClick);
+    ConnectGuarded(btnOK, &QPushButton::clicked, this, &TfrmJiHuaMgr::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    connect(plan, &Dataset::currentRowChanged, this, &TfrmJiHuaMgr::followDataset);
-    connect(tbViewJiHuaModel, &QAbstractItemModel::modelReset, this, &TfrmJiHuaMgr::followDataset);
-    connect(tbViewJiHuaModel, &QAbstractItemModel::rowsInserted, this, &TfrmJiHuaMgr::followDataset);
-    connect(tbViewJiHuaModel, &QAbstractItemModel::layoutChanged, this, &TfrmJiHuaMgr::followDataset);
-    connect(tbViewJiHua->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfrmJiHuaMgr::moveDataset);
+    ConnectGuarded(plan, &Dataset::currentRowChanged, this, &TfrmJiHuaMgr::followDataset);
+    ConnectGuarded(tbViewJiHuaModel, &QAbstractItemModel::modelReset, this, &TfrmJiHuaMgr::followDataset);
+    ConnectGuarded(tbViewJiHuaModel, &QAbstractItemModel::rowsInserted, this, &TfrmJiHuaMgr::followDataset);
+    ConnectGuarded(tbViewJiHuaModel, &QAbstractItemModel::layoutChanged, this, &TfrmJiHuaMgr::followDataset);
+    ConnectGuarded(tbViewJiHua->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfrmJiHuaMgr::moveDataset);
     followDataset();
 }
 

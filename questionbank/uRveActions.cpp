@@ -1,6 +1,7 @@
 #include "questionbank/uRveActions.h"
 
 #include "platform/richtext/RichEditor.h"
+#include "core/uGuard.h"
 #include "core/uActionList.h"
 #include "questionbank/uInsertSymbol.h"
 #include "questionbank/uRveFindDialog.h"
@@ -50,51 +51,51 @@ TRveActions::TRveActions(TActionList* list, QWidget* dialogParent)
         return frmInsertSymbol.exec() == QDialog::Accepted ? frmInsertSymbol.symbol() : QString();
     };
 
-    connect(rvActUndo1, &QAction::triggered, this, [this] {
+    ConnectGuarded(rvActUndo1, &QAction::triggered, this, [this] {
         if (m_editor)
             m_editor->undo();
     });
-    connect(rvActRedo1, &QAction::triggered, this, [this] {
+    ConnectGuarded(rvActRedo1, &QAction::triggered, this, [this] {
         if (m_editor)
             m_editor->redo();
     });
-    connect(rvActFind1, &QAction::triggered, this, [this] { showFind(false); });
-    connect(rvActReplace1, &QAction::triggered, this, [this] { showFind(true); });
-    connect(rvActFontColor1, &QAction::triggered, this, [this] {
+    ConnectGuarded(rvActFind1, &QAction::triggered, this, [this] { showFind(false); });
+    ConnectGuarded(rvActReplace1, &QAction::triggered, this, [this] { showFind(true); });
+    ConnectGuarded(rvActFontColor1, &QAction::triggered, this, [this] {
         if (!m_editor)
             return;
         const QColor c = chooseColour(m_editor->currentCharFormat().foreground().color(), QStringLiteral("文字颜色"));
         if (c.isValid())
             mergeFormat([&](QTextCharFormat& f) { f.setForeground(c); });
     });
-    connect(rvactFontBackColor1, &QAction::triggered, this, [this] {
+    ConnectGuarded(rvactFontBackColor1, &QAction::triggered, this, [this] {
         if (!m_editor)
             return;
         const QColor c = chooseColour(m_editor->currentCharFormat().background().color(), QStringLiteral("背景颜色"));
         if (c.isValid())
             mergeFormat([&](QTextCharFormat& f) { f.setBackground(c); });
     });
-    connect(rvActAlignLeft1, &QAction::triggered, this, [this] { setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); });
-    connect(rvactAlignRight1, &QAction::triggered, this, [this] { setAlignment(Qt::AlignRight | Qt::AlignAbsolute); });
-    connect(rvActAlignCenter1, &QAction::triggered, this, [this] { setAlignment(Qt::AlignHCenter); });
-    connect(rvActAlignJustify1, &QAction::triggered, this, [this] { setAlignment(Qt::AlignJustify); });
-    connect(rvactInsertSymbol1, &QAction::triggered, this, [this] {
+    ConnectGuarded(rvActAlignLeft1, &QAction::triggered, this, [this] { setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); });
+    ConnectGuarded(rvactAlignRight1, &QAction::triggered, this, [this] { setAlignment(Qt::AlignRight | Qt::AlignAbsolute); });
+    ConnectGuarded(rvActAlignCenter1, &QAction::triggered, this, [this] { setAlignment(Qt::AlignHCenter); });
+    ConnectGuarded(rvActAlignJustify1, &QAction::triggered, this, [this] { setAlignment(Qt::AlignJustify); });
+    ConnectGuarded(rvactInsertSymbol1, &QAction::triggered, this, [this] {
         if (!m_editor)
             return;
         const QString symbol = chooseSymbol();
         if (!symbol.isEmpty() && m_editor)
             m_editor->textCursor().insertText(symbol);
     });
-    connect(rvActFontBold1, &QAction::triggered, this, [this](bool on) {
+    ConnectGuarded(rvActFontBold1, &QAction::triggered, this, [this](bool on) {
         mergeFormat([on](QTextCharFormat& f) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
     });
-    connect(rvActFontItalic1, &QAction::triggered, this, [this](bool on) {
+    ConnectGuarded(rvActFontItalic1, &QAction::triggered, this, [this](bool on) {
         mergeFormat([on](QTextCharFormat& f) { f.setFontItalic(on); });
     });
-    connect(rvActFontUnderline1, &QAction::triggered, this, [this](bool on) {
+    ConnectGuarded(rvActFontUnderline1, &QAction::triggered, this, [this](bool on) {
         mergeFormat([on](QTextCharFormat& f) { f.setFontUnderline(on); });
     });
-    connect(rvActFontStrikeout1, &QAction::triggered, this, [this](bool on) {
+    ConnectGuarded(rvActFontStrikeout1, &QAction::triggered, this, [this](bool on) {
         mergeFormat([on](QTextCharFormat& f) { f.setFontStrikeOut(on); });
     });
     updateStates();

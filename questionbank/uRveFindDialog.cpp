@@ -1,6 +1,7 @@
 #include "questionbank/uRveFindDialog.h"
 
 #include "platform/richtext/RichEditor.h"
+#include "core/uGuard.h"
 #include "core/uWinPublic.h"
 
 #include <QCheckBox>
@@ -62,9 +63,9 @@ TfrmRveFind::TfrmRveFind(QWidget* parent)
     all->addLayout(left, 1);
     all->addLayout(buttons);
 
-    connect(btnFindNext, &QPushButton::clicked, this, &TfrmRveFind::findNext);
-    connect(btnReplace, &QPushButton::clicked, this, &TfrmRveFind::replaceOne);
-    connect(btnReplaceAll, &QPushButton::clicked, this, &TfrmRveFind::replaceAll);
+    ConnectGuarded(btnFindNext, &QPushButton::clicked, this, &TfrmRveFind::findNext);
+    ConnectGuarded(btnReplace, &QPushButton::clicked, this, &TfrmRveFind::replaceOne);
+    ConnectGuarded(btnReplaceAll, &QPushButton::clicked, this, &TfrmRveFind::replaceAll);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     setReplaceMode(false);
 }

@@ -1,6 +1,7 @@
 #include "questionbank/uSaveOptions.h"
 
 #include "platform/ini/CommaText.h"
+#include "core/uGuard.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/SqlTransaction.h"
 #include "questionbank/uDBTreeList.h"
@@ -134,22 +135,22 @@ TfrmSaveOptions::TfrmSaveOptions(QWidget* parent)
     layout->addWidget(grpDir, 1);
     layout->addLayout(bottom);
 
-    connect(btnNewNianJi, &QPushButton::clicked, this, [this] { AddConstItem(QStringLiteral("ConstNianJi")); });
-    connect(btnNewXueQi, &QPushButton::clicked, this, [this] { AddConstItem(QStringLiteral("ConstXueQi")); });
-    connect(btnNewXueKe, &QPushButton::clicked, this, [this] { AddConstItem(QStringLiteral("ConstXueKe")); });
-    connect(btnAddDir, &QPushButton::clicked, this, [this] { btnAddDirClick(0); });
-    connect(btnAddSubDir, &QPushButton::clicked, this, [this] { btnAddDirClick(1); });
-    connect(btnEditDir, &QPushButton::clicked, this, &TfrmSaveOptions::btnEditDirClick);
-    connect(btnEdtFindMuLuButtons[0], &QAction::triggered, this, [this] { btnEdtFindMuLuPropertiesButtonClick(0); });
-    connect(btnEdtFindMuLuButtons[1], &QAction::triggered, this, [this] { btnEdtFindMuLuPropertiesButtonClick(1); });
-    connect(btnEdtFindMuLu, &QLineEdit::returnPressed, this, [this] { btnEdtFindMuLuPropertiesButtonClick(1); });
+    ConnectGuarded(btnNewNianJi, &QPushButton::clicked, this, [this] { AddConstItem(QStringLiteral("ConstNianJi")); });
+    ConnectGuarded(btnNewXueQi, &QPushButton::clicked, this, [this] { AddConstItem(QStringLiteral("ConstXueQi")); });
+    ConnectGuarded(btnNewXueKe, &QPushButton::clicked, this, [this] { AddConstItem(QStringLiteral("ConstXueKe")); });
+    ConnectGuarded(btnAddDir, &QPushButton::clicked, this, [this] { btnAddDirClick(0); });
+    ConnectGuarded(btnAddSubDir, &QPushButton::clicked, this, [this] { btnAddDirClick(1); });
+    ConnectGuarded(btnEditDir, &QPushButton::clicked, this, &TfrmSaveOptions::btnEditDirClick);
+    ConnectGuarded(btnEdtFindMuLuButtons[0], &QAction::triggered, this, [this] { btnEdtFindMuLuPropertiesButtonClick(0); });
+    ConnectGuarded(btnEdtFindMuLuButtons[1], &QAction::triggered, this, [this] { btnEdtFindMuLuPropertiesButtonClick(1); });
+    ConnectGuarded(btnEdtFindMuLu, &QLineEdit::returnPressed, this, [this] { btnEdtFindMuLuPropertiesButtonClick(1); });
     connect(btnEdtFindMuLu, &QLineEdit::textChanged, this, [this] { Finding = false; });
-    connect(btnOK, &QPushButton::clicked, this, &TfrmSaveOptions::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmSaveOptions::btnCancelClick);
+    ConnectGuarded(btnOK, &QPushButton::clicked, this, &TfrmSaveOptions::btnOKClick);
+    ConnectGuarded(btnCancel, &QPushButton::clicked, this, &TfrmSaveOptions::btnCancelClick);
 
     // The lists follow the data module's, which "新增" reloads.
     for (TComboItems* items : {dmMain->cbbItemNianJi, dmMain->cbbItemXueQi, dmMain->cbbItemXueKe})
-        connect(items, &TComboItems::changed, this, &TfrmSaveOptions::fillBoxes);
+        ConnectGuarded(items, &TComboItems::changed, this, &TfrmSaveOptions::fillBoxes);
     fillBoxes();
 
     // The window sees keys before its controls.
@@ -196,7 +197,7 @@ void TfrmSaveOptions::showEvent(QShowEvent* event)
     m_shown = true;
     GetJieGouData(GetFenLeiID());
     for (QComboBox* box : {cbbNianJi, cbbXueQi, cbbXueKe})
-        connect(box, &QComboBox::currentTextChanged, this, &TfrmSaveOptions::cbbPropertiesEditValueChanged);
+        ConnectGuarded(box, &QComboBox::currentTextChanged, this, &TfrmSaveOptions::cbbPropertiesEditValueChanged);
 }
 
 void TfrmSaveOptions::cbbPropertiesEditValueChanged()
@@ -358,6 +359,10 @@ bool TfrmSaveOptions::previewKey(QKeyEvent* event)
 
 bool TfrmSaveOptions::eventFilter(QObject* watched, QEvent* event)
 {
+    // An open drop-down list is a window of its own: Esc there closes the list only.
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && previewKey(static_cast<QKeyEvent*>(event)))
         return true;
     if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

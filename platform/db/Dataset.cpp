@@ -57,10 +57,31 @@ bool isNumber(int type)
 }
 
 // Equality as a search means it: numbers by value, everything else as text.
-bool matches(const QVariant& stored, const QVariant& wanted, Qt::CaseSensitivity cs)
+// The text a key value is indexed under: texts as they are, integers in
+// decimal; false for a value the index cannot hold (null, real, blob).
+bool keyText(const QVariant& value, QString& text)
 {
+    const QVariant v = storedForm(value);
+    if (isNullValue(v))
+        return false;
+    if (v.typeId() == QMetaType::QString) {
+        text = v.toString();
+        return true;
+    }
+    if (isIntegral(v.typeId())) {
+        text = QString::number(v.toLongLong());
+        return true;
+    }
+    return false;
+}
+
+// matches() with the wanted value already in its stored form.
+bool matchesStored(const QVariant& stored, const QVariant& b, Qt::CaseSensitivity cs)
+{
+    // The common case without copies: a text compared with a text.
+    if (stored.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return static_cast<const QString*>(stored.constData())->compare(*static_cast<const QString*>(b.constData()), cs) == 0;
     const QVariant a = storedForm(stored);
-    const QVariant b = storedForm(wanted);
     if (isNullValue(a) || isNullValue(b))
         return isNullValue(a) && isNullValue(b);
     const int ta = a.typeId();
@@ -72,6 +93,11 @@ bool matches(const QVariant& stored, const QVariant& wanted, Qt::CaseSensitivity
     if (isNumber(ta) && isNumber(tb))
         return a.toDouble() == b.toDouble();
     return a.toString().compare(b.toString(), cs) == 0;
+}
+
+bool matches(const QVariant& stored, const QVariant& wanted, Qt::CaseSensitivity cs)
+{
+    return matchesStored(stored, storedForm(wanted), cs);
 }
 
 // Whether an edit changed a field: any difference of type or value counts.
@@ -119,6 +145,7 @@ Dataset::~Dataset()
 void Dataset::setConnection(SqlConnection* connection)
 {
     close();
+    m_statements.clear();
     m_connection = connection;
     m_tableColumnsKnown = false;
 }
@@ -146,6 +173,7 @@ QString Dataset::updateTable() const
 void Dataset::setKeyField(const QString& field)
 {
     m_keyField = field;
+    dropKeyIndex();
 }
 
 // --- open, close, refresh -------------------------------------------------
@@ -174,7 +202,9 @@ void Dataset::open()
     loadRows(fields, rows); // a failure leaves the dataset closed
     beginReset();
     m_fields = fields;
+    indexFields();
     m_rows = std::move(rows);
+    dropKeyIndex();
     m_buffer.clear();
     m_assigned.clear();
     m_insertFrom = -1;
@@ -195,7 +225,10 @@ void Dataset::close()
         return;
     beginReset();
     m_fields.clear();
+    indexFields();
     m_rows.clear();
+    dropKeyIndex();
+    m_statements.clear();
     m_buffer.clear();
     m_assigned.clear();
     m_insertFrom = -1;
@@ -220,7 +253,9 @@ void Dataset::refresh()
     loadRows(fields, rows); // a failure keeps what was shown
     beginReset();
     m_fields = fields;
+    indexFields();
     m_rows = std::move(rows);
+    dropKeyIndex();
     m_tableColumnsKnown = false;
     int row = -1;
     const int keyColumn = keyIndex();
@@ -335,26 +370,83 @@ bool Dataset::locate(const QString& field, const QVariant& value, Qt::CaseSensit
     requireOpen();
     const int column = requireField(field);
     checkBrowseMode();
-    for (int r = 0; r < recordCount(); ++r) {
-        if (matches(m_rows.at(r).at(column), value, cs)) {
-            moveTo(r);
-            m_bof = false;
-            m_eof = false;
-            return true;
+    int found = column == keyIndex() ? keyRow(value, cs) : -2;
+    if (found == -2) {
+        found = -1;
+        const QVariant wanted = storedForm(value);
+        for (int r = 0; r < recordCount(); ++r) {
+            if (matchesStored(m_rows.at(r).at(column), wanted, cs)) {
+                found = r;
+                break;
+            }
         }
     }
-    return false;
+    if (found < 0)
+        return false;
+    moveTo(found);
+    m_bof = false;
+    m_eof = false;
+    return true;
+}
+
+int Dataset::keyRow(const QVariant& value, Qt::CaseSensitivity cs) const
+{
+    QString wanted;
+    const QVariant v = storedForm(value);
+    if (!keyText(value, wanted) || (cs == Qt::CaseInsensitive && v.typeId() == QMetaType::QString))
+        return -2;
+    if (!m_keyRowsKnown) {
+        m_keyRows.clear();
+        m_keyRowsUsable = true;
+        const int column = keyIndex();
+        m_keyRows.reserve(m_rows.size());
+        for (int r = 0; r < m_rows.size() && m_keyRowsUsable; ++r) {
+            const QVariant& stored = m_rows.at(r).at(column);
+            QString text;
+            if (keyText(stored, text))
+                m_keyRows.insert(text, r); // replaced below when an earlier row has it
+            else if (!isNullValue(stored))
+                m_keyRowsUsable = false;
+        }
+        // The first record of a key wins, as a scan would find it.
+        if (m_keyRowsUsable && m_keyRows.size() < m_rows.size()) {
+            m_keyRows.clear();
+            for (int r = int(m_rows.size()) - 1; r >= 0; --r) {
+                QString text;
+                if (keyText(m_rows.at(r).at(column), text))
+                    m_keyRows.insert(text, r);
+            }
+        }
+        m_keyRowsKnown = true;
+    }
+    if (!m_keyRowsUsable)
+        return -2;
+    return m_keyRows.value(wanted, -1);
 }
 
 // --- fields ---------------------------------------------------------------
 
+void Dataset::indexFields()
+{
+    m_fieldIndex.clear();
+    m_foldedFieldIndex.clear();
+    // The first of two fields with one name wins, as a scan would find it.
+    for (int i = int(m_fields.size()) - 1; i >= 0; --i) {
+        m_fieldIndex.insert(m_fields.at(i), i);
+        m_foldedFieldIndex.insert(m_fields.at(i).toCaseFolded(), i);
+    }
+    m_fieldNamesDistinct = m_foldedFieldIndex.size() == m_fieldIndex.size();
+}
+
 int Dataset::fieldIndex(const QString& field) const
 {
-    for (int i = 0; i < m_fields.size(); ++i) {
-        if (m_fields.at(i).compare(field, Qt::CaseInsensitive) == 0)
-            return i;
+    // Callers mostly write a name as the query does: that needs no folding.
+    if (m_fieldNamesDistinct) {
+        const auto exact = m_fieldIndex.constFind(field);
+        if (exact != m_fieldIndex.cend())
+            return exact.value();
     }
-    return -1;
+    return m_foldedFieldIndex.value(field.toCaseFolded(), -1);
 }
 
 int Dataset::requireField(const QString& field) const
@@ -481,7 +573,10 @@ void Dataset::post()
             ? QStringLiteral("insert into %1 default values").arg(quoted(table))
             : QStringLiteral("insert into %1 (%2) values (%3)")
                   .arg(quoted(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-        m_connection->exec(sql, params);
+        SqlStatement& insert = statement(sql);
+        insert.bindAll(params);
+        insert.exec();
+        insert.reset();
         const qint64 rowId = m_connection->lastInsertRowId();
         if (m_refreshAfterPost && !tableFields().isEmpty()) {
             // The key the caller gave, else the row SQLite just made.
@@ -506,9 +601,11 @@ void Dataset::post()
         }
         if (!sets.isEmpty()) {
             params.append(oldKey);
-            m_connection->exec(QStringLiteral("update %1 set %2 where %3 = ?")
-                                   .arg(quoted(table), sets.join(QStringLiteral(", ")), quoted(m_keyField)),
-                               params);
+            SqlStatement& update = statement(QStringLiteral("update %1 set %2 where %3 = ?")
+                                                 .arg(quoted(table), sets.join(QStringLiteral(", ")), quoted(m_keyField)));
+            update.bindAll(params);
+            update.exec();
+            update.reset();
             const int changed = m_connection->changes();
             if (changed == 0)
                 throw DbError(QStringLiteral("要保存的记录已不存在（可能已被删除）。"));
@@ -520,6 +617,16 @@ void Dataset::post()
     }
     transaction.commit();
 
+    if (key >= 0 && m_keyRowsKnown) {
+        QString text;
+        const bool wasInsert = m_state == Insert;
+        if (!wasInsert && !sameValue(m_rows.at(m_current).at(key), row.at(key)))
+            dropKeyIndex();
+        else if (wasInsert && keyText(row.at(key), text))
+            m_keyRows.insert(text, m_keyRows.value(text, m_current)); // the new row is the last
+        else if (wasInsert && !isNullValue(row.at(key)))
+            dropKeyIndex();
+    }
     m_rows[m_current] = row;
     m_buffer.clear();
     m_assigned.clear();
@@ -539,6 +646,7 @@ void Dataset::cancel()
         const int row = m_current;
         beginRemoveRow(row);
         m_rows.removeAt(row);
+        dropKeyIndex();
         m_state = Browse;
         m_current = m_rows.isEmpty() ? -1 : std::clamp(m_insertFrom, 0, int(m_rows.size()) - 1);
         m_bof = m_rows.isEmpty();
@@ -585,6 +693,7 @@ void Dataset::deleteRecord()
     const int row = m_current;
     beginRemoveRow(row);
     m_rows.removeAt(row);
+    dropKeyIndex();
     m_current = std::min(row, int(m_rows.size()) - 1);
     m_bof = m_rows.isEmpty();
     m_eof = m_rows.isEmpty();
@@ -639,14 +748,31 @@ bool Dataset::readRow(const QString& where, const QVariant& value, QVector<QVari
     QStringList names;
     for (int field : fields)
         names.append(quoted(m_fields.at(field)));
-    SqlStatement select(*m_connection, QStringLiteral("select %1 from %2 where %3 = ?")
-                                           .arg(names.join(QLatin1Char(',')), quoted(updateTable()), where));
+    SqlStatement& select = statement(QStringLiteral("select %1 from %2 where %3 = ?")
+                                         .arg(names.join(QLatin1Char(',')), quoted(updateTable()), where));
     select.bind(0, value);
-    if (!select.next())
-        return false;
-    for (int i = 0; i < fields.size(); ++i)
-        row[fields.at(i)] = select.value(i);
-    return true;
+    const bool found = select.next();
+    if (found) {
+        for (int i = 0; i < fields.size(); ++i)
+            row[fields.at(i)] = select.value(i);
+    }
+    select.reset(); // no read left open on the connection
+    return found;
+}
+
+SqlStatement& Dataset::statement(const QString& sql) const
+{
+    const void* db = m_connection->handle();
+    if (db != m_statementsFor) {
+        m_statements.clear();
+        m_statementsFor = db;
+    }
+    std::unique_ptr<SqlStatement>& slot = m_statements[sql];
+    if (!slot)
+        slot = std::make_unique<SqlStatement>(*m_connection, sql);
+    else
+        slot->reset();
+    return *slot;
 }
 
 // --- checks and state -----------------------------------------------------

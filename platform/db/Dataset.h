@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
+#include <map>
+#include <memory>
+
 class SqlConnection;
+class SqlStatement;
 
 // A query result held in memory with a current row, edited and written back
 // row by row through its key, as the forms of the program expect of a dataset.
@@ -71,7 +76,8 @@ public:
     void setValue(const QString& field, const QVariant& value);
 
     // Moves to the first row whose field equals the value (texts compared with
-    // the given case sensitivity). False leaves the current row as it was.
+    // the given case sensitivity). False leaves the current row as it was. The
+    // key field is found through an index of its values, built on first use.
     bool locate(const QString& field, const QVariant& value, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
     void edit();
@@ -126,6 +132,16 @@ private:
     void requireConnection() const;
     int requireField(const QString& field) const;
     int keyIndex() const { return fieldIndex(m_keyField); }
+    // The field names, for fieldIndex: as written and case-folded.
+    void indexFields();
+    // The row of the first record whose key is the value; -2 when the index
+    // cannot tell (a value that is neither text nor integer, or a text compared
+    // without regard to case), -1 when there is no such record.
+    int keyRow(const QVariant& value, Qt::CaseSensitivity cs) const;
+    void dropKeyIndex() const { m_keyRowsKnown = false; }
+    // One prepared statement per text, reused by every post and re-read;
+    // prepared again when the connection was opened anew.
+    SqlStatement& statement(const QString& sql) const;
     QVariant currentKey() const;
     // Posts a pending edit with changes, drops one without (moving off a row).
     void checkBrowseMode();
@@ -169,6 +185,14 @@ private:
     int m_disableCount = 0;
     QSet<QString> m_ticked;
     int m_insertFrom = -1; // current row before append(), for cancel()
+    QHash<QString, int> m_fieldIndex;
+    QHash<QString, int> m_foldedFieldIndex;
+    bool m_fieldNamesDistinct = true; // no two names differ only in letter case
+    mutable QHash<QString, int> m_keyRows;
+    mutable bool m_keyRowsKnown = false;
+    mutable bool m_keyRowsUsable = false;
+    mutable std::map<QString, std::unique_ptr<SqlStatement>> m_statements;
+    mutable const void* m_statementsFor = nullptr;
     mutable QStringList m_tableColumns;
     mutable bool m_tableColumnsKnown = false;
     bool m_resetPending = false;

@@ -10,7 +10,7 @@ struct NamedKey {
 };
 
 // Keys with a name of their own; letters, digits and F1-F24 are derived.
-constexpr std::array<NamedKey, 15> namedKeys{{
+constexpr std::array<NamedKey, 27> namedKeys{{
     {Qt::Key_Backspace, "BkSp"},
     {Qt::Key_Tab, "Tab"},
     {Qt::Key_Escape, "Esc"},
@@ -26,6 +26,28 @@ constexpr std::array<NamedKey, 15> namedKeys{{
     {Qt::Key_Down, "Down"},
     {Qt::Key_Insert, "Ins"},
     {Qt::Key_Delete, "Del"},
+    {Qt::Key_Pause, "Pause"},
+    {Qt::Key_Semicolon, ";"},
+    {Qt::Key_Equal, "="},
+    {Qt::Key_Comma, ","},
+    {Qt::Key_Minus, "-"},
+    {Qt::Key_Period, "."},
+    {Qt::Key_Slash, "/"},
+    {Qt::Key_QuoteLeft, "`"},
+    {Qt::Key_BracketLeft, "["},
+    {Qt::Key_Backslash, "\\"},
+    {Qt::Key_BracketRight, "]"},
+    {Qt::Key_Apostrophe, "'"},
+}};
+
+// The numeric pad's own keys; its digits are "Num 0".."Num 9".
+constexpr std::array<NamedKey, 6> keypadKeys{{
+    {Qt::Key_Asterisk, "Num *"},
+    {Qt::Key_Plus, "Num +"},
+    {Qt::Key_Minus, "Num -"},
+    {Qt::Key_Delete, "Num Del"},
+    {Qt::Key_Slash, "Num /"},
+    {Qt::Key_Enter, "Num Enter"},
 }};
 
 struct Prefix {
@@ -40,8 +62,17 @@ constexpr std::array<Prefix, 3> prefixes{{
     {Qt::AltModifier, QLatin1StringView("Alt+")},
 }};
 
-QString keyName(Qt::Key key)
+QString keyName(Qt::Key key, bool keypad)
 {
+    if (keypad) {
+        if (key >= Qt::Key_0 && key <= Qt::Key_9)
+            return QStringLiteral("Num %1").arg(key - Qt::Key_0);
+        for (const auto& named : keypadKeys) {
+            if (named.key == key)
+                return QString::fromLatin1(named.name);
+        }
+        return {};
+    }
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return QString(QChar(char16_t(key)));
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
@@ -55,8 +86,19 @@ QString keyName(Qt::Key key)
     return {};
 }
 
-Qt::Key keyFromName(QStringView name)
+Qt::Key keyFromName(QStringView name, bool& keypad)
 {
+    keypad = false;
+    if (name.size() == 5 && name.startsWith(QLatin1StringView("Num "), Qt::CaseInsensitive) && name.back().isDigit()) {
+        keypad = true;
+        return Qt::Key(Qt::Key_0 + name.back().digitValue());
+    }
+    for (const auto& named : keypadKeys) {
+        if (name.compare(QLatin1StringView(named.name), Qt::CaseInsensitive) == 0) {
+            keypad = true;
+            return named.key;
+        }
+    }
     if (name.size() == 1) {
         const char16_t c = name.front().toUpper().unicode();
         if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
@@ -92,15 +134,16 @@ HotKey parseHotKey(const QString& text)
             }
         }
     }
-    const Qt::Key key = keyFromName(rest);
+    bool keypad = false;
+    const Qt::Key key = keyFromName(rest, keypad);
     if (key == Qt::Key_unknown)
         return {};
-    return {key, mods};
+    return {key, mods, keypad};
 }
 
 QString hotKeyText(const HotKey& key)
 {
-    const QString name = key.isValid() ? keyName(key.key) : QString();
+    const QString name = key.isValid() ? keyName(key.key, key.keypad) : QString();
     if (name.isEmpty())
         return {};
     QString text;

@@ -113,7 +113,7 @@ bool X11GlobalHotKeys::registerKey(int id, const HotKey& key, QString* error)
         if (other.key == key)
             return fail(QStringLiteral("快捷键 %1 已在本程序中使用。").arg(text));
     }
-    const quint32 sym = x11KeySym(key.key);
+    const quint32 sym = key.keypad ? x11KeypadKeySym(key.key) : x11KeySym(key.key);
     if (sym == 0 || text.isEmpty())
         return fail(QStringLiteral("该按键不能用作全局快捷键。"));
     if (!connected())

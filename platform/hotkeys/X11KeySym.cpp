@@ -26,6 +26,33 @@ quint32 x11KeySym(Qt::Key key)
     case Qt::Key_Down: return XK_Down;
     case Qt::Key_Insert: return XK_Insert;
     case Qt::Key_Delete: return XK_Delete;
+    case Qt::Key_Pause: return XK_Pause;
+    case Qt::Key_Semicolon: return XK_semicolon;
+    case Qt::Key_Equal: return XK_equal;
+    case Qt::Key_Comma: return XK_comma;
+    case Qt::Key_Minus: return XK_minus;
+    case Qt::Key_Period: return XK_period;
+    case Qt::Key_Slash: return XK_slash;
+    case Qt::Key_QuoteLeft: return XK_grave;
+    case Qt::Key_BracketLeft: return XK_bracketleft;
+    case Qt::Key_Backslash: return XK_backslash;
+    case Qt::Key_BracketRight: return XK_bracketright;
+    case Qt::Key_Apostrophe: return XK_apostrophe;
+    default: return 0;
+    }
+}
+
+quint32 x11KeypadKeySym(Qt::Key key)
+{
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return XK_KP_0 + (key - Qt::Key_0);
+    switch (key) {
+    case Qt::Key_Asterisk: return XK_KP_Multiply;
+    case Qt::Key_Plus: return XK_KP_Add;
+    case Qt::Key_Minus: return XK_KP_Subtract;
+    case Qt::Key_Delete: return XK_KP_Decimal;
+    case Qt::Key_Slash: return XK_KP_Divide;
+    case Qt::Key_Enter: return XK_KP_Enter;
     default: return 0;
     }
 }

@@ -303,10 +303,13 @@ SpObjectToken SpVoice::GetVoice() const
     return m_state->token;
 }
 
-void SpVoice::SetRate(int rate)
+bool SpVoice::SetRate(int rate)
 {
+    if (rate < -10 || rate > 10)
+        return false;
     std::lock_guard lock(m_state->mutex);
-    m_state->rate = std::clamp(rate, -10, 10);
+    m_state->rate = rate;
+    return true;
 }
 
 int SpVoice::GetRate() const
@@ -315,10 +318,13 @@ int SpVoice::GetRate() const
     return m_state->rate;
 }
 
-void SpVoice::SetVolume(int volume)
+bool SpVoice::SetVolume(int volume)
 {
+    if (volume < 0 || volume > 100)
+        return false;
     std::lock_guard lock(m_state->mutex);
-    m_state->volume = std::clamp(volume, 0, 100);
+    m_state->volume = volume;
+    return true;
 }
 
 int SpVoice::GetVolume() const

@@ -31,11 +31,12 @@ public:
 
     void SetVoice(const SpObjectToken& token);
     SpObjectToken GetVoice() const;
-    // -10 (slowest) .. 10; values outside are taken as the nearest end.
-    void SetRate(int rate);
+    // -10 (slowest) .. 10. A value outside is refused (false) and the voice
+    // keeps the rate it had, as the speech interface does.
+    bool SetRate(int rate);
     int GetRate() const;
-    // 0 .. 100; values outside are taken as the nearest end.
-    void SetVolume(int volume);
+    // 0 .. 100; a value outside is refused in the same way.
+    bool SetVolume(int volume);
     int GetVolume() const;
 
     // The voice renders in the format of the stream it is given and never

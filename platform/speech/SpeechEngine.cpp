@@ -22,7 +22,14 @@ SpeechEngine::~SpeechEngine()
 
 std::shared_ptr<SpeechEngine> SpeechEngine::shared()
 {
-    static const std::shared_ptr<SpeechEngine> engine = std::make_shared<SpeechEngine>(std::make_unique<EspeakSynthesizer>());
+    static std::mutex mutex;
+    static std::weak_ptr<SpeechEngine> current;
+    std::lock_guard lock(mutex);
+    std::shared_ptr<SpeechEngine> engine = current.lock();
+    if (!engine) {
+        engine = std::make_shared<SpeechEngine>(std::make_unique<EspeakSynthesizer>());
+        current = engine;
+    }
     return engine;
 }
 

@@ -22,6 +22,10 @@ public:
     SpeechEngine& operator=(const SpeechEngine&) = delete;
 
     // The engine over espeak-ng that every voice uses unless given another.
+    // It lives while someone holds it (the program's data module holds it from
+    // its creation to its destruction, so the engine's thread ends before the
+    // application object goes, never in static destruction); the next call
+    // after that starts a new one.
     static std::shared_ptr<SpeechEngine> shared();
 
     // Samples per second of every job; waits for the synthesiser to start.

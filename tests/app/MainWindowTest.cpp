@@ -4,6 +4,7 @@
 #include "core/uConst.h"
 #include "core/uDMMain.h"
 #include "core/uIniOptions.h"
+#include "core/uSkin.h"
 #include "core/uSysParams.h"
 #include "app/uTileArt.h"
 #include "app/uTileControl.h"
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -210,6 +212,63 @@ TEST_F(MainWindowTest, ModuleTilesOpenTheirPageUnderItsTab)
     QTest::mouseClick(window.tileItemBackup, Qt::LeftButton);
     EXPECT_EQ(window.tileCtrlMain->activeDetail(), nullptr);
     EXPECT_THROW(window.setDetailPage(QStringLiteral("tileItemBackup"), new QWidget(&window)), std::invalid_argument);
+}
+
+TEST_F(MainWindowTest, SkinReachesEveryWindowAndSwitchingKeepsTheFontsOfModulePages)
+{
+    ApplySkin(QString::fromLatin1(SkinFiles[1]));
+    const QColor light = QApplication::palette().color(QPalette::Window);
+    TfrmTolvarnMain window;
+    auto* page = new QWidget;
+    QFont pageFont(QStringLiteral("宋体"));
+    pageFont.setPixelSize(16);
+    page->setFont(pageFont);
+    auto* label = new QLabel(QStringLiteral("题型"), page);
+    auto* edit = new QLineEdit(page);
+    // Page tabs on the left, as the question input module has them.
+    auto* pages = new QTabWidget(page);
+    pages->setTabPosition(QTabWidget::West);
+    pages->setDocumentMode(true);
+    pages->addTab(new QWidget, QStringLiteral("题目1"));
+    QTabBar* tabs = pages->tabBar();
+    (new QVBoxLayout(page))->addWidget(label);
+    page->layout()->addWidget(edit);
+    page->layout()->addWidget(pages);
+    window.setDetailPage(QStringLiteral("tileItemQuestionInput"), page);
+    window.show();
+    window.tileCtrlMain->ActivateDetail(window.tileItemQuestionInput);
+    QDialog dialog;
+    dialog.show();
+
+    const QFont tabFont = tabs->font();
+    for (int round = 0; round < 2; ++round) {
+        window.tcaItemBlackSkin->click();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor(0x2b, 0x2f, 0x35));
+        EXPECT_EQ(QApplication::palette().color(QPalette::Text), QColor(0xe6, 0xe6, 0xe6));
+        EXPECT_EQ(label->font().pixelSize(), 16);
+        EXPECT_EQ(edit->font().family(), QStringLiteral("宋体"));
+        EXPECT_EQ(tabs->font(), tabFont);
+        window.tcaItemWhiteSkin->click();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.palette().color(QPalette::Window), light);
+        EXPECT_EQ(label->font().pixelSize(), 16);
+        EXPECT_EQ(edit->font().pixelSize(), 16);
+        EXPECT_EQ(tabs->font(), tabFont);
+    }
+}
+
+TEST(ProgramStyle, MessageBoxesShowTheProgramsOwnIcons)
+{
+    TProgramStyle style;
+    for (auto icon : {QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical,
+             QStyle::SP_MessageBoxQuestion}) {
+        const QImage picture = style.standardIcon(icon).pixmap(32, 32).toImage();
+        ASSERT_FALSE(picture.isNull());
+        // A round badge: the corners clear, the middle drawn.
+        EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(picture.pixel(4, 16)), 255);
+    }
 }
 
 TEST_F(MainWindowTest, SkinItemOffersTheOtherSkin)

@@ -1,3 +1,4 @@
+#include "app/uModules.h"
 #include "tests/app/LauncherFixture.h"
 
 #include "app/uTileControl.h"
@@ -49,6 +50,7 @@ TEST_F(NoteTileTest, TileOpensTheNoteManagerEscHidesItsPaneAndTheLayoutIsStoredA
 {
     {
         TfrmTolvarnMain window;
+        CreateModules(window);
         window.show();
         ASSERT_NE(fraModuleNoteMgr, nullptr);
         QTest::mouseClick(window.tileItemNoteMgr, Qt::LeftButton);

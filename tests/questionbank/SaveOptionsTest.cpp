@@ -156,6 +156,24 @@ TEST_F(SaveOptionsTest, EscKeepsTheLastCategoryIdButChangesNothingElse)
     EXPECT_EQ(IniOptions->ConstCurMuLuID, QString(DefaultDirectoryId));
 }
 
+TEST_F(SaveOptionsTest, EscOnAnOpenDropDownListClosesOnlyTheList)
+{
+    auto dlg = open();
+    dlg->show();
+    for (QComboBox* box : {dlg->cbbNianJi, dlg->cbbXueQi, dlg->cbbXueKe}) {
+        box->showPopup();
+        QWidget* list = box->view();
+        ASSERT_TRUE(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Escape);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_TRUE(dlg->isVisible());
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    // With the list closed, Esc closes the dialog as before.
+    QTest::keyClick(dlg->cbbXueKe, Qt::Key_Escape);
+    EXPECT_FALSE(dlg->isVisible());
+}
+
 TEST_F(SaveOptionsTest, ConfirmingWithoutADirectoryIsRefused)
 {
     auto dlg = open();

@@ -130,24 +130,42 @@ TEST_F(MainWindowBackup, CancelledSaveDialogTouchesNeitherKeysNorDatabase)
     EXPECT_EQ(desktop->keys.size(), 5);
 }
 
-TEST_F(MainWindowBackup, RestoreEndsTheRunWithoutAskingAndAsksForARestart)
+const QString RestoreQuestion = QStringLiteral("录入窗口仍存在未清除的题目，还原后它们将丢失，是否继续还原？");
+
+TEST_F(MainWindowBackup, RestoreWithQuestionsBeingEnteredAsksFirstAndNoChangesNothing)
+{
+    input.open = {QStringLiteral("q1")};
+    dialogs.messageAnswers = {DialogService::mrNo};
+    window->tileItemRestore->click();
+    EXPECT_EQ(log, QStringList{QStringLiteral("message:") + RestoreQuestion});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->tileCtrlMain->isHidden());
+    EXPECT_FALSE(RestartRequested());
+    EXPECT_EQ(desktop->keys.size(), 5);
+    EXPECT_TRUE(dmMain->conMain.isOpen());
+    EXPECT_TRUE(QDir(appPath.file(QStringLiteral("tmp"))).entryList({QStringLiteral("*备份.zip")}).isEmpty());
+}
+
+TEST_F(MainWindowBackup, RestoreEndsTheRunWithoutAskingAgainAndAsksForARestart)
 {
     const QString archive = outside.filePath(QStringLiteral("earlier.zip"));
     dialogs.fileAnswers = {archive};
     window->tileItemBackup->click();
     ASSERT_TRUE(QFile::exists(archive));
-    // Questions are still being entered: a normal close would ask.
+    // Questions are still being entered: the pupil agrees to lose them, and
+    // the ending run asks nothing more.
     input.open = {QStringLiteral("q1")};
     log.clear();
     dialogs.messages.clear();
     dialogs.fileAnswers = {archive};
+    dialogs.messageAnswers = {DialogService::mrYes};
 
     window->tileItemRestore->click();
 
-    EXPECT_EQ(log, QStringList(unregisterLines() << KeysOffAlert) + reopenPauses() + registerLines(defaultKeys)
+    EXPECT_EQ(log, QStringList(QStringList{QStringLiteral("message:") + RestoreQuestion} + unregisterLines() << KeysOffAlert) + reopenPauses() + registerLines(defaultKeys)
             + QStringList{KeysOnAlert} + unregisterLines() << KeysOffAlert << "message:还原完成，程序将自动重启，请稍候...");
     EXPECT_FALSE(window->isVisible());
-    ASSERT_EQ(dialogs.messages.size(), 1);
+    ASSERT_EQ(dialogs.messages.size(), 2);
     EXPECT_EQ(QDir(appPath.file(QStringLiteral("tmp"))).entryList({QStringLiteral("*备份.zip")}).size(), 1);
     // The new run starts once this one has ended.
     FakeShell shell;

@@ -146,8 +146,11 @@ TEST_F(CaptureHotKeys, TextsThatNameNoKey)
 
 TEST_F(CaptureHotKeys, ModalWindowOfAModuleSwitchesTheKeysOffAndOnAlsoAfterAnError)
 {
-    auto* module = qobject_cast<TfraModuleBase*>(window->detailPage(QStringLiteral("tileItemQuestionInput")));
-    ASSERT_NE(module, nullptr);
+    struct Module : TfraModuleBase {
+        void InitModuleLayout() override { }
+    };
+    auto* module = new Module;
+    window->attachModule(QStringLiteral("tileItemQuestionInput"), module);
     log.clear();
     try {
         TCaptureStateGuard keysOff(module);

@@ -11,6 +11,7 @@
 #include "questionbank/uFraModuleQuestionInput.h"
 #include "questionbank/uFraQuestionItem.h"
 #include "questionbank/uQuestionSpell.h"
+#include "app/uModules.h"
 #include "app/uTolvarnMain.h"
 
 #include <QFrame>
@@ -54,6 +55,7 @@ TEST_F(CaptureRoadX11, F2DragAndFinishPutThePictureInANewQuestion)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     TfrmTolvarnMain window;
+    CreateModules(window);
     InstallCaptureHotKeys(window, GlobalHotKeys::create());
     EXPECT_TRUE(dialogs.messages.isEmpty());
     auto* module = qobject_cast<TfraModuleQuestionInput*>(window.detailPage(QStringLiteral("tileItemQuestionInput")));

@@ -110,6 +110,26 @@ TEST_F(HotKeyDialog, FieldTakesTheNextCombinationPressed)
     QTest::keyClick(&edit, Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_EQ(edit.text(), QStringLiteral("Ctrl+BkSp"));
     EXPECT_EQ(changes.count(), 6);
+    // Every key of the stored form's vocabulary is taken, the pad's keys as
+    // their own whether NumLock is on or off.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* shown;
+    } keys[] = {
+        {Qt::Key_Pause, {}, "Pause"},
+        {Qt::Key_Semicolon, Qt::ControlModifier, "Ctrl+;"},
+        {Qt::Key_BracketLeft, Qt::AltModifier, "Alt+["},
+        {Qt::Key_7, Qt::ControlModifier | Qt::KeypadModifier, "Ctrl+Num 7"},
+        {Qt::Key_Home, Qt::ControlModifier | Qt::KeypadModifier, "Ctrl+Num 7"},
+        {Qt::Key_Minus, Qt::AltModifier | Qt::KeypadModifier, "Alt+Num -"},
+        {Qt::Key_Period, Qt::ShiftModifier | Qt::KeypadModifier, "Shift+Num Del"},
+    };
+    for (const auto& k : keys) {
+        edit.setHotKey({});
+        QTest::keyClick(&edit, k.key, k.mods);
+        EXPECT_EQ(edit.text(), QString::fromUtf8(k.shown));
+    }
 }
 
 TEST_F(HotKeyDialog, RestoreDefaultStoresNothingUntilOK)
@@ -158,6 +178,43 @@ TEST(CustomHotKeyModel, TextsInAndOut)
     EXPECT_EQ(options.HotKeyCapture_CTiMu, QStringLiteral("Ctrl+F2"));
     // The stored-only keys are none of the dialog's business.
     EXPECT_EQ(options.HotKeyCapture_CDaAn, QString());
+}
+
+TEST_F(HotKeyDialog, OKRefusesKeysThatWouldTakeTypingOrServeTwoActionsAndStaysOpen)
+{
+    struct Case {
+        const char* pressed; // into the first field, "" to empty it
+        const char* message; // a part of the warning, or nullptr when accepted
+    };
+    const Case cases[] = {
+        {"C", "打字用的按键"},
+        {"Shift+C", "打字用的按键"},
+        {"Space", "打字用的按键"},
+        {"", "请为“截取题目”设置快捷键。"},
+        {"F3", "“截取题目”和“截取到答案窗”用了同一个快捷键“F3”"},
+        {"Ctrl+C", nullptr},
+        {"Alt+1", nullptr},
+        {"F12", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pressed);
+        IniOptions->HotKeyCapture_TiMu = QStringLiteral("F2");
+        dialogs.messages.clear();
+        TfrmCustomHotKey dialog(window.get());
+        dialog.show();
+        dialog.hotKeyTiMu->setHotKey(parseHotKey(QString::fromLatin1(c.pressed)));
+        dialog.btnOK->click();
+        if (c.message) {
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromUtf8(c.message))) << dialogs.messages[0].text.toStdString();
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(IniOptions->HotKeyCapture_TiMu, QStringLiteral("F2"));
+        } else {
+            EXPECT_TRUE(dialogs.messages.isEmpty());
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(IniOptions->HotKeyCapture_TiMu, QString::fromLatin1(c.pressed));
+        }
+    }
 }
 
 TEST_F(HotKeyDialog, TileRunsTheDialogWithTheKeysOffAndRegistersTheNewKeysAfterOK)

@@ -8,6 +8,7 @@
 #include "core/uIniOptions.h"
 #include "core/uWinPublic.h"
 #include "platform/speech/SpVoice.h"
+#include "platform/speech/SpeechEngine.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -113,8 +114,12 @@ TEST_F(DataModuleFixture, DatabaseThatCannotBeOpenedStopsStartUpAndCreatesNothin
         }
         dmMain = new TdmMain;
         EXPECT_THROW(dmMain->DataModuleCreate(), StartupError);
+        const std::weak_ptr<SpeechEngine> engine = dmMain->speechEngine();
         delete dmMain;
         dmMain = nullptr;
+        // The speech engine's thread ended with the data module, not at exit.
+        EXPECT_EQ(SharedVoice, nullptr);
+        EXPECT_TRUE(engine.expired());
         EXPECT_EQ(QFile::exists(db), existed);
         if (existed) {
             QFile f(db);
@@ -125,6 +130,18 @@ TEST_F(DataModuleFixture, DatabaseThatCannotBeOpenedStopsStartUpAndCreatesNothin
         IniFile ini(appPath.file(QString::fromLatin1(IniFileName)));
         EXPECT_FALSE(ini.valueExists("System", "Skin"));
     }
+}
+
+TEST_F(DataModuleFixture, SpeechEngineLivesFromCreationToDestruction)
+{
+    create();
+    ASSERT_NE(SharedVoice, nullptr);
+    const std::weak_ptr<SpeechEngine> engine = dmMain->speechEngine();
+    ASSERT_FALSE(engine.expired());
+    EXPECT_GT(engine.lock()->sampleRate(), 0);
+    dmMain->DataModuleDestroy();
+    EXPECT_EQ(SharedVoice, nullptr);
+    EXPECT_TRUE(engine.expired());
 }
 
 TEST_F(DataModuleFixture, CloseAndOpenConMainRestoreTheOpenQueriesInOrder)

@@ -114,6 +114,24 @@ TEST(InputBox, TheProgramShowsItsOwnInputBox)
     EXPECT_EQ(MyInputBox(QStringLiteral("输入框"), QStringLiteral("p"), QStringLiteral("新计划")), QString());
 }
 
+TEST(InputBox, OnlyOrdinaryBlanksAreTrimmed)
+{
+    const struct {
+        QString typed, kept;
+    } cases[] = {
+        {QStringLiteral(" \t 词组\r\n"), QStringLiteral("词组")},
+        {QStringLiteral("\u3000初二\u3000"), QStringLiteral("\u3000初二\u3000")},
+        {QStringLiteral(" a\u00a0"), QStringLiteral("a\u00a0")},
+        {QStringLiteral(" \t "), QString()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TrimBlanks(c.typed), c.kept);
+        FakeDialogs fake;
+        fake.inputAnswers = {c.typed};
+        EXPECT_EQ(MyInputBox(QStringLiteral("输入窗"), QStringLiteral("请输入新增项"), QString()), c.kept);
+    }
+}
+
 TEST(InputBox, MyInputBoxAsksTheDialogServiceAndTrims)
 {
     FakeDialogs fake;

@@ -1,6 +1,8 @@
 #include "core/uActionList.h"
 #include "core/uFlowToolBar.h"
 #include "core/uFraModuleBase.h"
+#include "platform/error/UserError.h"
+#include "tests/support/FakeDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -119,14 +121,16 @@ TEST(ModuleBase, GuardSwitchesKeysOffAndOnAroundAModalWindow)
     EXPECT_EQ(states, QList<int>({0, 1}));
 }
 
-TEST(ModuleBase, GuardReportsTheOriginalErrorWhenTheHandlerFailsToo)
+TEST(ModuleBase, GuardNeverThrowsFromItsEnd)
 {
+    FakeDialogs dialogs;
     QList<int> states;
     auto raise = [&](int s) {
         states.append(s);
         if (s == 1)
-            throw std::logic_error("handler");
+            throw UserError(QStringLiteral("快捷键无法恢复"));
     };
+    // The error already leaving the scope is the one that comes through.
     try {
         TCaptureStateGuard guard(raise);
         throw std::runtime_error("first");
@@ -134,6 +138,9 @@ TEST(ModuleBase, GuardReportsTheOriginalErrorWhenTheHandlerFailsToo)
         EXPECT_STREQ(e.what(), "first");
     }
     EXPECT_EQ(states, QList<int>({0, 1}));
-    // Without an error in flight the handler's own error comes through.
-    EXPECT_THROW({ TCaptureStateGuard guard(raise); }, std::logic_error);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    // Without an error in flight the switch-on error is shown, not thrown.
+    EXPECT_NO_THROW({ TCaptureStateGuard guard(raise); });
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("快捷键无法恢复"));
 }

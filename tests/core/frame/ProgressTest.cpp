@@ -1,7 +1,9 @@
 #include "core/uPublic_Progress.h"
 
 #include <QApplication>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -77,4 +79,35 @@ TEST(Progress, RepaintsWhileWorkRunsButTakesNoClicks)
     QApplication::processEvents();
     // Nothing held back fires once the work is done.
     EXPECT_EQ(clicks, 1);
+}
+
+TEST(Progress, PendingMessagesRunBeforeTheWindowChangesAndItShowsCentredOnItsOwner)
+{
+    QWidget owner;
+    owner.setGeometry(100, 80, 900, 600);
+    owner.show();
+    TfrmPublic_Progress progress(&owner);
+    progress.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+    EXPECT_EQ(progress.geometry().center(), owner.geometry().center());
+
+    // A message already waiting sees the window as it was before the change.
+    QString seen;
+    QTimer::singleShot(0, [&] { seen = progress.hint(); });
+    progress.init(QStringLiteral("新的提示"), 4);
+    EXPECT_EQ(seen, QString());
+    QTimer::singleShot(0, [&] { seen = QString::number(progress.position()); });
+    progress.StepIt();
+    EXPECT_EQ(seen, QStringLiteral("0"));
+    EXPECT_EQ(progress.position(), 1);
+
+    // The bar's marker stands at the peak.
+    progress.StepIt();
+    progress.StepIt();
+    const QImage bar = progress.findChild<QProgressBar*>()->grab().toImage();
+    const int x = (bar.width() - 3) * 3 / 4 + 1;
+    const QColor marker = progress.palette().color(QPalette::WindowText);
+    EXPECT_EQ(QColor(bar.pixel(x, bar.height() / 2)), marker);
+    EXPECT_NE(QColor(bar.pixel(x + 6, bar.height() / 2)), marker);
+    progress.hide();
 }

@@ -134,7 +134,7 @@ TEST_F(GridHelpers, HeaderClickTicksAllThenUnticksAll)
     QSignalSpy clicked(grid, &TGridView::tickHeaderClicked);
     QObject::connect(grid, &TGridView::tickHeaderClicked, [this]() { ToggleCheckColumn(grid, Tick); });
     view->sortByColumn(Text, Qt::AscendingOrder);
-    const QStringList order = GetCheckedValues(grid, Tick, Id, 0, false);
+    const QStringList order = GetCheckedValues(grid, Tick, Id, 0);
     EXPECT_EQ(grid->headerImage(), 1);
 
     QHeaderView* header = view->horizontalHeader();
@@ -144,7 +144,7 @@ TEST_F(GridHelpers, HeaderClickTicksAllThenUnticksAll)
     EXPECT_EQ(tickedIds().size(), 5);
     EXPECT_EQ(grid->headerImage(), 0);
     // The tick column is not sortable: the rows keep their order.
-    EXPECT_EQ(GetCheckedValues(grid, Tick, Id, 0, false), order);
+    EXPECT_EQ(GetCheckedValues(grid, Tick, Id, 0), order);
     EXPECT_EQ(header->sortIndicatorSection(), Text);
 
     ToggleCheckColumn(grid, Tick);
@@ -186,24 +186,22 @@ TEST_F(GridHelpers, CheckedValuesFollowTheDisplayOrderOfVisibleRows)
         const char* name;
         int valueColumn;
         int onlyChecked;
-        bool quoted;
         QStringList expected;
     };
     const Case cases[] = {
         // 'c' is ticked but filtered out; 'd' is ticked but has no text.
-        {"ticked texts", Text, 1, false, {QStringLiteral("it's"), QStringLiteral("apple")}},
-        {"ticked texts quoted", Text, 1, true, {QStringLiteral("'it''s'"), QStringLiteral("'apple'")}},
-        {"ticked ids quoted", Id, 1, true, {QStringLiteral("'d'"), QStringLiteral("'b'"), QStringLiteral("'a'")}},
-        {"every visible row", Text, 0, false, {QString(), QStringLiteral("it's"), QStringLiteral("banana"), QStringLiteral("apple")}},
-        {"every visible level", Lvl, 2, false, {QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("1000"), QStringLiteral("1")}},
+        {"ticked texts", Text, 1, {QStringLiteral("it's"), QStringLiteral("apple")}},
+        {"ticked ids", Id, 1, {QStringLiteral("d"), QStringLiteral("b"), QStringLiteral("a")}},
+        {"every visible row", Text, 0, {QString(), QStringLiteral("it's"), QStringLiteral("banana"), QStringLiteral("apple")}},
+        {"every visible level", Lvl, 2, {QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("1000"), QStringLiteral("1")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(GetCheckedValues(grid, Tick, c.valueColumn, c.onlyChecked, c.quoted), c.expected);
+        EXPECT_EQ(GetCheckedValues(grid, Tick, c.valueColumn, c.onlyChecked), c.expected);
     }
 
     SetCheckColumn(grid, Tick, false);
-    EXPECT_TRUE(GetCheckedValues(grid, Tick, Id, 1, true).isEmpty());
+    EXPECT_TRUE(GetCheckedValues(grid, Tick, Id, 1).isEmpty());
 }
 
 TEST_F(GridHelpers, SetCheckColumnWithKeysTicksMatchingRecordsEvenWhenHidden)
@@ -323,21 +321,20 @@ TEST_F(GridHelpers, AFailedDeleteKeepsEveryRowAndTick)
 TEST_F(GridHelpers, TheTickColumnIsRequiredWhereTicksAreRead)
 {
     EXPECT_THROW(SetCheckColumn(grid, Id, true), std::invalid_argument);
-    EXPECT_THROW(GetCheckedValues(grid, Lvl, Id, 1, false), std::invalid_argument);
-    EXPECT_THROW(GetCheckedValues(grid, Tick, Tick, 0, false), std::invalid_argument);
+    EXPECT_THROW(GetCheckedValues(grid, Lvl, Id, 1), std::invalid_argument);
+    EXPECT_THROW(GetCheckedValues(grid, Tick, Tick, 0), std::invalid_argument);
 }
 
 TEST_F(GridHelpers, DataSetColumnToListWalksEveryRecord)
 {
     dataset->setRecNo(2);
-    EXPECT_EQ(DataSetColumnToList(*dataset, QStringLiteral("OTEXT"), false),
+    EXPECT_EQ(DataSetColumnToList(*dataset, QStringLiteral("OTEXT")),
               QStringList({QStringLiteral("apple"), QStringLiteral("it's"), QStringLiteral("cherry"), QString(),
                            QStringLiteral("banana")}));
     EXPECT_TRUE(dataset->eof());
-    EXPECT_EQ(DataSetColumnToList(*dataset, QStringLiteral("oText"), true).at(1), QStringLiteral("'it''s'"));
 
     Dataset empty(&connection);
     empty.setSql(QStringLiteral("select id from tb_item where id is null"));
     empty.open();
-    EXPECT_TRUE(DataSetColumnToList(empty, QStringLiteral("id"), true).isEmpty());
+    EXPECT_TRUE(DataSetColumnToList(empty, QStringLiteral("id")).isEmpty());
 }

@@ -192,6 +192,60 @@ TEST_F(DatasetTest, EditPostWritesChangedFieldsByKey)
     EXPECT_EQ(stored(QStringLiteral("2"), QStringLiteral("edits")).toLongLong(), 2);
 }
 
+TEST_F(DatasetTest, LocateByKeyFollowsEveryChangeOfTheRows)
+{
+    // After each change of the rows every key is found where a walk over the
+    // rows finds it.
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (const char* id : {"0", "1", "2", "3", "4", "5", "10", "99"}) {
+            int walked = -1;
+            for (int r = 0; r < ds.recordCount() && walked < 0; ++r) {
+                if (ds.valueAt(r, QStringLiteral("id")).toString() == QLatin1String(id))
+                    walked = r;
+            }
+            const int from = ds.recNo();
+            const bool found = ds.locate(QStringLiteral("ID"), QString::fromLatin1(id));
+            EXPECT_EQ(found, walked >= 0) << id;
+            EXPECT_EQ(ds.recNo(), found ? walked : from) << id;
+        }
+    };
+    check("open");
+    EXPECT_TRUE(ds.locate(QStringLiteral("id"), 3)); // an integer finds the text "3"
+    EXPECT_EQ(ds.text(QStringLiteral("name")), QStringLiteral("c"));
+
+    ds.setRecNo(0);
+    ds.edit();
+    ds.setValue(QStringLiteral("id"), QStringLiteral("10"));
+    ds.post();
+    check("key changed by a post");
+
+    ds.append();
+    ds.setValue(QStringLiteral("id"), QStringLiteral("5"));
+    ds.post();
+    check("row appended");
+
+    ds.append();
+    ds.cancel();
+    check("append cancelled");
+
+    ASSERT_TRUE(ds.locate(QStringLiteral("id"), QStringLiteral("2")));
+    ds.deleteRecord();
+    check("row deleted");
+
+    t.db.exec(QStringLiteral("insert into tb_item (id, name) values ('0', 'aa')"));
+    ds.refresh();
+    check("refreshed");
+
+    // Another key field is indexed in its turn; the first of equal values wins.
+    ds.setKeyField(QStringLiteral("note"));
+    ASSERT_TRUE(ds.locate(QStringLiteral("note"), QStringLiteral("three")));
+    EXPECT_EQ(ds.text(QStringLiteral("id")), QStringLiteral("3"));
+    EXPECT_TRUE(ds.locate(QStringLiteral("note"), QStringLiteral("IT'S ONE"), Qt::CaseInsensitive));
+    EXPECT_EQ(ds.text(QStringLiteral("id")), QStringLiteral("10"));
+    EXPECT_FALSE(ds.locate(QStringLiteral("note"), QStringLiteral("IT'S ONE")));
+}
+
 TEST_F(DatasetTest, ChangingTheKeyUpdatesTheRowItWasReadFrom)
 {
     ds.setRecNo(0);

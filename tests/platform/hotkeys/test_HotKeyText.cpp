@@ -72,6 +72,10 @@ QStringList everyKeyName()
         names << QString(QChar(c));
     for (int n = 1; n <= 24; ++n)
         names << QStringLiteral("F%1").arg(n);
+    names << "Pause" << ";" << "=" << "," << "-" << "." << "/" << "`" << "[" << "\\" << "]" << "'";
+    for (int n = 0; n <= 9; ++n)
+        names << QStringLiteral("Num %1").arg(n);
+    names << "Num *" << "Num +" << "Num -" << "Num Del" << "Num /" << "Num Enter";
     return names;
 }
 
@@ -85,9 +89,20 @@ TEST(HotKeyText, EveryKeyNameRoundTripsAndCanBeGrabbed)
             ASSERT_TRUE(key.isValid());
             EXPECT_EQ(hotKeyText(key), text);
             EXPECT_EQ(parseHotKey(text.toLower()), key);
-            EXPECT_NE(x11KeySym(key.key), 0u);
+            EXPECT_NE(key.keypad ? x11KeypadKeySym(key.key) : x11KeySym(key.key), 0u);
         }
     }
+}
+
+TEST(HotKeyText, KeysOfTheNumericPadAreTheirOwn)
+{
+    EXPECT_NE(parseHotKey(QStringLiteral("Num 5")), parseHotKey(QStringLiteral("5")));
+    EXPECT_NE(parseHotKey(QStringLiteral("Ctrl+Num -")), parseHotKey(QStringLiteral("Ctrl+-")));
+    EXPECT_EQ(hotKeyText({Qt::Key_5, Qt::ControlModifier, true}), QStringLiteral("Ctrl+Num 5"));
+    EXPECT_EQ(x11KeypadKeySym(Qt::Key_5), quint32(XK_KP_5));
+    EXPECT_EQ(x11KeypadKeySym(Qt::Key_Delete), quint32(XK_KP_Decimal));
+    // A key the pad does not have is none.
+    EXPECT_EQ(hotKeyText({Qt::Key_A, {}, true}), QString());
 }
 
 TEST(HotKeyText, KeysWithoutANameWriteNothing)

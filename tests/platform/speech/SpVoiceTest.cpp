@@ -52,6 +52,26 @@ protected:
 
 } // namespace
 
+TEST_F(SpVoiceTest, RateAndVolumeOutsideTheRangeAreRefusedAndTheOldValueStays)
+{
+    auto voice = liveVoice();
+    ASSERT_TRUE(voice->SetRate(-10));
+    ASSERT_TRUE(voice->SetVolume(0));
+    struct Case {
+        int rate, volume;
+    };
+    for (const Case c : {Case{-11, -1}, Case{11, 101}, Case{1000, 1000}}) {
+        EXPECT_FALSE(voice->SetRate(c.rate));
+        EXPECT_FALSE(voice->SetVolume(c.volume));
+        EXPECT_EQ(voice->GetRate(), -10);
+        EXPECT_EQ(voice->GetVolume(), 0);
+    }
+    EXPECT_TRUE(voice->SetRate(10));
+    EXPECT_TRUE(voice->SetVolume(100));
+    EXPECT_EQ(voice->GetRate(), 10);
+    EXPECT_EQ(voice->GetVolume(), 100);
+}
+
 TEST_F(SpVoiceTest, SpeaksInQueueOrderWithExactSilencesAndTheSettingsOfQueueTime)
 {
     auto shared = liveVoice();

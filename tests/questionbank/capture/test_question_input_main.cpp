@@ -6,6 +6,7 @@
 #include "questionbank/uQuestionSpell.h"
 #include "questionbank/uRveActions.h"
 #include "questionbank/uSaveOptions.h"
+#include "app/uModules.h"
 #include "app/uTileControl.h"
 #include "app/uTolvarnMain.h"
 
@@ -21,6 +22,7 @@ protected:
     {
         QuestionBankFixture::SetUp();
         window = std::make_unique<TfrmTolvarnMain>();
+        CreateModules(*window);
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

@@ -1,0 +1,158 @@
+#include "core/uSkin.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QWidget>
+
+QPalette SkinPalette(const QString& sheet, const QPalette& standard)
+{
+    static const QRegularExpression line(QStringLiteral(R"(palette:([^*]*)\*/)"));
+    const QRegularExpressionMatch found = line.match(sheet);
+    QPalette palette = standard;
+    if (!found.hasMatch())
+        return palette;
+    static const QHash<QString, QPalette::ColorRole> roles{
+        {QStringLiteral("window"), QPalette::Window},
+        {QStringLiteral("windowText"), QPalette::WindowText},
+        {QStringLiteral("base"), QPalette::Base},
+        {QStringLiteral("alternateBase"), QPalette::AlternateBase},
+        {QStringLiteral("text"), QPalette::Text},
+        {QStringLiteral("button"), QPalette::Button},
+        {QStringLiteral("buttonText"), QPalette::ButtonText},
+        {QStringLiteral("brightText"), QPalette::BrightText},
+        {QStringLiteral("highlight"), QPalette::Highlight},
+        {QStringLiteral("highlightedText"), QPalette::HighlightedText},
+        {QStringLiteral("toolTipBase"), QPalette::ToolTipBase},
+        {QStringLiteral("toolTipText"), QPalette::ToolTipText},
+        {QStringLiteral("placeholderText"), QPalette::PlaceholderText},
+        {QStringLiteral("link"), QPalette::Link},
+        {QStringLiteral("light"), QPalette::Light},
+        {QStringLiteral("midlight"), QPalette::Midlight},
+        {QStringLiteral("mid"), QPalette::Mid},
+        {QStringLiteral("dark"), QPalette::Dark},
+        {QStringLiteral("shadow"), QPalette::Shadow},
+    };
+    for (const QString& entry : found.captured(1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = entry.section(QLatin1Char('='), 0, 0).trimmed();
+        const QColor colour(entry.section(QLatin1Char('='), 1).trimmed());
+        if (!colour.isValid())
+            continue;
+        if (name == QLatin1String("disabledText")) {
+            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                palette.setColor(QPalette::Disabled, role, colour);
+        } else if (roles.contains(name)) {
+            const QPalette::ColorRole role = roles.value(name);
+            palette.setColor(QPalette::Active, role, colour);
+            palette.setColor(QPalette::Inactive, role, colour);
+            if (role != QPalette::WindowText && role != QPalette::Text && role != QPalette::ButtonText)
+                palette.setColor(QPalette::Disabled, role, colour);
+        }
+    }
+    return palette;
+}
+
+namespace {
+
+void collect(QWidget* widget, QList<QPair<QPointer<QWidget>, QFont>>& fonts)
+{
+    if (!widget->isWindow())
+        fonts.append({widget, widget->font()});
+    for (QObject* child : widget->children()) {
+        if (auto* w = qobject_cast<QWidget*>(child))
+            collect(w, fonts);
+    }
+}
+
+} // namespace
+
+void SetApplicationSkin(QApplication& app, const QString& sheet)
+{
+    const bool replacing = !app.styleSheet().isEmpty();
+    // Parents before children, so a restored font reaches a child as it did.
+    QList<QPair<QPointer<QWidget>, QFont>> fonts;
+    if (replacing) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            collect(top, fonts);
+    }
+    app.setPalette(SkinPalette(sheet, app.style()->standardPalette()));
+    app.setStyleSheet(sheet);
+    if (!replacing)
+        return;
+    // The new sheet reaches the widgets through posted events, which reset the
+    // fonts once more: restore them now and again once those have run.
+    const auto restore = [fonts] {
+        for (const auto& [widget, font] : fonts) {
+            if (widget && widget->font() != font)
+                widget->setFont(font);
+        }
+    };
+    restore();
+    QTimer::singleShot(0, &app, restore);
+}
+
+namespace {
+
+// A round badge in a tile colour with a white sign, as the tiles draw theirs.
+QPixmap badge(const QColor& colour, const QString& sign, int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(qRound(size * 0.62));
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, sign);
+    return pixmap;
+}
+
+QIcon badgeIcon(const QColor& colour, const QString& sign)
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64})
+        icon.addPixmap(badge(colour, sign, size));
+    return icon;
+}
+
+} // namespace
+
+TProgramStyle::TProgramStyle()
+    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+{
+}
+
+QIcon TProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
+{
+    switch (icon) {
+    case SP_MessageBoxInformation:
+        return badgeIcon(QColor(0x2d, 0x89, 0xef), QStringLiteral("i"));
+    case SP_MessageBoxWarning:
+        return badgeIcon(QColor(0xe3, 0xa2, 0x1a), QStringLiteral("!"));
+    case SP_MessageBoxCritical:
+        return badgeIcon(QColor(0xc4, 0x2b, 0x1c), QStringLiteral("×"));
+    case SP_MessageBoxQuestion:
+        return badgeIcon(QColor(0x00, 0xab, 0xa9), QStringLiteral("?"));
+    default:
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+}
+
+int TProgramStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+    QStyleHintReturn* returnData) const
+{
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+        return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
