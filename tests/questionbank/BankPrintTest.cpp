@@ -73,6 +73,7 @@ protected:
         IniOptions->ConstCurFenLeiID = DefaultCategoryId;
         IniOptions->ConstCurMuLuID = DefaultDirectoryId;
         openModule();
+        dialogs.messages.clear(); // what start-up had to say
     }
     void TearDown() override
     {
@@ -223,4 +224,17 @@ TEST_F(BankPrintTest, LayoutKeepsBothPrintOptions)
     module.reset();
     openModule();
     EXPECT_EQ(module->baritemPrintRange->EditValue(), 0);
+}
+
+TEST_F(BankPrintTest, AFailureWhileFillingThePreviewTurnsTheCaptureKeysBackOn)
+{
+    // The list is loaded and previewed; the table then goes away under it.
+    QApplication::processEvents();
+    exec("alter table tb_question rename to tb_question_gone");
+    EXPECT_EQ(print(), QString());
+    EXPECT_EQ(states, (QList<int>{0, 1}));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].icon, DialogService::Icon::Error);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    exec("alter table tb_question_gone rename to tb_question");
 }
