@@ -2,9 +2,7 @@
 
 #include "core/uDMMain.h"
 #include "core/uFlowToolBar.h"
-#include "core/uGridView.h"
 #include "core/uIniOptions.h"
-#include "core/uTickColumnModel.h"
 #include "docexport/uFraModuleExportLocal.h"
 #include "docexport/uPrintPreview.h"
 #include "docexport/ufraRTFDoc.h"
@@ -73,7 +71,6 @@ protected:
         IniOptions->ConstCurFenLeiID = DefaultCategoryId;
         IniOptions->ConstCurMuLuID = DefaultDirectoryId;
         openModule();
-        dialogs.messages.clear(); // what start-up had to say
     }
     void TearDown() override
     {
@@ -82,25 +79,11 @@ protected:
     }
     void openModule()
     {
-        module = std::make_unique<TfraModuleQuestionBank>();
-        module->resize(1200, 800);
-        module->InitModuleLayout();
-        module->GetData();
-        module->show();
+        module = OpenBankModule();
         list = module->fraBankList;
-        connect();
-    }
-    void connect()
-    {
         QObject::connect(module.get(), &TfraModuleBase::OnChangeCaptureState, [this](int s) { states.append(s); });
     }
-    void tick(const char* id)
-    {
-        Dataset* q = dmMain->qryQuestion;
-        for (int r = 0; r < q->recordCount(); ++r)
-            if (q->valueAt(r, "id").toString() == QLatin1String(id))
-                list->bandViewTiMuList->tickModel()->setTicked(r, true);
-    }
+    void tick(const char* id) { TickQuestion(list, QLatin1String(id)); }
     QString number(const char* id) { return scalar("select rowid from tb_question where id=?", {id}).toString(); }
 
     // Prints, and gives the preview's text, or an empty text when no preview
