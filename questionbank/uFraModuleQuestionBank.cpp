@@ -10,14 +10,20 @@
 #include "core/uIniOptions.h"
 #include "core/uPropertyStore.h"
 #include "core/uWinPublic.h"
+#include "docexport/uFraModuleExportLocal.h"
+#include "docexport/uPrintPreview.h"
+#include "docexport/ufraRTFDoc.h"
 #include "platform/db/SqlTransaction.h"
 #include "questionbank/uBankBatch.h"
+#include "questionbank/uBankPrint.h"
+#include "questionbank/uBarOptionGroup.h"
 #include "questionbank/uBatch_ChangeProperties.h"
 #include "questionbank/uFraBankList.h"
 #include "questionbank/uFraBankNav.h"
 #include "questionbank/uPaneSize.h"
 #include "questionbank/uSaveOptionsApi.h"
 
+#include <QJsonValue>
 #include <QMenu>
 #include <optional>
 #include <QSplitter>
@@ -37,6 +43,7 @@ TfraModuleQuestionBank::TfraModuleQuestionBank(QWidget* parent)
     pnlList->setObjectName(QStringLiteral("pnlList"));
     moduleLayout()->addWidget(splitNav, 1);
 
+    CreatePrintItems();
     pmBatch = new QMenu(QStringLiteral("批量处理勾选题目"), this);
     const char* const batchTexts[] = {"批量编辑",     "批量删除",     "批量更改目录",   "批量更改相关属性",
                                       "批量提升层级", "批量降低层级", "批量添加到试卷", "批量从试卷中移除"};
@@ -94,6 +101,7 @@ void TfraModuleQuestionBank::InitModuleLayout()
     propertiesStoreBank->setStorageName(AppPath + QStringLiteral("LayoutQuestionBank"));
     propertiesStoreBank->setActive(true);
     m_navWidth->addTo(propertiesStoreBank, QStringLiteral("pnlNav.Width"));
+    AddPrintOptionsToLayout();
     propertiesStoreBank->restore();
 }
 
@@ -206,4 +214,59 @@ void TfraModuleQuestionBank::actBatchExecute(QAction* Sender)
     default:
         break;
     }
+}
+
+void TfraModuleQuestionBank::CreatePrintItems()
+{
+    baritemPrintContent = new TBarCheckGroup(QStringLiteral("打印内容"),
+        {QStringLiteral("题目"), QStringLiteral("答案"), QStringLiteral("附加")}, 3, barModuleBase);
+    baritemPrintContent->setObjectName(QStringLiteral("baritemPrintContent"));
+    baritemPrintContent->SetEditValue(QStringLiteral("0,1,2"));
+    baritemPrintRange = new TBarRadioGroup(QStringLiteral("打印范围"), {QStringLiteral("全部"), QStringLiteral("勾选")}, 2,
+        barModuleBase);
+    baritemPrintRange->setObjectName(QStringLiteral("baritemPrintRange"));
+    baritemPrintRange->SetEditValue(0);
+    actBank_Print = actlstModule->addAction(QStringLiteral("actBank_Print"), QStringLiteral("打印输出"));
+    connect(actBank_Print, &QAction::triggered, this, [this] { RunGuarded([this] { PrintPreview(); }); });
+
+    barModuleBase->addWidget(baritemPrintContent);
+    barModuleBase->addSeparator();
+    barModuleBase->addWidget(baritemPrintRange);
+    barModuleBase->addSeparator();
+    barModuleBase->addAction(actBank_Print);
+    barModuleBase->addSeparator();
+}
+
+void TfraModuleQuestionBank::AddPrintOptionsToLayout()
+{
+    propertiesStoreBank->addValue(
+        QStringLiteral("baritemPrintContent.EditValue"), [this] { return QJsonValue(baritemPrintContent->EditValue()); },
+        [this](const QJsonValue& value) {
+            if (value.isString())
+                baritemPrintContent->SetEditValue(value.toString());
+        });
+    propertiesStoreBank->addValue(
+        QStringLiteral("baritemPrintRange.EditValue"), [this] { return QJsonValue(baritemPrintRange->EditValue()); },
+        [this](const QJsonValue& value) { baritemPrintRange->SetEditValue(value.toInt(-1)); });
+}
+
+void TfraModuleQuestionBank::PrintPreview()
+{
+    TGridView* grid = fraBankList->bandViewTiMuList;
+    const int range = baritemPrintRange->EditValue() == 1 ? 1 : 0;
+    // The document frame binds the ids as values, so they stay unquoted.
+    const QStringList ids =
+        GetCheckedValues(grid, fraBankList->grdColSel_TiMu, grid->columnOfField(QStringLiteral("id")), range);
+    if (ids.isEmpty())
+        return;
+    const TExportOptions options = BankPrintOptions(baritemPrintContent->EditValue());
+    if (options == 0) {
+        ShowWarning(QStringLiteral("请指定要输出的内容！（题目、答案、附加内容？）"));
+        return;
+    }
+    // The capture keys stay off until the preview is gone.
+    TCaptureStateGuard captureOff(this);
+    TfrmPrintPreview preview(this);
+    fraModuleExportLocal->CreateRTFDoc()->DisplayQuestions(ids, options);
+    preview.exec();
 }

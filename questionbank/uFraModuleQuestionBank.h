@@ -7,15 +7,17 @@
 class QAction;
 class QMenu;
 class QSplitter;
+class TBarCheckGroup;
+class TBarRadioGroup;
 class TPaneSize;
 class TPropertyStore;
 class TfraBankList;
 class TfraBankNav;
 
 // The module of the tile "错题库": the navigation beside the question list,
-// and the batch actions on the ticked questions (edit, delete, change
-// directory, change properties, raise or lower the level, add to or remove
-// from a test paper).
+// printing of the listed or ticked questions, and the batch actions on the
+// ticked questions (edit, delete, change directory, change properties, raise
+// or lower the level, add to or remove from a test paper).
 class TfraModuleQuestionBank : public TfraModuleBase {
     Q_OBJECT
 public:
@@ -34,6 +36,13 @@ public:
     void actQues_SaveExecute();
     void ListEditQuestions(const QStringList& ids);
 
+    // "打印输出": the questions of the chosen range with the chosen documents,
+    // in the order shown, in the modal print preview.
+    void PrintPreview();
+    TBarCheckGroup* baritemPrintContent;
+    TBarRadioGroup* baritemPrintRange;
+    QAction* actBank_Print;
+
     QWidget* pnlNav;
     QSplitter* splitNav;
     QWidget* pnlList;
@@ -49,6 +58,8 @@ signals:
     void OnEditQuestions(const QStringList& ids);
 
 private:
+    void CreatePrintItems();
+    void AddPrintOptionsToLayout();
     QStringList checkedIds() const;
     TPaneSize* m_navWidth = nullptr;
 };

@@ -44,11 +44,7 @@ protected:
         }
         IniOptions->ConstCurFenLeiID = DefaultCategoryId;
         IniOptions->ConstCurMuLuID = DefaultDirectoryId;
-        module = std::make_unique<TfraModuleQuestionBank>();
-        module->resize(1200, 800);
-        module->InitModuleLayout();
-        module->GetData();
-        module->show();
+        module = OpenBankModule();
         list = module->fraBankList;
     }
     void TearDown() override
@@ -56,13 +52,7 @@ protected:
         module.reset();
         QuestionBankFixture::TearDown();
     }
-    void tick(const char* id)
-    {
-        Dataset* q = dmMain->qryQuestion;
-        for (int r = 0; r < q->recordCount(); ++r)
-            if (q->valueAt(r, "id").toString() == QLatin1String(id))
-                list->bandViewTiMuList->tickModel()->setTicked(r, true);
-    }
+    void tick(const char* id) { TickQuestion(list, QLatin1String(id)); }
     std::unique_ptr<TfraModuleQuestionBank> module;
     TfraBankList* list = nullptr;
 };

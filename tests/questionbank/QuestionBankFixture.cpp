@@ -2,7 +2,12 @@
 
 #include "platform/db/SqlConnection.h"
 #include "core/uDMMain.h"
+#include "core/uGridView.h"
 #include "core/uIniOptions.h"
+#include "core/uTickColumnModel.h"
+#include "platform/db/Dataset.h"
+#include "questionbank/uFraBankList.h"
+#include "questionbank/uFraModuleQuestionBank.h"
 
 #include <QFile>
 
@@ -35,4 +40,22 @@ void QuestionBankFixture::exec(const QString& sql, const QVariantList& params)
 QVariant QuestionBankFixture::scalar(const QString& sql, const QVariantList& params)
 {
     return dmMain->conMain.scalar(sql, params);
+}
+
+std::unique_ptr<TfraModuleQuestionBank> OpenBankModule()
+{
+    auto module = std::make_unique<TfraModuleQuestionBank>();
+    module->resize(1200, 800);
+    module->InitModuleLayout();
+    module->GetData();
+    module->show();
+    return module;
+}
+
+void TickQuestion(TfraBankList* list, const QString& id)
+{
+    Dataset* q = dmMain->qryQuestion;
+    for (int r = 0; r < q->recordCount(); ++r)
+        if (q->valueAt(r, "id").toString() == id)
+            list->bandViewTiMuList->tickModel()->setTicked(r, true);
 }

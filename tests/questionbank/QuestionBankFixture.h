@@ -8,6 +8,10 @@
 #include <QVariantList>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+
+class TfraBankList;
+class TfraModuleQuestionBank;
 
 // Records the default text offered by each input box as well.
 class RecordingDialogs : public FakeDialogs {
@@ -47,6 +51,11 @@ void whenModal(std::function<void(T*)> answer)
         answer(dialog);
     });
 }
+
+// The bank module set up as the main window does it, loaded and shown.
+std::unique_ptr<TfraModuleQuestionBank> OpenBankModule();
+// Ticks the listed question with that id.
+void TickQuestion(TfraBankList* list, const QString& id);
 
 inline constexpr char DefaultCategoryId[] = "20141229205825551E56C34978B1A4";
 inline constexpr char DefaultDirectoryId[] = "2014122920582694337632E88512C4";
