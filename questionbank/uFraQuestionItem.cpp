@@ -1,5 +1,7 @@
 #include "questionbank/uFraQuestionItem.h"
 
+#include "questionbank/uEditImages.h"
+
 #include "platform/db/Dataset.h"
 #include "platform/richtext/RichEditor.h"
 #include "platform/spell/SpellChecker.h"
@@ -377,6 +379,8 @@ void TfraQuestionItem::EditImages(RichEditor* rve)
     TCaptureStateGuard captureOff([this](int iState) { emit OnItemChangeCaptureState(iState); });
     if (imageEditor())
         imageEditor()(this, rve);
+    else
+        ShowEditImages(this, rve);
     rve->verticalScrollBar()->setValue(0);
 }
 

@@ -244,6 +244,16 @@ TVectorObject* TPictureModel::Object(int handle)
     return nullptr;
 }
 
+void TPictureModel::SetObjectText(int handle, const QString& text)
+{
+    TVectorObject* o = Object(handle);
+    if (!o || o->text == text)
+        return;
+    SaveUndo();
+    Object(handle)->text = text;
+    Touch();
+}
+
 void TPictureModel::SelectObjects(const QList<int>& handles)
 {
     m_selected.clear();

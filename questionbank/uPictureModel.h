@@ -103,6 +103,7 @@ public:
     void SetSelectedObjectsPen(const QColor& colour);
     void SetSelectedObjectsPenWidth(int width);
     TVectorObject* Object(int handle);
+    void SetObjectText(int handle, const QString& text); // undoable
 
     // --- layers
     int AddPictureLayer(const QImage& img, QPoint pos = {});
