@@ -71,11 +71,15 @@ TfrmRotateOptions::TfrmRotateOptions(QWidget* parent)
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnPreview, &QPushButton::clicked, this, [this] {
-        m_preview = RotateEnlarged(m_preview, RotateDegree(), Qt::black);
+        // The sum of all previews, turned from the original in one step: no
+        // blur and no growing canvas from turning a turned picture again.
+        m_previewAngle += RotateDegree();
+        m_preview = RotateEnlarged(imgO, m_previewAngle, Qt::black);
         showPreview();
     });
     connect(btnReset, &QPushButton::clicked, this, [this] {
         m_preview = imgO;
+        m_previewAngle = 0;
         showPreview();
         spinEdtDegree->setValue(2);
         spinEdtDegree->setFocus();
@@ -89,6 +93,7 @@ void TfrmRotateOptions::SetPicture(const QImage& img)
 {
     imgO = img;
     m_preview = img;
+    m_previewAngle = 0;
     showPreview();
 }
 

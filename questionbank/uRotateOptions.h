@@ -33,4 +33,5 @@ private:
     QLabel* imgPreview;
     QImage imgO;
     QImage m_preview;
+    int m_previewAngle = 0;
 };
