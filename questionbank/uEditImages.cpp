@@ -1,5 +1,6 @@
 #include "questionbank/uEditImages.h"
 
+#include "core/uFlowToolBar.h"
 #include "core/uGuard.h"
 #include "core/uIniOptions.h"
 #include "core/uPublic_Progress.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,7 +30,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -56,6 +57,7 @@ QSpinBox* spin(QWidget* parent, const char* name, int lo, int hi)
     auto* s = new QSpinBox(parent);
     s->setObjectName(QLatin1String(name));
     s->setRange(lo, hi);
+    s->setMinimumWidth(42); // the panel is narrow; four digits still show
     return s;
 }
 
@@ -81,12 +83,18 @@ TfrmEditImages::TfrmEditImages(QWidget* owner)
     if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
 
-    auto* bar = new QToolBar(QStringLiteral("窗口工具栏"), this);
+    auto* bar = new TFlowToolBar(QStringLiteral("窗口工具栏"), this);
     bar->setObjectName(QStringLiteral("barMgrImagesBar1"));
-    QAction* actSave = bar->addAction(QStringLiteral("保存修改"));
+    auto* actSave = new QAction(QStringLiteral("保存修改"), this);
     actSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    QAction* actSaveExit = bar->addAction(QStringLiteral("保存并关闭"));
-    QAction* actSaveAs = bar->addAction(QStringLiteral("另存当前图片"));
+    auto* actSaveExit = new QAction(QStringLiteral("保存并关闭"), this);
+    auto* actSaveAs = new QAction(QStringLiteral("另存当前图片"), this);
+    bar->addAction(actSave);
+    bar->addSeparator();
+    bar->addAction(actSaveExit);
+    bar->addSeparator();
+    bar->addAction(actSaveAs);
+    bar->addSeparator();
     baritemLefthand = new QCheckBox(QStringLiteral("左手用户"), bar);
     baritemLefthand->setToolTip(QStringLiteral("将工具栏停靠到左边"));
     bar->addWidget(baritemLefthand);
@@ -116,7 +124,14 @@ TfrmEditImages::TfrmEditImages(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(bar);
+    // The skins give the module toolbars their ground through this container.
+    auto* barDock = new QWidget(this);
+    barDock->setObjectName(QStringLiteral("barDockCtrlModule"));
+    barDock->setAttribute(Qt::WA_StyledBackground);
+    auto* dockLayout = new QVBoxLayout(barDock);
+    dockLayout->setContentsMargins(0, 0, 0, 0);
+    dockLayout->addWidget(bar);
+    layout->addWidget(barDock);
     layout->addWidget(m_body, 1);
 
     spinEdtFontSize->setValue(IniOptions->ConstFontSize);
@@ -170,23 +185,24 @@ void TfrmEditImages::buildToolPanel()
     colorEdtLine = new QPushButton(loCtrlTool);
     colorEdtLine->setObjectName(QStringLiteral("colorEdtLine"));
 
-    auto label = [this](const char* t) { return new QLabel(QString::fromUtf8(t), loCtrlTool); };
+    // Four columns: a button takes two, a labelled field one each.
+    auto label = [this](const char* t) {
+        auto* l = new QLabel(QString::fromUtf8(t), loCtrlTool);
+        QFont f = l->font();
+        f.setPixelSize(14);
+        l->setMinimumWidth(QFontMetrics(f).horizontalAdvance(l->text()) + 6);
+        return l;
+    };
     int row = 0;
     auto pair = [&](QWidget* a, QWidget* b) {
-        grid->addWidget(a, row, 0);
+        grid->addWidget(a, row, 0, 1, b ? 2 : 4);
         if (b)
-            grid->addWidget(b, row, 1);
-        else
-            grid->addWidget(a, row, 0, 1, 2);
+            grid->addWidget(b, row, 2, 1, 2);
         ++row;
     };
-    auto labelled = [&](const char* t, QWidget* w) {
-        auto* box = new QWidget(loCtrlTool);
-        auto* h = new QHBoxLayout(box);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(label(t));
-        h->addWidget(w, 1);
-        return box;
+    auto labelled = [&](const char* t, QWidget* w, int column = 0, int span = 3) {
+        grid->addWidget(label(t), row, column);
+        grid->addWidget(w, row, column + 1, 1, span);
     };
     pair(m_toolButtons[PiaoBaiAll], m_toolButtons[DrawRect]);
     pair(m_toolButtons[Eraser], m_toolButtons[Crop]);
@@ -194,19 +210,32 @@ void TfrmEditImages::buildToolPanel()
     pair(m_toolButtons[Rotate], m_toolButtons[Ocr]);
     pair(m_toolButtons[OcrAll], nullptr);
     pair(m_toolButtons[PiaoBaiCur], m_toolButtons[BoldFont]);
-    pair(labelled("手工漂白", trackPiaoBai_M), nullptr);
+    labelled("手工漂白", trackPiaoBai_M);
+    ++row;
     pair(m_toolButtons[PiaoBaiSel_M], m_toolButtons[Zoom100]);
-    pair(labelled("显示", spinEdtZoom), m_toolButtons[ChangeImageSize]);
+    labelled("显示", spinEdtZoom, 0, 1);
+    grid->addWidget(m_toolButtons[ChangeImageSize], row++, 2, 1, 2);
     pair(m_toolButtons[ChangeAllImageSize], nullptr);
     pair(m_toolButtons[Sel], m_toolButtons[Copy]);
     pair(m_toolButtons[Paste], nullptr);
     pair(m_toolButtons[Undo], m_toolButtons[Redo]);
     pair(m_toolButtons[ObjSel], m_toolButtons[ObjDel]);
-    pair(labelled("亮度", trackBrightness), nullptr);
-    pair(labelled("对比度", trackContrast), nullptr);
-    pair(labelled("字体", spinEdtFontSize), labelled("橡皮宽度", spinEdtEraserW));
-    pair(labelled("线宽", spinEdtLineW), labelled("线条颜色", colorEdtLine));
+    labelled("亮度", trackBrightness);
+    ++row;
+    labelled("对比度", trackContrast);
+    ++row;
+    labelled("字体", spinEdtFontSize, 0, 1);
+    labelled("橡皮宽度", spinEdtEraserW, 2, 1);
+    ++row;
+    labelled("线宽", spinEdtLineW, 0, 1);
+    labelled("线条颜色", colorEdtLine, 2, 1);
+    ++row;
     grid->setRowStretch(row, 1);
+    grid->setHorizontalSpacing(3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    loCtrlTool->setStyleSheet(QStringLiteral(
+        "QPushButton{padding-left:1px;padding-right:1px;font-size:16px;} QSpinBox{font-size:16px;} QLabel{font-size:14px;}"));
 
     auto current = [this]() { return CurItem(); };
     ConnectGuarded(spinEdtFontSize, &QSpinBox::valueChanged, this, [this, current](int v) {

@@ -2,6 +2,7 @@
 
 #include "core/uDMMain.h"
 #include "core/uDialogs.h"
+#include "core/uFlowToolBar.h"
 #include "core/uIniOptions.h"
 #include "core/uWinPublic.h"
 #include "platform/ocr/OcrEngine.h"
@@ -21,7 +22,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QToolButton>
+#include <QAction>
 #include <QVBoxLayout>
 
 #include <new>
@@ -59,36 +60,45 @@ TfraImageItem::TfraImageItem(QWidget* AOwner)
 
     pnlOCR = new QWidget(this);
     pnlOCR->setObjectName(QStringLiteral("pnlOCR"));
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("保存选项"), pnlOCR));
+    auto* barDock = new QWidget(pnlOCR);
+    barDock->setObjectName(QStringLiteral("barDockCtrlModule")); // the skins' toolbar ground
+    barDock->setAttribute(Qt::WA_StyledBackground);
+    auto* bar = new TFlowToolBar(QStringLiteral("dockCtrlItem"), barDock);
+    bar->setObjectName(QStringLiteral("dockCtrlItem"));
+    auto* dockLayout = new QVBoxLayout(barDock);
+    dockLayout->setContentsMargins(0, 0, 0, 0);
+    dockLayout->addWidget(bar);
+    auto* options = new QWidget(bar);
+    auto* optionsLayout = new QHBoxLayout(options);
+    optionsLayout->setContentsMargins(4, 0, 4, 0);
+    optionsLayout->addWidget(new QLabel(QStringLiteral("保存选项"), options));
     baritemSaveOption = new QButtonGroup(this);
-    const char* options[] = {"只保留图片", "只保留文字", "保留文字和图片"};
+    const char* captions[] = {"只保留图片", "只保留文字", "保留文字和图片"};
     for (int i = 0; i < 3; ++i) {
-        auto* rb = new QRadioButton(QString::fromUtf8(options[i]), pnlOCR);
+        auto* rb = new QRadioButton(QString::fromUtf8(captions[i]), options);
         baritemSaveOption->addButton(rb, i);
-        bar->addWidget(rb);
+        optionsLayout->addWidget(rb);
     }
+    bar->addWidget(options);
     auto addButton = [&](const char* caption, const char* name, auto handler) {
-        auto* b = new QToolButton(pnlOCR);
-        b->setText(QString::fromUtf8(caption));
-        b->setObjectName(QLatin1String(name));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        bar->addSpacing(12);
-        bar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, handler);
+        auto* a = new QAction(QString::fromUtf8(caption), this);
+        a->setObjectName(QLatin1String(name));
+        bar->addSeparator();
+        bar->addAction(a);
+        connect(a, &QAction::triggered, this, handler);
     };
     addButton("清除格式（段落）", "actClearFormat", [this] { ClearOcrFormat(); });
     addButton("清除全部", "actClear", [this] { ClearOcr(); });
     addButton("查找", "actFind", [this] { FindOcrText(false); });
     addButton("替换", "actReplace", [this] { FindOcrText(true); });
-    bar->addStretch();
     richEdtResult = new QPlainTextEdit(pnlOCR);
     richEdtResult->setObjectName(QStringLiteral("richEdtResult"));
     richEdtResult->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     richEdtResult->installEventFilter(this);
     auto* panel = new QVBoxLayout(pnlOCR);
     panel->setContentsMargins(0, 0, 0, 0);
-    panel->addLayout(bar);
+    panel->setSpacing(0);
+    panel->addWidget(barDock);
     panel->addWidget(richEdtResult);
 
     split1 = new QSplitter(Qt::Vertical, this);
@@ -267,7 +277,11 @@ void TfraImageItem::OCR(const QString& LangName)
     richEdtResult->appendPlainText(text);
     FOcred = true;
     setUpdateType(1);
-    pnlOCR->show();
+    if (pnlOCR->isHidden()) {
+        pnlOCR->show();
+        const int h = split1->height();
+        split1->setSizes({h - h / 3, h / 3});
+    }
 }
 
 void TfraImageItem::ClearOcr()

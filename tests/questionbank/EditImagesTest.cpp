@@ -1,6 +1,7 @@
 #include "QuestionBankFixture.h"
 
 #include "core/uDMMain.h"
+#include "core/uFlowToolBar.h"
 #include "core/uDialogs.h"
 #include "core/uIniOptions.h"
 #include "core/uPublic_Progress.h"
@@ -29,7 +30,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-#include <QToolBar>
 
 namespace {
 
@@ -157,7 +157,7 @@ TEST_F(EditImagesTest, SavingReloadsTheTabsSoASecondSaveInsertsNothingTwice)
     frm.Item(0)->richEdtResult->setPlainText(QStringLiteral("first text"));
     frm.Item(0)->setUpdateType(2);
     frm.Item(1)->PiaoBai();
-    QAction* save = frm.findChild<QToolBar*>()->actions()[0];
+    QAction* save = frm.findChild<TFlowToolBar*>()->actions()[0];
     ASSERT_EQ(save->text(), QStringLiteral("保存修改"));
     ASSERT_EQ(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     save->trigger();
@@ -378,7 +378,9 @@ TEST_F(EditImagesTest, QuestionItemOpensTheEditorAndKeepsTheWhitenedPicture)
     whenModal<TfrmEditImages>([&](TfrmEditImages* frm) {
         shown = true;
         frm->RunTool(TfrmEditImages::PiaoBaiCur);
-        frm->toolButton(0)->window()->findChild<QToolBar*>()->actions()[1]->trigger(); // 保存并关闭
+        for (QAction* a : frm->findChild<TFlowToolBar*>()->actions())
+            if (a->text() == QStringLiteral("保存并关闭"))
+                a->trigger();
     });
     item.EditImages(item.rveQuestion);
     ASSERT_TRUE(shown);
