@@ -157,7 +157,7 @@ TEST_F(EditImagesTest, SavingReloadsTheTabsSoASecondSaveInsertsNothingTwice)
     frm.Item(0)->richEdtResult->setPlainText(QStringLiteral("first text"));
     frm.Item(0)->setUpdateType(2);
     frm.Item(1)->PiaoBai();
-    QAction* save = frm.findChild<TFlowToolBar*>()->actions()[0];
+    QAction* save = frm.findChild<TFlowToolBar*>(QStringLiteral("barMgrImagesBar1"))->actions()[0];
     ASSERT_EQ(save->text(), QStringLiteral("保存修改"));
     ASSERT_EQ(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     save->trigger();
@@ -378,7 +378,7 @@ TEST_F(EditImagesTest, QuestionItemOpensTheEditorAndKeepsTheWhitenedPicture)
     whenModal<TfrmEditImages>([&](TfrmEditImages* frm) {
         shown = true;
         frm->RunTool(TfrmEditImages::PiaoBaiCur);
-        for (QAction* a : frm->findChild<TFlowToolBar*>()->actions())
+        for (QAction* a : frm->findChild<TFlowToolBar*>(QStringLiteral("barMgrImagesBar1"))->actions())
             if (a->text() == QStringLiteral("保存并关闭"))
                 a->trigger();
     });
