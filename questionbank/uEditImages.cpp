@@ -77,9 +77,7 @@ TfrmEditImages::TfrmEditImages(QWidget* owner)
 {
     setObjectName(QStringLiteral("frmEditImages"));
     setWindowTitle(QStringLiteral("编辑图片"));
-    QFont f(QStringLiteral("宋体"));
-    f.setPixelSize(16);
-    setFont(f);
+    setFont(EditorFont());
     if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
 

@@ -27,6 +27,13 @@
 
 #include <new>
 
+QFont EditorFont()
+{
+    QFont f(QStringLiteral("宋体"));
+    f.setPixelSize(16);
+    return f;
+}
+
 QColor ColorFromTColor(int c)
 {
     return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff);
@@ -52,9 +59,7 @@ TfraImageItem::TfraImageItem(QWidget* AOwner)
     , m_model(new TPictureModel(this))
 {
     setObjectName(QStringLiteral("fraImageItem"));
-    QFont f(QStringLiteral("宋体"));
-    f.setPixelSize(16);
-    setFont(f);
+    setFont(EditorFont());
     m_view = new TPictureView(m_model, this);
     m_view->setObjectName(QStringLiteral("imgItem"));
 

@@ -95,6 +95,9 @@ private:
     bool FOcred = false;
 };
 
+// The font of the picture editor's windows: 宋体, 16 pixels.
+QFont EditorFont();
+
 // TColor-style integer (0x00BBGGRR) of the settings to a colour and back.
 QColor ColorFromTColor(int c);
 int TColorFromColor(const QColor& c);

@@ -722,26 +722,26 @@ void TPictureModel::SaveUndo()
     Push(m_undo, Capture());
 }
 
+// One step of the history: the current state goes onto `keep`, the latest
+// entry of `take` that differs from it becomes the current state.
+void TPictureModel::Step(std::deque<Snapshot>& take, std::deque<Snapshot>& keep)
+{
+    while (!take.empty() && take.back().revision == m_revision)
+        take.pop_back();
+    if (take.empty())
+        return;
+    Push(keep, Capture());
+    const Snapshot s = take.back();
+    take.pop_back();
+    Restore(s);
+}
+
 void TPictureModel::Undo()
 {
-    while (!m_undo.empty() && m_undo.back().revision == m_revision)
-        m_undo.pop_back();
-    if (m_undo.empty())
-        return;
-    Push(m_redo, Capture());
-    const Snapshot s = m_undo.back();
-    m_undo.pop_back();
-    Restore(s);
+    Step(m_undo, m_redo);
 }
 
 void TPictureModel::Redo()
 {
-    while (!m_redo.empty() && m_redo.back().revision == m_revision)
-        m_redo.pop_back();
-    if (m_redo.empty())
-        return;
-    Push(m_undo, Capture());
-    const Snapshot s = m_redo.back();
-    m_redo.pop_back();
-    Restore(s);
+    Step(m_redo, m_undo);
 }

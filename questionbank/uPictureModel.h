@@ -175,6 +175,7 @@ private:
     Snapshot Capture() const;
     void Restore(const Snapshot& s);
     void Push(std::deque<Snapshot>& stack, Snapshot s);
+    void Step(std::deque<Snapshot>& take, std::deque<Snapshot>& keep);
     void Touch()
     {
         m_revision = ++m_revisionCounter;

@@ -1,6 +1,7 @@
 #include "questionbank/uRotateOptions.h"
 
 #include "platform/imaging/Rotate.h"
+#include "questionbank/uFraImageItem.h"
 
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -18,9 +19,7 @@ TfrmRotateOptions::TfrmRotateOptions(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmRotateOptions"));
     setWindowTitle(QStringLiteral("旋转选项"));
-    QFont f(QStringLiteral("宋体"));
-    f.setPixelSize(16);
-    setFont(f);
+    setFont(EditorFont());
     resize(784, 441);
 
     imgPreview = new QLabel(this);
