@@ -37,8 +37,6 @@ public:
         case TInteraction::Scroll: setCursor(Qt::OpenHandCursor); break;
         case TInteraction::Eraser: setCursor(Qt::BlankCursor); break;
         case TInteraction::SelectRect:
-            setCursor(m_view->m_model->State() == otM_PiaoBai ? Qt::CrossCursor : Qt::CrossCursor);
-            break;
         case TInteraction::PutLine:
         case TInteraction::PutBox:
         case TInteraction::PutText: setCursor(Qt::CrossCursor); break;

@@ -139,10 +139,10 @@ TEST_F(EditImagesTest, SaveOptionsWriteThePictureTheTextOrBoth)
         frm.SaveImages2Rve(rve.get());
         const QList<RtItem> pics = pictures();
         EXPECT_EQ(pics.size(), c.pictureStays ? 1 : 0) << c.option;
-        if (c.pictureStays && c.option != 1)
-            EXPECT_EQ(pictureImage(pics[0]).size(), QSize(10, 20)) << "edited picture written";
-        if (c.pictureStays && c.option == 1)
-            EXPECT_EQ(pictureImage(pics[0]).size(), QSize(20, 10)) << "picture unchanged";
+        if (c.pictureStays) {
+            // the edited (turned) picture is written, except with "text only"
+            EXPECT_EQ(pictureImage(pics[0]).size(), c.option == 1 ? QSize(20, 10) : QSize(10, 20)) << c.option;
+        }
         EXPECT_EQ(plainText().contains(QStringLiteral("\n") + c.text.trimmed()), c.textFollows) << c.option;
         EXPECT_TRUE(plainText().startsWith(QStringLiteral("before")));
     }
