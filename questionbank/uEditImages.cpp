@@ -162,6 +162,7 @@ void TfrmEditImages::buildToolPanel()
         auto* b = new QPushButton(QString::fromUtf8(kToolCaptions[tag]), loCtrlTool);
         b->setObjectName(QStringLiteral("actTool_%1").arg(tag));
         b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false); // Enter belongs to the picture (crop), not to a tool
         m_toolButtons[tag] = b;
         ConnectGuarded(b, &QPushButton::clicked, this, [this, tag](bool) { RunTool(tag); });
     }
@@ -182,6 +183,7 @@ void TfrmEditImages::buildToolPanel()
     spinEdtLineW = spin(loCtrlTool, "spinEdtLineW", 1, 9999);
     colorEdtLine = new QPushButton(loCtrlTool);
     colorEdtLine->setObjectName(QStringLiteral("colorEdtLine"));
+    colorEdtLine->setAutoDefault(false);
 
     // Four columns: a button takes two, a labelled field one each.
     auto label = [this](const char* t) {
@@ -438,6 +440,7 @@ void TfrmEditImages::RunTool(int tag)
     TfraImageItem* item = CurItem();
     if (!item)
         return;
+    item->imgItem()->commitTextEdit();
     if (tag != Eraser && item->State() == otEraser)
         item->ClearEraser();
     item->PenColor = ColorFromTColor(IniOptions->ConstPenColor);
@@ -545,6 +548,10 @@ void TfrmEditImages::keyPressEvent(QKeyEvent* e)
                 return;
             }
     }
+    // Esc would close the window and drop every edit: the editor closes by its
+    // buttons and the window's close button only.
+    if (e->key() == Qt::Key_Escape)
+        return;
     QDialog::keyPressEvent(e);
 }
 

@@ -314,6 +314,12 @@ void TfraImageItem::FindOcrText(bool replace)
     dlg->show();
 }
 
+QImage TfraImageItem::GetItemGraphic()
+{
+    m_view->commitTextEdit(); // a text box still being typed belongs to the picture
+    return m_model->PictureForDocument();
+}
+
 QString TfraImageItem::OcrResult() const
 {
     return richEdtResult->toPlainText();

@@ -66,7 +66,7 @@ public:
     void FindOcrText(bool replace);
 
     // The edited picture for the document: brush removed, flattened.
-    QImage GetItemGraphic() { return m_model->PictureForDocument(); }
+    QImage GetItemGraphic();
 
     bool Ocred() const { return FOcred; }
     QString OcrResult() const;

@@ -1,7 +1,5 @@
 #include "questionbank/uFraQuestionItem.h"
 
-#include "questionbank/uEditImages.h"
-
 #include "platform/db/Dataset.h"
 #include "platform/richtext/RichEditor.h"
 #include "platform/spell/SpellChecker.h"
@@ -11,6 +9,7 @@
 #include "core/uDMMain.h"
 #include "core/uFraModuleBase.h"
 #include "core/uIniOptions.h"
+#include "questionbank/uEditImages.h"
 #include "questionbank/uQuestionSpell.h"
 #include "core/uRvePublic.h"
 #include "questionbank/uSaveOptionsApi.h"
