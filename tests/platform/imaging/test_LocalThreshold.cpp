@@ -78,7 +78,9 @@ TEST(LocalThreshold, MatchesDirectMeansOnRandomPictures)
         for (int y = 0; y < g.height(); ++y)
             for (int x = 0; x < g.width(); ++x)
                 g.scanLine(y)[x] = uchar(x * 3 + y + rng.bounded(60));
-        for (auto [win, off] : {std::pair{30, 20}, {5, 0}, {8, -3}}) {
+        for (auto [win, off] : {std::pair{30, 20}, {5, 0}, {8, -3}, {300, 2}}) {
+            if (win == 300 && size.width() > 100)
+                continue; // the wide window (32-bit column sums) on the small pictures only
             const QImage out = LocalMeanThreshold(g, win, off);
             const int n = win / 2;
             int wrong = 0;
