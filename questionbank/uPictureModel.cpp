@@ -21,6 +21,18 @@ bool paintable(QImage::Format f)
     return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
 }
 
+// A text box: no outline, white ground, 宋体 bold.
+TVectorObject textBox(int fontSize)
+{
+    TVectorObject o;
+    o.kind = TVectorKind::Text;
+    o.fill = Qt::white;
+    o.fontFamily = kTextFont;
+    o.bold = true;
+    o.fontSize = std::max(1, fontSize);
+    return o;
+}
+
 double distanceToSegment(QPointF p, const QLineF& l)
 {
     const QPointF d = l.p2() - l.p1();
@@ -551,50 +563,40 @@ void TPictureModel::CropTool()
     SetInteraction(TInteraction::SelectRect);
 }
 
-void TPictureModel::ArmLine(const QColor& pen, int width)
+void TPictureModel::ArmDrawing(TOTState state, const TVectorObject& next, TInteraction interaction)
 {
-    if (m_state != otDraw_Line) {
+    // Re-arming the line tool (a new width or colour) keeps the selection it just changed.
+    if (m_state != state || state != otDraw_Line)
         m_selected.clear();
+    if (m_state != state) {
         MergeLayers();
-        m_state = otDraw_Line;
+        m_state = state;
     }
     SaveUndo();
-    m_template = {};
-    m_template.kind = TVectorKind::Line;
-    m_template.pen = pen;
-    m_template.penWidth = std::max(1, width);
-    SetInteraction(TInteraction::PutLine);
+    m_template = next;
+    SetInteraction(interaction);
+}
+
+void TPictureModel::ArmLine(const QColor& pen, int width)
+{
+    TVectorObject line;
+    line.kind = TVectorKind::Line;
+    line.pen = pen;
+    line.penWidth = std::max(1, width);
+    ArmDrawing(otDraw_Line, line, TInteraction::PutLine);
 }
 
 void TPictureModel::ArmBox()
 {
-    m_selected.clear();
-    if (m_state != otDraw_Rectangle) {
-        MergeLayers();
-        m_state = otDraw_Rectangle;
-    }
-    SaveUndo();
-    m_template = {};
-    m_template.kind = TVectorKind::Box;
-    m_template.fill = Qt::white;
-    SetInteraction(TInteraction::PutBox);
+    TVectorObject box;
+    box.kind = TVectorKind::Box;
+    box.fill = Qt::white;
+    ArmDrawing(otDraw_Rectangle, box, TInteraction::PutBox);
 }
 
 void TPictureModel::ArmText(int fontSize)
 {
-    m_selected.clear();
-    if (m_state != otText) {
-        MergeLayers();
-        m_state = otText;
-    }
-    SaveUndo();
-    m_template = {};
-    m_template.kind = TVectorKind::Text;
-    m_template.fill = Qt::white;
-    m_template.fontFamily = kTextFont;
-    m_template.bold = true;
-    m_template.fontSize = std::max(1, fontSize);
-    SetInteraction(TInteraction::PutText);
+    ArmDrawing(otText, textBox(fontSize), TInteraction::PutText);
 }
 
 void TPictureModel::SelRegion()
@@ -618,15 +620,9 @@ int TPictureModel::ObjTextAdd(int fontSize, const QString& text)
 {
     ClearAll();
     MergeLayers();
-    TVectorObject o;
-    o.kind = TVectorKind::Text;
-    fontSize = std::max(1, fontSize);
-    o.rect = QRectF(30, 30, 200, fontSize + 16);
+    TVectorObject o = textBox(fontSize);
+    o.rect = QRectF(30, 30, 200, o.fontSize + 16);
     o.text = text;
-    o.fill = Qt::white;
-    o.fontFamily = kTextFont;
-    o.bold = true;
-    o.fontSize = fontSize;
     const int h = AddObject(o);
     ObjSel();
     return h;

@@ -176,6 +176,7 @@ private:
     void Restore(const Snapshot& s);
     void Push(std::deque<Snapshot>& stack, Snapshot s);
     void Step(std::deque<Snapshot>& take, std::deque<Snapshot>& keep);
+    void ArmDrawing(TOTState state, const TVectorObject& next, TInteraction interaction);
     void Touch()
     {
         m_revision = ++m_revisionCounter;
