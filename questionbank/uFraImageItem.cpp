@@ -6,8 +6,11 @@
 #include "core/uIniOptions.h"
 #include "core/uWinPublic.h"
 #include "platform/ocr/OcrEngine.h"
+#include "platform/spell/SpellChecker.h"
+#include "platform/spell/SpellHighlighter.h"
 #include "questionbank/uOcrTextSearch.h"
 #include "questionbank/uPictureView.h"
+#include "questionbank/uQuestionSpell.h"
 #include "questionbank/uRotateOptions.h"
 
 #include <QApplication>
@@ -18,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QImageWriter>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -25,6 +29,7 @@
 #include <QAction>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <new>
 
 QFont EditorFont()
@@ -100,6 +105,30 @@ TfraImageItem::TfraImageItem(QWidget* AOwner)
     richEdtResult->setObjectName(QStringLiteral("richEdtResult"));
     richEdtResult->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     richEdtResult->installEventFilter(this);
+    // Recognised text is checked as it stands and as the pupil types.
+    auto* marks = new SpellHighlighter(SharedSpellChecker(), richEdtResult->document());
+    richEdtResult->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(richEdtResult, &QWidget::customContextMenuRequested, this, [this, marks](const QPoint& pos) {
+        std::unique_ptr<QMenu> menu(richEdtResult->createStandardContextMenu());
+        const QTextCursor at = richEdtResult->cursorForPosition(pos);
+        const SpellWords::Span word = marks->misspelledWordAt(at.position());
+        if (!word.isEmpty()) {
+            QTextCursor sel(richEdtResult->document());
+            sel.setPosition(word.start);
+            sel.setPosition(word.end(), QTextCursor::KeepAnchor);
+            QAction* first = menu->actions().value(0);
+            QAction* del = new QAction(QStringLiteral("删除"), menu.get());
+            connect(del, &QAction::triggered, this, [sel]() mutable { sel.removeSelectedText(); });
+            menu->insertAction(first, del);
+            for (const QString& s : SharedSpellChecker()->suggestions(sel.selectedText())) {
+                QAction* a = new QAction(s, menu.get());
+                connect(a, &QAction::triggered, this, [sel, s]() mutable { sel.insertText(s); });
+                menu->insertAction(del, a);
+            }
+            menu->insertSeparator(first);
+        }
+        menu->exec(richEdtResult->viewport()->mapToGlobal(pos));
+    });
     auto* panel = new QVBoxLayout(pnlOCR);
     panel->setContentsMargins(0, 0, 0, 0);
     panel->setSpacing(0);

@@ -14,6 +14,9 @@
 #include "questionbank/uOcrTextSearch.h"
 #include "questionbank/uPictureView.h"
 #include "questionbank/uRotateOptions.h"
+#include "questionbank/uQuestionSpell.h"
+#include "platform/spell/SpellChecker.h"
+#include "platform/spell/SpellHighlighter.h"
 
 #include <QBuffer>
 #include <QDoubleSpinBox>
@@ -65,6 +68,12 @@ QImage capture()
 
 class EditImagesTest : public QuestionBankFixture {
 protected:
+    void TearDown() override
+    {
+        // The dictionaries load in the background from the test's folder.
+        SharedSpellChecker()->waitForLoaded();
+        QuestionBankFixture::TearDown();
+    }
     void SetUp() override
     {
         QuestionBankFixture::SetUp();
@@ -346,6 +355,20 @@ TEST_F(EditImagesTest, RecognitionNeedsTheLanguageFileAndAppendsItsText)
     EXPECT_FALSE(item->Ocred());
     EXPECT_EQ(item->UpdateType(), 0);
     EXPECT_TRUE(item->pnlOCR->isHidden());
+}
+
+TEST_F(EditImagesTest, RecognisedTextIsSpellChecked)
+{
+    TfraImageItem item;
+    ASSERT_TRUE(SharedSpellChecker()->waitForLoaded());
+    item.richEdtResult->setPlainText(QStringLiteral("The chidlren were playing."));
+    auto* marks = item.richEdtResult->document()->findChild<SpellHighlighter*>();
+    ASSERT_NE(marks, nullptr);
+    marks->rehighlight();
+    const SpellWords::Span word = marks->misspelledWordAt(6);
+    EXPECT_EQ(word.start, 4);
+    EXPECT_EQ(word.length, 8);
+    EXPECT_TRUE(marks->misspelledWordAt(1).isEmpty());
 }
 
 TEST_F(EditImagesTest, ReplaceAllCountsAndIgnoresCaseWhenAsked)
