@@ -243,7 +243,11 @@ void TfraImageItem::ChangeLineWidth()
 void TfraImageItem::Rotate()
 {
     m_model->Flatten();
-    TfrmRotateOptions frmRotateOptions(this);
+    // Without a parent: the module frame's skin rules (light text for its dark
+    // ground) would reach a dialog inside it, whose own ground stays light.
+    TfrmRotateOptions frmRotateOptions(nullptr);
+    frmRotateOptions.setWindowModality(Qt::ApplicationModal);
+    frmRotateOptions.move(window()->geometry().center() - frmRotateOptions.rect().center());
     frmRotateOptions.SetPicture(m_model->Picture());
     if (frmRotateOptions.exec() != QDialog::Accepted)
         return;
@@ -338,8 +342,10 @@ void TfraImageItem::FindOcrText(bool replace)
     QTextCursor c = richEdtResult->textCursor();
     c.clearSelection();
     richEdtResult->setTextCursor(c);
-    auto* dlg = new TfrmOcrTextSearch(richEdtResult, replace, this);
+    // A window of its own (see Rotate), closed with the item.
+    auto* dlg = new TfrmOcrTextSearch(richEdtResult, replace, nullptr);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
+    connect(this, &QObject::destroyed, dlg, &QWidget::close);
     dlg->show();
 }
 
