@@ -10,6 +10,7 @@
 #include "core/uDMMain.h"
 #include "core/uFraModuleBase.h"
 #include "core/uIniOptions.h"
+#include "questionbank/uEditImages.h"
 #include "questionbank/uQuestionSpell.h"
 #include "core/uRvePublic.h"
 #include "questionbank/uSaveOptionsApi.h"
@@ -380,10 +381,11 @@ void TfraQuestionItem::EditImages(RichEditor* rve)
         ShowWarning(QStringLiteral("没有可供编辑的图片！"));
         return;
     }
-    if (!imageEditor())
-        return ShowInfo(QStringLiteral("图片编辑器尚未提供，暂时不能编辑图片。"));
     TCaptureStateGuard captureOff([this](int iState) { emit OnItemChangeCaptureState(iState); });
-    imageEditor()(this, rve);
+    if (imageEditor())
+        imageEditor()(this, rve);
+    else
+        ShowEditImages(this, rve);
     rve->verticalScrollBar()->setValue(0);
 }
 

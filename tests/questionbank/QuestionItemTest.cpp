@@ -372,15 +372,7 @@ TEST_F(QuestionItemTest, PictureEditorTurnsTheCaptureKeysOffAndOn)
     EXPECT_THROW(item->EditImages(item->rveAnswer), std::runtime_error);
     EXPECT_EQ(states.count(), 4);
     EXPECT_EQ(states[3][0].toInt(), 1);
-
-    // Without a picture editor the pupil is told so, and the keys stay as they are.
     TfraQuestionItem::SetImageEditor({});
-    dialogs.messages.clear();
-    item->EditImages(item->rveAnswer);
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("图片编辑器尚未提供，暂时不能编辑图片。"));
-    EXPECT_EQ(dialogs.messages[0].icon, DialogService::Icon::Information);
-    EXPECT_EQ(states.count(), 4);
 }
 
 TEST_F(QuestionItemTest, SpellingMenuOffersSuggestionsForTheMarkedWordAtTheCaret)

@@ -1,0 +1,319 @@
+#include "questionbank/uPictureView.h"
+
+#include "questionbank/uPictureModel.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+class TPictureCanvas : public QWidget {
+public:
+    explicit TPictureCanvas(TPictureView* view)
+        : QWidget(view)
+        , m_view(view)
+    {
+        setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    void refresh()
+    {
+        m_composite = m_view->m_model->Composite();
+        const double z = m_view->m_zoom / 100.0;
+        resize(std::max(1, int(std::lround(m_composite.width() * z))), std::max(1, int(std::lround(m_composite.height() * z))));
+        updateCursor();
+        update();
+    }
+
+    void updateCursor()
+    {
+        switch (m_view->m_model->Interaction()) {
+        case TInteraction::Scroll: setCursor(Qt::OpenHandCursor); break;
+        case TInteraction::Eraser: setCursor(Qt::BlankCursor); break;
+        case TInteraction::SelectRect:
+        case TInteraction::PutLine:
+        case TInteraction::PutBox:
+        case TInteraction::PutText: setCursor(Qt::CrossCursor); break;
+        case TInteraction::SelectObjects: setCursor(Qt::ArrowCursor); break;
+        case TInteraction::MoveLayers: setCursor(Qt::SizeAllCursor); break;
+        }
+    }
+
+    QPointF toPic(QPointF p) const
+    {
+        const double z = m_view->m_zoom / 100.0;
+        return p / z + QPointF(m_view->m_model->CanvasRect().topLeft());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        TPictureModel* m = m_view->m_model;
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        const double z = m_view->m_zoom / 100.0;
+        p.scale(z, z);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, z < 1.0);
+        p.drawImage(0, 0, m_composite);
+        p.translate(-QPointF(m->CanvasRect().topLeft()));
+        p.setRenderHint(QPainter::Antialiasing);
+        for (const auto& o : m->Objects()) {
+            if (o.handle == m_view->m_editing)
+                continue;
+            PaintVectorObject(p, o);
+        }
+        QPen dash(QColor(0, 120, 215), 1.0 / z, Qt::DashLine);
+        p.setBrush(Qt::NoBrush);
+        for (int h : m->SelectedObjects())
+            for (const auto& o : m->Objects())
+                if (o.handle == h) {
+                    p.setPen(dash);
+                    p.drawRect(o.bounds());
+                }
+        if (m->Selection()) {
+            p.setPen(QPen(Qt::white, 1.0 / z, Qt::DashLine));
+            p.drawRect(QRectF(*m->Selection()));
+            p.setPen(QPen(Qt::black, 1.0 / z, Qt::DotLine));
+            p.drawRect(QRectF(*m->Selection()));
+        }
+        if (m_dragging && isDrawing()) {
+            TVectorObject o = m->NewObjectTemplate();
+            setGeometryOf(o);
+            PaintVectorObject(p, o);
+            p.setPen(dash);
+            p.drawRect(o.bounds());
+        }
+        if (auto b = m->Brush()) {
+            p.setPen(QPen(Qt::red, 1.0 / z));
+            p.drawEllipse(QRectF(b->pos, b->image.size()));
+        }
+    }
+
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        TPictureModel* m = m_view->m_model;
+        if (e->button() == Qt::RightButton) {
+            m_view->commitTextEdit();
+            emit m_view->rightClicked();
+            return;
+        }
+        if (e->button() != Qt::LeftButton)
+            return;
+        m_view->commitTextEdit();
+        m_view->setFocus();
+        emit m_view->leftPressed();
+        m_press = toPic(e->position());
+        m_last = m_press;
+        m_dragging = true;
+        m_scrollOrigin = e->globalPosition().toPoint();
+        switch (m->Interaction()) {
+        case TInteraction::Eraser:
+            m->EraserStrokeBegins();
+            m->MoveBrush(m_press.toPoint(), true);
+            break;
+        case TInteraction::SelectObjects: {
+            const int h = m->ObjectAt(m_press);
+            if (!h)
+                m->SelectObjects({});
+            else if (e->modifiers() & Qt::ControlModifier) {
+                QList<int> sel = m->SelectedObjects();
+                if (!sel.removeOne(h))
+                    sel.append(h);
+                m->SelectObjects(sel);
+            } else if (!m->SelectedObjects().contains(h))
+                m->SelectObjects({h});
+            m_moved = false;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        TPictureModel* m = m_view->m_model;
+        const QPointF p = toPic(e->position());
+        const bool held = m_dragging && (e->buttons() & Qt::LeftButton);
+        switch (m->Interaction()) {
+        case TInteraction::Scroll:
+            if (held) {
+                const QPoint d = e->globalPosition().toPoint() - m_scrollOrigin;
+                m_scrollOrigin = e->globalPosition().toPoint();
+                m_view->horizontalScrollBar()->setValue(m_view->horizontalScrollBar()->value() - d.x());
+                m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value() - d.y());
+            }
+            break;
+        case TInteraction::Eraser:
+            m->MoveBrush(p.toPoint(), held);
+            break;
+        case TInteraction::SelectRect:
+            if (held)
+                m->SetSelection(QRectF(m_press, p).normalized().toAlignedRect());
+            break;
+        case TInteraction::SelectObjects:
+            if (held && !m->SelectedObjects().isEmpty()) {
+                if (!m_moved)
+                    m->SaveUndo();
+                m_moved = true;
+                m->MoveSelectedObjects(p.x() - m_last.x(), p.y() - m_last.y());
+            }
+            break;
+        case TInteraction::MoveLayers:
+            if (held && m->CurrentLayer() > 0) {
+                const QPointF d = p - m_last;
+                const TPictureLayer& l = m->Layers()[m->CurrentLayer()];
+                m->MoveLayer(m->CurrentLayer(), l.pos + d.toPoint());
+                m_last += QPointF(d.toPoint());
+                return;
+            }
+            break;
+        default:
+            update();
+            break;
+        }
+        m_last = p;
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() != Qt::LeftButton || !m_dragging)
+            return;
+        TPictureModel* m = m_view->m_model;
+        m_last = toPic(e->position());
+        if (isDrawing()) {
+            TVectorObject o = m->NewObjectTemplate();
+            setGeometryOf(o);
+            m_dragging = false;
+            const bool text = o.kind == TVectorKind::Text;
+            if (o.kind != TVectorKind::Line && (o.rect.width() < 2 || o.rect.height() < 2))
+                return update();
+            const int h = m->NewObject(o);
+            if (text)
+                m_view->editText(h);
+            return;
+        }
+        m_dragging = false;
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        TPictureModel* m = m_view->m_model;
+        if (m->Interaction() != TInteraction::SelectObjects)
+            return;
+        const int h = m->ObjectAt(toPic(e->position()));
+        if (h && m->Object(h)->kind == TVectorKind::Text)
+            m_view->editText(h);
+    }
+
+private:
+    bool isDrawing() const
+    {
+        const TInteraction i = m_view->m_model->Interaction();
+        return i == TInteraction::PutLine || i == TInteraction::PutBox || i == TInteraction::PutText;
+    }
+    void setGeometryOf(TVectorObject& o) const
+    {
+        if (o.kind == TVectorKind::Line)
+            o.line = QLineF(m_press, m_last);
+        else
+            o.rect = QRectF(m_press, m_last).normalized();
+    }
+
+    TPictureView* m_view;
+    QImage m_composite;
+    QPointF m_press, m_last;
+    QPoint m_scrollOrigin;
+    bool m_dragging = false;
+    bool m_moved = false;
+};
+
+TPictureView::TPictureView(TPictureModel* model, QWidget* parent)
+    : QScrollArea(parent)
+    , m_model(model)
+    , m_canvas(new TPictureCanvas(this))
+{
+    setBackgroundRole(QPalette::Dark);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Dark, Qt::black);
+    setPalette(pal);
+    setAlignment(Qt::AlignCenter);
+    setWidget(m_canvas);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(m_model, &TPictureModel::Changed, m_canvas, &TPictureCanvas::refresh);
+    m_canvas->refresh();
+}
+
+void TPictureView::setZoom(double percent)
+{
+    m_zoom = std::clamp(percent, 1.0, 10000.0);
+    m_canvas->refresh();
+}
+
+QPoint TPictureView::toPicture(QPoint canvasPos) const
+{
+    return m_canvas->toPic(canvasPos).toPoint();
+}
+
+void TPictureView::wheelEvent(QWheelEvent* e)
+{
+    if (!(e->modifiers() & Qt::ControlModifier) || e->angleDelta().y() == 0)
+        return QScrollArea::wheelEvent(e);
+    setZoom(std::round(m_zoom * (e->angleDelta().y() > 0 ? 1.25 : 0.8)));
+    emit zoomChanged(m_zoom);
+}
+
+void TPictureView::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        emit enterPressed();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        emit escapePressed();
+        return;
+    }
+    QScrollArea::keyPressEvent(e);
+}
+
+void TPictureView::editText(int handle)
+{
+    commitTextEdit();
+    TVectorObject* o = m_model->Object(handle);
+    if (!o)
+        return;
+    m_editing = handle;
+    m_textEdit = new QPlainTextEdit(m_canvas);
+    m_textEdit->setObjectName(QStringLiteral("edtObjectText"));
+    QFont f(o->fontFamily);
+    f.setPixelSize(std::max(1, int(std::lround(o->fontSize * m_zoom / 100.0))));
+    f.setBold(o->bold);
+    m_textEdit->setFont(f);
+    m_textEdit->setPlainText(o->text);
+    const QPointF origin = QPointF(m_model->CanvasRect().topLeft());
+    const double z = m_zoom / 100.0;
+    m_textEdit->setGeometry(QRectF((o->rect.topLeft() - origin) * z, o->rect.size() * z).toAlignedRect());
+    m_textEdit->setStyleSheet(QStringLiteral("QPlainTextEdit{background:white;color:black;border:1px dashed #0078d7;}"));
+    m_textEdit->show();
+    m_textEdit->setFocus();
+    m_canvas->update();
+}
+
+void TPictureView::commitTextEdit()
+{
+    if (!m_textEdit)
+        return;
+    const QString text = m_textEdit->toPlainText();
+    const int handle = m_editing;
+    m_textEdit->deleteLater();
+    m_textEdit = nullptr;
+    m_editing = 0;
+    m_model->SetObjectText(handle, text);
+    m_canvas->refresh();
+}

@@ -1,0 +1,419 @@
+#include "QuestionBankFixture.h"
+
+#include "core/uDMMain.h"
+#include "core/uFlowToolBar.h"
+#include "core/uDialogs.h"
+#include "core/uIniOptions.h"
+#include "core/uPublic_Progress.h"
+#include "platform/richtext/RichEditor.h"
+#include "platform/richtext/RtDocument.h"
+#include "platform/richtext/RtTextStyles.h"
+#include "questionbank/uEditImages.h"
+#include "questionbank/uFraImageItem.h"
+#include "questionbank/uFraQuestionItem.h"
+#include "questionbank/uOcrTextSearch.h"
+#include "questionbank/uPictureView.h"
+#include "questionbank/uRotateOptions.h"
+#include "questionbank/uQuestionSpell.h"
+#include "platform/spell/SpellChecker.h"
+#include "platform/spell/SpellHighlighter.h"
+
+#include <QBuffer>
+#include <QDoubleSpinBox>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+QImage picture(int w, int h, QRgb c)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(c);
+    return img;
+}
+
+QByteArray png(const QImage& img)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+// A grey page with dark text on it, as captured.
+QImage capture()
+{
+    QImage img(400, 80, QImage::Format_RGB32);
+    img.fill(qRgb(205, 205, 200));
+    QPainter p(&img);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(22);
+    p.setFont(f);
+    p.setPen(QColor(60, 60, 70));
+    p.drawText(10, 45, QStringLiteral("She has lived here for years."));
+    return img;
+}
+
+class EditImagesTest : public QuestionBankFixture {
+protected:
+    void TearDown() override
+    {
+        // The dictionaries load in the background from the test's folder.
+        SharedSpellChecker()->waitForLoaded();
+        QuestionBankFixture::TearDown();
+    }
+    void SetUp() override
+    {
+        QuestionBankFixture::SetUp();
+        rve = std::make_unique<RichEditor>();
+        rve->rtDocument()->setStyles(RtTextStyles::defaults());
+    }
+    // Two pictures with a paragraph between them; the first has no name.
+    void twoPictures()
+    {
+        RtDocument* doc = rve->rtDocument();
+        ASSERT_TRUE(doc->addPicture(png(picture(40, 20, qRgb(100, 100, 100))), QString()));
+        doc->addText(QStringLiteral("between"), 0, 0);
+        ASSERT_TRUE(doc->addPicture(png(picture(30, 10, qRgb(50, 50, 50))), QStringLiteral("B"), QString(), 0));
+    }
+    QList<RtItem> pictures() const
+    {
+        QList<RtItem> out;
+        for (const RtItem& it : rve->rtDocument()->items())
+            if (it.kind == RtItemKind::Picture)
+                out.append(it);
+        return out;
+    }
+    QImage pictureImage(const RtItem& it) const { return rve->rtDocument()->picture(it.pictureKey).image(); }
+    QString plainText() const { return rve->document()->toPlainText(); }
+
+    std::unique_ptr<RichEditor> rve;
+};
+
+} // namespace
+
+TEST_F(EditImagesTest, OneTabPerPictureInDocumentOrderAndUnnamedPicturesGetANameAtOnce)
+{
+    twoPictures();
+    TfrmEditImages frm;
+    frm.LoadImages4Rve(rve.get());
+    ASSERT_EQ(frm.ItemCount(), 2);
+    EXPECT_EQ(frm.pcImages->tabText(0), QStringLiteral("图片1"));
+    EXPECT_EQ(frm.pcImages->tabText(1), QStringLiteral("图片2"));
+    EXPECT_EQ(frm.Item(0)->model()->PictureSize(), QSize(40, 20));
+    EXPECT_EQ(frm.Item(0)->PicName.size(), 30);
+    EXPECT_EQ(pictures()[0].name, frm.Item(0)->PicName); // written before anything is saved
+    EXPECT_EQ(frm.Item(1)->PicName, QStringLiteral("B"));
+    EXPECT_EQ(frm.windowTitle(), QStringLiteral("编辑图片"));
+}
+
+TEST_F(EditImagesTest, SaveOptionsWriteThePictureTheTextOrBoth)
+{
+    struct Case {
+        int option;
+        QString text;
+        bool pictureStays;
+        bool textFollows;
+    } cases[] = {
+        {1, QStringLiteral("She has lived here."), false, true},
+        {2, QStringLiteral("She has lived here."), true, true},
+        {1, QStringLiteral("  \n "), true, false},
+        {0, QStringLiteral("left out"), true, false},
+    };
+    for (const Case& c : cases) {
+        rve = std::make_unique<RichEditor>();
+        rve->rtDocument()->setStyles(RtTextStyles::defaults());
+        rve->rtDocument()->addText(QStringLiteral("before"), 0, 0);
+        ASSERT_TRUE(rve->rtDocument()->addPicture(png(picture(20, 10, qRgb(90, 90, 90))), QStringLiteral("P"),
+                                                  QString(), RtDocument::Continue));
+        TfrmEditImages frm;
+        frm.LoadImages4Rve(rve.get());
+        frm.iRve = rve.get();
+        TfraImageItem* item = frm.Item(0);
+        item->richEdtResult->setPlainText(c.text);
+        item->setUpdateType(c.option);
+        item->model()->Rotate(90);
+        frm.SaveImages2Rve(rve.get());
+        const QList<RtItem> pics = pictures();
+        EXPECT_EQ(pics.size(), c.pictureStays ? 1 : 0) << c.option;
+        if (c.pictureStays) {
+            // the edited (turned) picture is written, except with "text only"
+            EXPECT_EQ(pictureImage(pics[0]).size(), c.option == 1 ? QSize(20, 10) : QSize(10, 20)) << c.option;
+        }
+        EXPECT_EQ(plainText().contains(QStringLiteral("\n") + c.text.trimmed()), c.textFollows) << c.option;
+        EXPECT_TRUE(plainText().startsWith(QStringLiteral("before")));
+    }
+}
+
+TEST_F(EditImagesTest, SavingReloadsTheTabsSoASecondSaveInsertsNothingTwice)
+{
+    twoPictures();
+    TfrmEditImages frm;
+    frm.LoadImages4Rve(rve.get());
+    frm.iRve = rve.get();
+    frm.Item(0)->richEdtResult->setPlainText(QStringLiteral("first text"));
+    frm.Item(0)->setUpdateType(2);
+    frm.Item(1)->PiaoBai();
+    QAction* save = frm.findChild<TFlowToolBar*>(QStringLiteral("barMgrImagesBar1"))->actions()[0];
+    ASSERT_EQ(save->text(), QStringLiteral("保存修改"));
+    ASSERT_EQ(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    save->trigger();
+    EXPECT_EQ(plainText().count(QStringLiteral("first text")), 1);
+    ASSERT_EQ(frm.ItemCount(), 2);
+    EXPECT_TRUE(frm.Item(0)->OcrResult().isEmpty());
+    save->trigger();
+    EXPECT_EQ(plainText().count(QStringLiteral("first text")), 1);
+    // The whitened picture is black and white.
+    const QImage second = pictureImage(pictures()[1]);
+    for (int y = 0; y < second.height(); ++y)
+        for (int x = 0; x < second.width(); ++x)
+            ASSERT_TRUE(qGray(second.pixel(x, y)) == 0 || qGray(second.pixel(x, y)) == 255);
+}
+
+TEST_F(EditImagesTest, DigitKeysRunToolsOnlyWhileNoNumberFieldHasTheFocus)
+{
+    twoPictures();
+    TfrmEditImages frm;
+    frm.LoadImages4Rve(rve.get());
+    frm.show();
+    frm.activateWindow();
+    QApplication::setActiveWindow(&frm);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+
+    frm.spinEdtFontSize->setFocus();
+    frm.spinEdtFontSize->selectAll();
+    QTest::keyClick(frm.spinEdtFontSize, Qt::Key_3);
+    EXPECT_EQ(frm.spinEdtFontSize->value(), 3);
+    EXPECT_EQ(frm.CurItem()->State(), otNone);
+    EXPECT_EQ(IniOptions->ConstFontSize, 3);
+
+    frm.CurItem()->imgItem()->setFocus();
+    QTest::keyClick(frm.CurItem()->imgItem(), Qt::Key_3);
+    EXPECT_EQ(frm.CurItem()->State(), otEraser);
+    QTest::keyClick(frm.CurItem()->imgItem(), Qt::Key_4);
+    EXPECT_EQ(frm.CurItem()->State(), otSel_Crop);
+    EXPECT_FALSE(frm.CurItem()->model()->HasBrush()); // the brush went with the eraser
+
+    frm.CurItem()->richEdtResult->parentWidget()->show();
+    frm.CurItem()->richEdtResult->setFocus();
+    QTest::keyClick(frm.CurItem()->richEdtResult, Qt::Key_5);
+    EXPECT_EQ(frm.CurItem()->State(), otSel_Crop);
+    EXPECT_EQ(frm.CurItem()->OcrResult(), QStringLiteral("5"));
+}
+
+TEST_F(EditImagesTest, ResizeAllScalesEveryPictureByTheCurrentZoom)
+{
+    twoPictures();
+    TfrmEditImages frm;
+    frm.LoadImages4Rve(rve.get());
+    frm.RunTool(TfrmEditImages::ChangeAllImageSize); // at 100 %: nothing
+    EXPECT_EQ(frm.Item(0)->model()->UndoCount(), 0);
+    frm.CurItem()->zoom(50);
+    EXPECT_EQ(frm.spinEdtZoom->value(), 50);
+    frm.RunTool(TfrmEditImages::ChangeAllImageSize);
+    EXPECT_EQ(frm.Item(0)->model()->PictureSize(), QSize(20, 10));
+    EXPECT_EQ(frm.Item(1)->model()->PictureSize(), QSize(15, 5));
+    EXPECT_EQ(frm.spinEdtZoom->value(), 100);
+    EXPECT_EQ(frm.CurItem()->Zoom(), 100);
+}
+
+TEST_F(EditImagesTest, WhiteningAllAdvancesTheProgressOncePerTabAndHidesIt)
+{
+    twoPictures();
+    rve->rtDocument()->addPicture(png(capture()), QStringLiteral("C"));
+    TfrmEditImages frm;
+    frm.LoadImages4Rve(rve.get());
+    ASSERT_EQ(frm.ItemCount(), 3);
+    TfrmPublic_Progress progress;
+    frmPublic_Progress = &progress;
+    frm.RunTool(TfrmEditImages::PiaoBaiAll);
+    frmPublic_Progress = nullptr;
+    EXPECT_EQ(progress.peak(), 3);
+    EXPECT_EQ(progress.hint(), QStringLiteral("开始漂白图片..."));
+    EXPECT_FALSE(progress.isVisible());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(frm.Item(i)->model()->Picture().depth(), 1);
+}
+
+TEST_F(EditImagesTest, ClosingATabAsksFirst)
+{
+    twoPictures();
+    TfrmEditImages frm;
+    frm.LoadImages4Rve(rve.get());
+    dialogs.messageAnswers = {DialogService::mrNo, DialogService::mrYes};
+    EXPECT_FALSE(frm.CloseTab(0));
+    EXPECT_EQ(frm.ItemCount(), 2);
+    EXPECT_EQ(dialogs.messages.back().text, QStringLiteral("是否要取消对当前图片的编辑？"));
+    EXPECT_TRUE(frm.CloseTab(0));
+    EXPECT_EQ(frm.ItemCount(), 1);
+    EXPECT_EQ(frm.Item(0)->PicName, QStringLiteral("B"));
+}
+
+TEST_F(EditImagesTest, PastingPlainTextAddsATextBoxInTheFontSizeOfTheField)
+{
+    twoPictures();
+    TfrmEditImages frm;
+    frm.LoadImages4Rve(rve.get());
+    frm.spinEdtFontSize->setValue(18);
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted words"));
+    frm.RunTool(TfrmEditImages::Paste);
+    const auto& objects = frm.CurItem()->model()->Objects();
+    ASSERT_EQ(objects.size(), 1);
+    EXPECT_EQ(objects[0].rect, QRectF(30, 30, 200, 34));
+    EXPECT_EQ(objects[0].text, QStringLiteral("pasted words"));
+    EXPECT_EQ(objects[0].fontSize, 18);
+    // Copied objects come back through the private format, 50 pixels on.
+    frm.CurItem()->model()->SelectObjects({objects[0].handle});
+    frm.RunTool(TfrmEditImages::Copy);
+    frm.RunTool(TfrmEditImages::Paste);
+    ASSERT_EQ(objects.size(), 2);
+    EXPECT_EQ(objects[1].rect, QRectF(80, 80, 200, 34));
+}
+
+TEST_F(EditImagesTest, RotationAngleRoundsHalvesToEvenAndPreviewAccumulates)
+{
+    TfrmRotateOptions dlg;
+    struct {
+        double value;
+        bool clockwise;
+        int degree;
+    } cases[] = {{0.4, false, 0}, {2.5, false, 2}, {3.5, false, 4}, {90, true, -90}, {30, false, 30}};
+    for (const auto& c : cases) {
+        dlg.spinEdtDegree->setValue(c.value);
+        (c.clockwise ? dlg.rbClockwise : dlg.rbCounterClockwise)->setChecked(true);
+        EXPECT_EQ(dlg.RotateDegree(), c.degree) << c.value;
+    }
+    dlg.SetPicture(picture(60, 20, qRgb(200, 200, 200)));
+    dlg.rbCounterClockwise->setChecked(true);
+    dlg.spinEdtDegree->setValue(45);
+    dlg.btnPreview->click();
+    dlg.btnPreview->click();
+    EXPECT_EQ(dlg.Preview().size(), QSize(20, 60));
+    dlg.btnReset->click();
+    EXPECT_EQ(dlg.Preview().size(), QSize(60, 20));
+    EXPECT_EQ(dlg.spinEdtDegree->value(), 2);
+}
+
+TEST_F(EditImagesTest, RotateToolAppliesTheAngleOnceOnOk)
+{
+    twoPictures();
+    TfrmEditImages frm;
+    frm.LoadImages4Rve(rve.get());
+    whenModal<TfrmRotateOptions>([](TfrmRotateOptions* dlg) {
+        dlg->spinEdtDegree->setValue(90);
+        dlg->rbClockwise->setChecked(true);
+        dlg->btnPreview->click();
+        dlg->btnPreview->click();
+        dlg->btnOK->click();
+    });
+    frm.RunTool(TfrmEditImages::Rotate);
+    EXPECT_EQ(frm.CurItem()->model()->PictureSize(), QSize(20, 40));
+    whenModal<TfrmRotateOptions>([](TfrmRotateOptions* dlg) { dlg->btnCancel->click(); });
+    frm.RunTool(TfrmEditImages::Rotate);
+    EXPECT_EQ(frm.CurItem()->model()->PictureSize(), QSize(20, 40));
+}
+
+TEST_F(EditImagesTest, RecognitionNeedsTheLanguageFileAndAppendsItsText)
+{
+    rve->rtDocument()->addPicture(png(capture()), QStringLiteral("C"));
+    TfrmEditImages frm;
+    frm.LoadImages4Rve(rve.get());
+    TfraImageItem* item = frm.CurItem();
+    frm.RunTool(TfrmEditImages::Ocr);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("语言包不存在！请联系开发商..."));
+    EXPECT_FALSE(item->Ocred());
+    EXPECT_TRUE(item->pnlOCR->isHidden());
+
+    QDir().mkpath(appPath.file(QStringLiteral("ocrlangs")));
+    for (const char* d : {"/usr/share/tesseract-ocr/5/tessdata", "/usr/share/tesseract-ocr/4.00/tessdata"})
+        QFile::copy(QString::fromLatin1(d) + QStringLiteral("/eng.traineddata"),
+                    appPath.file(QStringLiteral("ocrlangs/eng.traineddata")));
+    frm.RunTool(TfrmEditImages::Ocr);
+    frm.RunTool(TfrmEditImages::OcrAll);
+    EXPECT_TRUE(item->Ocred());
+    EXPECT_EQ(item->UpdateType(), 1);
+    EXPECT_FALSE(item->pnlOCR->isHidden());
+    EXPECT_EQ(item->OcrResult().count(QStringLiteral("She has lived here for years.")), 2) << item->OcrResult().toStdString();
+
+    item->richEdtResult->setPlainText(QStringLiteral("a\nb\nc"));
+    item->ClearOcrFormat();
+    EXPECT_EQ(item->OcrResult(), QStringLiteral("a b c"));
+    item->ClearOcr();
+    EXPECT_FALSE(item->Ocred());
+    EXPECT_EQ(item->UpdateType(), 0);
+    EXPECT_TRUE(item->pnlOCR->isHidden());
+}
+
+TEST_F(EditImagesTest, RecognisedTextIsSpellChecked)
+{
+    TfraImageItem item;
+    ASSERT_TRUE(SharedSpellChecker()->waitForLoaded());
+    item.richEdtResult->setPlainText(QStringLiteral("The chidlren were playing."));
+    auto* marks = item.richEdtResult->document()->findChild<SpellHighlighter*>();
+    ASSERT_NE(marks, nullptr);
+    marks->rehighlight();
+    const SpellWords::Span word = marks->misspelledWordAt(6);
+    EXPECT_EQ(word.start, 4);
+    EXPECT_EQ(word.length, 8);
+    EXPECT_TRUE(marks->misspelledWordAt(1).isEmpty());
+}
+
+TEST_F(EditImagesTest, ReplaceAllCountsAndIgnoresCaseWhenAsked)
+{
+    QPlainTextEdit edit;
+    edit.setPlainText(QStringLiteral("teh cat and TEH dog and teh end"));
+    TfrmOcrTextSearch search(&edit, true);
+    EXPECT_EQ(search.ReplaceAll(), 0); // an empty search text does nothing
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    search.edtFind->setText(QStringLiteral("teh"));
+    search.edtReplace->setText(QStringLiteral("the"));
+    search.chkCase->setChecked(true);
+    EXPECT_EQ(search.ReplaceAll(), 2);
+    EXPECT_EQ(dialogs.messages.back().text, QStringLiteral("替换 2 个内容。"));
+    EXPECT_EQ(dialogs.messages.back().title, QStringLiteral("信息"));
+    edit.moveCursor(QTextCursor::Start);
+    search.chkCase->setChecked(false);
+    EXPECT_EQ(search.ReplaceAll(), 1);
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("the cat and the dog and the end"));
+    EXPECT_EQ(search.ReplaceAll(), 0);
+    EXPECT_EQ(dialogs.messages.back().text, QStringLiteral("没有发现要查找的内容！"));
+}
+
+TEST_F(EditImagesTest, QuestionItemOpensTheEditorAndKeepsTheWhitenedPicture)
+{
+    TfraQuestionItem item;
+    item.InitQuestionItemLayout(RtTextStyles::defaults());
+    ASSERT_TRUE(item.rveQuestion->rtDocument()->addPicture(png(capture()), QStringLiteral("CAP")));
+    bool shown = false;
+    whenModal<TfrmEditImages>([&](TfrmEditImages* frm) {
+        shown = true;
+        frm->RunTool(TfrmEditImages::PiaoBaiCur);
+        for (QAction* a : frm->findChild<TFlowToolBar*>(QStringLiteral("barMgrImagesBar1"))->actions())
+            if (a->text() == QStringLiteral("保存并关闭"))
+                a->trigger();
+    });
+    item.EditImages(item.rveQuestion);
+    ASSERT_TRUE(shown);
+    const auto pic = item.rveQuestion->rtDocument()->findPicture(QStringLiteral("CAP"));
+    ASSERT_TRUE(pic);
+    const QImage img = item.rveQuestion->rtDocument()->picture(pic->pictureKey).image();
+    EXPECT_EQ(img.size(), QSize(400, 80));
+    int grey = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            grey += qGray(img.pixel(x, y)) != 0 && qGray(img.pixel(x, y)) != 255;
+    EXPECT_EQ(grey, 0);
+}
