@@ -192,11 +192,15 @@ TfrmEditNote::TfrmEditNote(QWidget* parent)
     cbbPhraseGLTextCompletion = new ComboWordCompleter(&BasicWordList, cbbPhraseGLText);
     cbbPhraseGLText1Completion = new ComboWordCompleter(&BasicWordList, cbbPhraseGLText1);
 
-    for (QWidget* w : {static_cast<QWidget*>(cbbWordOText->lineEdit()), static_cast<QWidget*>(rveInputPhrase),
+    for (QWidget* w : {static_cast<QWidget*>(cbbWordOText), static_cast<QWidget*>(rveInputPhrase),
              static_cast<QWidget*>(rveInputSentence)})
         w->installEventFilter(this);
-    // The window sees Esc before its controls.
-    qApp->installEventFilter(this);
+    // Esc belongs to the window on every page: it asks before clearing.
+    auto* actEsc = new QAction(this);
+    actEsc->setObjectName(QStringLiteral("actEsc"));
+    actEsc->setShortcut(QKeySequence(Qt::Key_Escape));
+    addAction(actEsc);
+    ConnectGuarded(actEsc, &QAction::triggered, this, [this](auto&&...) { askClear(); });
 
     connect(pcMain, &QTabWidget::currentChanged, this, [this] {
         SetShortCut();
@@ -209,7 +213,6 @@ TfrmEditNote::TfrmEditNote(QWidget* parent)
 
 TfrmEditNote::~TfrmEditNote()
 {
-    qApp->removeEventFilter(this);
     if (!m_closed)
         RunGuarded([this] { m_store->Close(); });
 }
@@ -777,8 +780,7 @@ void TfrmEditNote::SaveAll()
     // A cell still being edited counts as typed: hand it to the query first.
     for (QTableView* grid : {grdWord, grdPhrase, grdSentence}) {
         if (QWidget* editor = grid->indexWidget(grid->currentIndex())) {
-            grid->itemDelegateForIndex(grid->currentIndex())->setModelData(editor, grid->model(), grid->currentIndex());
-            grid->closePersistentEditor(grid->currentIndex());
+            QMetaObject::invokeMethod(grid, "commitData", Q_ARG(QWidget*, editor));
             QMetaObject::invokeMethod(grid, "closeEditor", Q_ARG(QWidget*, editor),
                 Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
         }
@@ -818,28 +820,12 @@ void TfrmEditNote::sentenceLeft()
 
 bool TfrmEditNote::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && isActiveWindow()) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        auto* widget = qobject_cast<QWidget*>(watched);
-        // Every key reaches the application filter once per receiver on its
-        // way up; only the focused control's own press is the pupil's key.
-        if (key->key() == Qt::Key_Escape && widget && widget == QApplication::focusWidget() && isAncestorOf(widget)
-            && key->modifiers() == Qt::NoModifier) {
-            if (ShowConfirm(QStringLiteral("确定要清除当前内容吗？")) == DialogService::mrYes) {
-                if (pcMain->currentIndex() == 1)
-                    ClearPhrase();
-                else if (pcMain->currentIndex() == 2)
-                    ClearSentence();
-            }
-            return false;
-        }
-    }
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // A menu, a message box or another window takes the focus only for a while.
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
             return false;
-        if (watched == cbbWordOText->lineEdit())
+        if (watched == cbbWordOText)
             RunGuarded([this] { wordLeft(); });
         else if (watched == rveInputPhrase)
             RunGuarded([this] { phraseLeft(); });
@@ -847,6 +833,18 @@ bool TfrmEditNote::eventFilter(QObject* watched, QEvent* event)
             RunGuarded([this] { sentenceLeft(); });
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TfrmEditNote::askClear()
+{
+    // What Esc does in the focused control: the caret list closes.
+    rveCompleter->close();
+    if (ShowConfirm(QStringLiteral("确定要清除当前内容吗？")) != DialogService::mrYes)
+        return;
+    if (pcMain->currentIndex() == 1)
+        ClearPhrase();
+    else if (pcMain->currentIndex() == 2)
+        ClearSentence();
 }
 
 void TfrmEditNote::keyPressEvent(QKeyEvent* event)

@@ -144,6 +144,7 @@ private:
     void phraseLeft();
     void sentenceLeft();
     void speak(const QString& text);
+    void askClear();
     // Commits open cell editors and posts what the queries hold.
     void SaveAll();
     TItemIds tickedIds() const;

@@ -54,6 +54,9 @@ void ComboWordCompleter::textChanged(const QString& text)
         m_combo->setEditText(text);
     }
     m_filling = false;
+    // A list under a field the pupil is not in would only hide the window.
+    if (!m_combo->hasFocus())
+        return;
     m_completer->setCompletionPrefix(QString());
     m_completer->complete();
     // Nothing chosen yet: Enter keeps what was typed until Down picks a word.
