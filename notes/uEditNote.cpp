@@ -179,10 +179,6 @@ TfrmEditNote::TfrmEditNote(QWidget* parent)
     options.rowHeight = 19;
     options.listSize = QSize(201, 188);
     rveCompleter = new WordCompleter(&BasicWordList, this, options);
-    rveCompleter->setPlacement([this](const QRect& caret, const QSize&, const QSize&) {
-        // Under the caret with room for the input's line.
-        return QPoint(caret.left(), caret.top() + 80 - caret.height());
-    });
     lstWords = rveCompleter->list();
     rveCompleter->attach(rveInputPhrase);
     rveCompleter->attach(rveInputSentence);
@@ -287,10 +283,11 @@ QTableView* TfrmEditNote::createGrid(QWidget* parent, const char* name)
     grid->setObjectName(QLatin1String(name));
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    // A double click loads the row into the entry; a click on the focused
+    // cell or typing edits in place.
+    grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+        | QAbstractItemView::SelectedClicked);
     grid->horizontalHeader()->setFixedHeight(32);
-    grid->horizontalHeader()->setStretchLastSection(true);
     grid->verticalHeader()->setDefaultSectionSize(26);
     grid->setMinimumHeight(80);
     return grid;
@@ -425,6 +422,8 @@ QWidget* TfrmEditNote::createSentencePage()
 
     grdSentence = createGrid(body, "grdSentence");
     grdSentence->verticalHeader()->setDefaultSectionSize(48);
+    grdSentence->verticalHeader()->setMinimumSectionSize(48);
+    grdSentence->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grdSentence->setWordWrap(true);
     rveSentence = createDetailView(body, "rveSentence");
     setTabOrder(rveInputSentence, txtEdtSentenceTText);
@@ -471,6 +470,9 @@ void TfrmEditNote::setUpGrid(TGridView* grid, const QList<QPair<QString, QString
     view->setItemDelegateForColumn(buttons, new TRowButtonsDelegate(rowActions, view));
     header->resizeSection(buttons, 12 + int(rowActions.size()) * (TRowButtonsDelegate::ButtonSize + 4));
     header->setSectionResizeMode(QHeaderView::Interactive);
+    // The columns fill the width: the translation takes what is left.
+    header->setSectionResizeMode(grid->columnOfField(QStringLiteral("tText")), QHeaderView::Stretch);
+    header->resizeSection(grid->columnOfField(QStringLiteral("oText")), grid == tbViewSentence ? 420 : 200);
 }
 
 void TfrmEditNote::LoadData(const QString& noteId)
@@ -525,6 +527,10 @@ void TfrmEditNote::LoadData(const QString& noteId)
             grid->view()->setItemDelegateForColumn(grid->columnOfField(QStringLiteral("oText")), new ReadOnlyDelegate(grid->view()));
         propertiesStoreEditNote->restore();
     }
+    // The first row of each grid shows its detail view.
+    for (TGridView* grid : {tbViewWord, tbViewPhrase, tbViewSentence})
+        if (grid->visibleRowCount() > 0)
+            grid->view()->setCurrentIndex(grid->view()->model()->index(0, grid->columnOfField(QStringLiteral("tText"))));
 }
 
 bool TfrmEditNote::Execute(const QString& noteId, QWidget* parent)

@@ -126,6 +126,8 @@ TfrmSelNote::TfrmSelNote(QWidget* parent)
             dmMain->qrySelNote->setRecNo(record);
     });
     connect(grdNote, &QAbstractItemView::doubleClicked, this, &TfrmSelNote::accept);
+    if (!dmMain->qrySelNote->isEmpty())
+        grdNote->setCurrentIndex(grdNote->model()->index(0, tbViewNote->columnOfField(QStringLiteral("title"))));
 
     ConnectGuarded(cbbPack, &QComboBox::currentTextChanged, this, [this](auto&&...) { GetData(); });
     ConnectGuarded(btnAdd, &QPushButton::clicked, this, [this](auto&&...) { AddNote(); });

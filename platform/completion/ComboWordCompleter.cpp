@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -25,6 +26,24 @@ ComboWordCompleter::ComboWordCompleter(const QStringList* words, QComboBox* comb
         combo->setEditText(text);
     });
     connect(combo, &QComboBox::editTextChanged, this, &ComboWordCompleter::textChanged);
+}
+
+bool ComboWordCompleter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    if (watched != m_completer->popup() || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The list's Esc, not the window's.
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        m_completer->popup()->hide();
+        return true;
+    }
+    return false;
 }
 
 QAbstractItemView* ComboWordCompleter::popup() const
@@ -59,6 +78,9 @@ void ComboWordCompleter::textChanged(const QString& text)
         return;
     m_completer->setCompletionPrefix(QString());
     m_completer->complete();
+    // Esc closes the list: seen before the completer's own filter (which lets
+    // the field take it), as the last filter installed is asked first.
+    m_completer->popup()->installEventFilter(this);
     // Nothing chosen yet: Enter keeps what was typed until Down picks a word.
     m_completer->popup()->setCurrentIndex({});
     m_combo->lineEdit()->deselect();

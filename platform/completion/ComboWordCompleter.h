@@ -29,6 +29,9 @@ public:
     QAbstractItemView* popup() const;
     bool isPopupVisible() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void textChanged(const QString& text);
 

@@ -36,11 +36,13 @@ protected:
         addNote(QStringLiteral("N2"), QStringLiteral("第二单元"));
         exec(QStringLiteral("update tb_note set pack='默认'"));
         dmMain->cbbItemNotePack->setItems({QStringLiteral("默认"), QStringLiteral("其他")});
+        AppPath = appPath.path();
     }
     void TearDown() override
     {
         form.reset();
         BasicWordList.clear();
+        AppPath.clear();
         NoteFixture::TearDown();
     }
     TfrmEditNote& open()
