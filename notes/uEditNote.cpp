@@ -112,6 +112,32 @@ QPushButton* actionButton(QWidget* parent, QAction* action)
     return button;
 }
 
+// "清除(Esc)": clears without asking; never takes the focus from the entry.
+template <class Clear>
+QPushButton* clearButton(QWidget* parent, const char* name, Clear clear)
+{
+    auto* button = new QPushButton(QStringLiteral("清除(Esc)"), parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(button, &QPushButton::clicked, parent, clear);
+    return button;
+}
+
+// The input's own menu: its entries with divider lines between them.
+void popupMenu(RichEditor* input, const char* name, const QList<QAction*>& actions)
+{
+    auto* menu = new QMenu(input);
+    menu->setObjectName(QLatin1String(name));
+    for (QAction* action : actions) {
+        if (!menu->isEmpty())
+            menu->addSeparator();
+        menu->addAction(action);
+    }
+    input->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(input, &QWidget::customContextMenuRequested, menu,
+        [input, menu](const QPoint& at) { menu->popup(input->mapToGlobal(at)); });
+}
+
 void addField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field)
 {
     grid->addWidget(new QLabel(caption, field->parentWidget()), row, column);
@@ -354,22 +380,11 @@ QWidget* TfrmEditNote::createPhrasePage()
     links->addWidget(cbbPhraseGLText1, 1);
     grid->addLayout(links, 1, 1);
     addField(grid, 2, 0, QStringLiteral("翻译"), txtEdtPhraseTText);
-    auto* clear = new QPushButton(QStringLiteral("清除(Esc)"), entry);
-    clear->setObjectName(QStringLiteral("btnClearPhrase"));
-    clear->setFocusPolicy(Qt::NoFocus);
-    connect(clear, &QPushButton::clicked, this, [this] { ClearPhrase(); });
-    grid->addWidget(clear, 0, 2);
+    grid->addWidget(clearButton(entry, "btnClearPhrase", [this] { ClearPhrase(); }), 0, 2);
     grid->addWidget(actionButton(entry, actPhraseAdd), 2, 2);
     grid->setColumnStretch(1, 1);
 
-    auto* menu = new QMenu(rveInputPhrase);
-    menu->setObjectName(QStringLiteral("pmInputPhrase"));
-    menu->addAction(actPopup_P_AddGLText);
-    menu->addSeparator();
-    menu->addAction(actPopup_P_AddGLText1);
-    rveInputPhrase->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(rveInputPhrase, &QWidget::customContextMenuRequested, menu,
-        [this, menu](const QPoint& at) { menu->popup(rveInputPhrase->mapToGlobal(at)); });
+    popupMenu(rveInputPhrase, "pmInputPhrase", {actPopup_P_AddGLText, actPopup_P_AddGLText1});
 
     grdPhrase = createGrid(body, "grdPhrase");
     rvePhrase = createDetailView(body, "rvePhrase");
@@ -401,24 +416,11 @@ QWidget* TfrmEditNote::createSentencePage()
     points->addWidget(new QLabel(QStringLiteral("考点3"), entry));
     points->addWidget(txtEdtSentenceGLText3, 1);
     grid->addLayout(points, 2, 1);
-    auto* reset = new QPushButton(QStringLiteral("清除(Esc)"), entry);
-    reset->setObjectName(QStringLiteral("btnResetSentence"));
-    reset->setFocusPolicy(Qt::NoFocus);
-    connect(reset, &QPushButton::clicked, this, [this] { ClearSentence(); });
-    grid->addWidget(reset, 0, 2);
+    grid->addWidget(clearButton(entry, "btnResetSentence", [this] { ClearSentence(); }), 0, 2);
     grid->addWidget(actionButton(entry, actSentenceAdd), 2, 2);
     grid->setColumnStretch(1, 1);
 
-    auto* menu = new QMenu(rveInputSentence);
-    menu->setObjectName(QStringLiteral("pmInputSentence"));
-    menu->addAction(actPopup_S_AddGLText1);
-    menu->addSeparator();
-    menu->addAction(actPopup_S_AddGLText2);
-    menu->addSeparator();
-    menu->addAction(actPopup_S_AddGLText3);
-    rveInputSentence->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(rveInputSentence, &QWidget::customContextMenuRequested, menu,
-        [this, menu](const QPoint& at) { menu->popup(rveInputSentence->mapToGlobal(at)); });
+    popupMenu(rveInputSentence, "pmInputSentence", {actPopup_S_AddGLText1, actPopup_S_AddGLText2, actPopup_S_AddGLText3});
 
     grdSentence = createGrid(body, "grdSentence");
     grdSentence->verticalHeader()->setDefaultSectionSize(48);

@@ -161,12 +161,18 @@ bool TNoteEditStore::StoreWord(const TWordInput& input)
     return true;
 }
 
+void TNoteEditStore::forEntry(TMyNoteItem& item, const QString& loadedId) const
+{
+    item.NoteId = m_noteId;
+    // "-1": a new item keeps the fresh id it was created with.
+    if (loadedId != QLatin1String("-1"))
+        item.Id = loadedId;
+}
+
 bool TNoteEditStore::StorePhrase(const QString& curid, const TPhraseInput& input)
 {
     TMyPhrase phrase(&connection());
-    phrase.NoteId = m_noteId;
-    if (curid != QLatin1String("-1"))
-        phrase.Id = curid;
+    forEntry(phrase, curid);
     phrase.OText = input.OText.trimmed();
     phrase.TText = input.TText.trimmed();
     phrase.GLText = input.GLText.trimmed();
@@ -180,9 +186,7 @@ bool TNoteEditStore::StorePhrase(const QString& curid, const TPhraseInput& input
 bool TNoteEditStore::StoreSentence(const QString& cursid, const TSentenceInput& input)
 {
     TMySentence sentence(&connection());
-    sentence.NoteId = m_noteId;
-    if (cursid != QLatin1String("-1"))
-        sentence.Id = cursid;
+    forEntry(sentence, cursid);
     sentence.OText = input.OText.trimmed();
     sentence.TText = input.TText.trimmed();
     sentence.GLText1 = input.GLText1.trimmed();

@@ -5,6 +5,7 @@
 
 class Dataset;
 class SqlConnection;
+class TMyNoteItem;
 
 // The entry fields of the note editor's three pages, as typed (the store
 // trims them).
@@ -74,6 +75,8 @@ public:
 private:
     SqlConnection& connection() const;
     void reopen(Dataset& query) const;
+    // The item belongs to the open note; it takes the id of the row loaded for editing.
+    void forEntry(TMyNoteItem& item, const QString& loadedId) const;
     // Runs the writes in a transaction; see the class comment for failures.
     template <class Writes>
     void inTransaction(Dataset& query, Writes writes);
