@@ -761,7 +761,11 @@ void TfrmEditNote::changeLevels(int delta)
 bool TfrmEditNote::AddSels2Note(const QString& inoteid)
 {
     SaveAll();
-    return TNoteEditStore::AddSels2Note(inoteid, tickedIds());
+    const bool copied = TNoteEditStore::AddSels2Note(inoteid, tickedIds());
+    // Copies into the open note itself show up in its grids.
+    if (copied && inoteid == m_store->noteId())
+        m_store->Refresh();
+    return copied;
 }
 
 void TfrmEditNote::batchAdd()

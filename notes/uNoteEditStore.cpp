@@ -88,6 +88,13 @@ void TNoteEditStore::LoadData(const QString& noteId)
     }
 }
 
+void TNoteEditStore::Refresh()
+{
+    for (Dataset* query : {&m_words, &m_phrases, &m_sentences})
+        if (query->isOpen())
+            query->refresh();
+}
+
 void TNoteEditStore::PostAll()
 {
     for (Dataset* query : {&m_words, &m_phrases, &m_sentences})

@@ -42,6 +42,8 @@ public:
     // Opens the three queries on the note's items, in stored order.
     void LoadData(const QString& noteId);
     QString noteId() const { return m_noteId; }
+    // Reads the three queries again (current rows and ticks stay).
+    void Refresh();
     // Posts edits still pending in the three queries.
     void PostAll();
     void Close();

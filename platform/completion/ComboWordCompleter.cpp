@@ -26,10 +26,22 @@ ComboWordCompleter::ComboWordCompleter(const QStringList* words, QComboBox* comb
         combo->setEditText(text);
     });
     connect(combo, &QComboBox::editTextChanged, this, &ComboWordCompleter::textChanged);
+    combo->installEventFilter(this);
 }
 
 bool ComboWordCompleter::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_combo && event->type() == QEvent::FocusIn) {
+        // Entering the field selects nothing (the line edit would select all
+        // on Tab): the pupil goes on typing after what is there.
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_combo && m_combo->hasFocus()) {
+                m_combo->lineEdit()->deselect();
+                m_combo->lineEdit()->end(false);
+            }
+        }, Qt::QueuedConnection);
+        return false;
+    }
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
         return false;
     if (watched != m_completer->popup() || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)

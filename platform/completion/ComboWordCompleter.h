@@ -11,7 +11,7 @@ class QCompleter;
 // English word completion for an editable combo box: each change of its text,
 // typed or set by the program, fills the combo's items with every word of the
 // list that begins with the text (WordMatch) and opens them under the field.
-// The list opens only while the combo has the focus; the typing stays in
+// Entering the field selects nothing. The list opens only while the combo has the focus; the typing stays in
 // the field; Up, Down and Enter choose from the list. An
 // empty text closes the list and leaves the items as they were.
 class ComboWordCompleter : public QObject {

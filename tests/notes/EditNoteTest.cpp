@@ -164,6 +164,13 @@ TEST_F(EditNote, ComboCompletion)
     f.cbbPhraseGLText->setEditText(QString());
     EXPECT_FALSE(completion->isPopupVisible());
     EXPECT_EQ(items(f.cbbPhraseGLText), (QStringList{QStringLiteral("the"), QStringLiteral("then")}));
+    // Entering a combo by Tab selects nothing.
+    f.cbbPhraseGLText->setEditText(QStringLiteral("kept"));
+    f.txtEdtPhraseTText->setFocus();
+    f.cbbPhraseGLText->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.cbbPhraseGLText->lineEdit()->hasSelectedText());
+    EXPECT_EQ(f.cbbPhraseGLText->lineEdit()->cursorPosition(), 4);
     // Texts set while a row is loaded are not completed.
     SetTextQuietly(f.cbbPhraseGLText1Completion, QStringLiteral("ap"));
     EXPECT_EQ(f.cbbPhraseGLText1->count(), 0);
@@ -411,6 +418,13 @@ TEST_F(EditNote, CopyThroughTheSelectNoteDialog)
     EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("已成功添加！"));
     EXPECT_EQ(column(QStringLiteral("select title||pack||leiXing from tb_note where id=?"), {created}), QStringList{QStringLiteral("复习默认1")});
     EXPECT_EQ(column(QStringLiteral("select oText||level from tb_noteWord where noteId=?"), {created}), QStringList{QStringLiteral("apple1")});
+
+    // Into the open note: the phrase grid shows the copy.
+    addPhrase(QStringLiteral("p1"), QStringLiteral("N1"), QStringLiteral("pick up"), QStringLiteral("捡起"), QStringLiteral("pick"), QString());
+    dmMain->qryNotePhrase->refresh();
+    f.tbViewPhrase->tickModel()->setTicked(0, true);
+    EXPECT_TRUE(f.AddSels2Note(QStringLiteral("N1")));
+    EXPECT_EQ(dmMain->qryNotePhrase->recordCount(), 2);
 
     // A pack without notes: OK is refused with a warning, Cancel copies nothing.
     QTimer::singleShot(0, [&] {
