@@ -12,7 +12,7 @@
 #include "notes/uCLS_Phrase.h"
 #include "notes/uCLS_Sentence.h"
 #include "notes/uCLS_Word.h"
-#include "notes/uRowButtons.h"
+#include "notes/uRowActionsDelegate.h"
 #include "notes/uSelNote.h"
 #include "platform/completion/ComboWordCompleter.h"
 #include "platform/completion/WordCompleter.h"
@@ -469,8 +469,8 @@ void TfrmEditNote::setUpGrid(TGridView* grid, const QList<QPair<QString, QString
     grid->setCaption(QStringLiteral("noteId"), QStringLiteral("*"));
     view->setColumnHidden(buttons, false);
     header->moveSection(header->visualIndex(buttons), visual);
-    view->setItemDelegateForColumn(buttons, new TRowButtonsDelegate(rowActions, view));
-    header->resizeSection(buttons, 12 + int(rowActions.size()) * (TRowButtonsDelegate::ButtonSize + 4));
+    view->setItemDelegateForColumn(buttons, new TRowActionsDelegate(rowActions, view));
+    header->resizeSection(buttons, 12 + int(rowActions.size()) * (TRowActionsDelegate::ButtonSize + 4));
     header->setSectionResizeMode(QHeaderView::Interactive);
     // The columns fill the width: the translation takes what is left.
     header->setSectionResizeMode(grid->columnOfField(QStringLiteral("tText")), QHeaderView::Stretch);

@@ -1,4 +1,4 @@
-#include "notes/uRowButtons.h"
+#include "notes/uRowActionsDelegate.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -7,20 +7,20 @@
 #include <QPainter>
 #include <QStyle>
 
-TRowButtonsDelegate::TRowButtonsDelegate(const QList<QAction*>& actions, QObject* parent)
+TRowActionsDelegate::TRowActionsDelegate(const QList<QAction*>& actions, QObject* parent)
     : QStyledItemDelegate(parent)
 {
     for (QAction* action : actions)
         m_actions.append(action);
 }
 
-QRect TRowButtonsDelegate::buttonRect(const QRect& cell, int i) const
+QRect TRowActionsDelegate::buttonRect(const QRect& cell, int i) const
 {
     const int top = cell.top() + (cell.height() - ButtonSize) / 2;
     return QRect(cell.left() + 4 + i * (ButtonSize + 4), top, ButtonSize, ButtonSize);
 }
 
-void TRowButtonsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void TRowActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem background = option;
     initStyleOption(&background, index);
@@ -40,12 +40,12 @@ void TRowButtonsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     }
 }
 
-QSize TRowButtonsDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+QSize TRowActionsDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
     return QSize(8 + int(m_actions.size()) * (ButtonSize + 4), ButtonSize + 4);
 }
 
-bool TRowButtonsDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+bool TRowActionsDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
     const QModelIndex& index)
 {
     if (event->type() != QEvent::MouseButtonRelease)

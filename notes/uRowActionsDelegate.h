@@ -6,12 +6,13 @@
 
 class QAction;
 
-// The "*" column of a grid: one small image button per action, drawn in the
-// cell; a click focuses the row and runs the action.
-class TRowButtonsDelegate : public QStyledItemDelegate {
+// The "*" column of a note grid: one small image button per action, drawn
+// in the cell; a click focuses the row and runs the action. (Buttons that
+// report a number and a row instead: listening's TRowButtonsDelegate.)
+class TRowActionsDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    TRowButtonsDelegate(const QList<QAction*>& actions, QObject* parent);
+    TRowActionsDelegate(const QList<QAction*>& actions, QObject* parent);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
