@@ -7,8 +7,7 @@
 class QAction;
 
 // The "*" column of a note grid: one small image button per action, drawn
-// in the cell; a click focuses the row and runs the action. (Buttons that
-// report a number and a row instead: listening's TRowButtonsDelegate.)
+// in the cell; a click focuses the row and runs the action.
 class TRowActionsDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
