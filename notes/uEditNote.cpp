@@ -590,7 +590,16 @@ void TfrmEditNote::SetShortCut()
 bool TfrmEditNote::focusedRow(TGridView* grid) const
 {
     Dataset* data = grid ? grid->dataset() : nullptr;
-    return data && data->isOpen() && !data->isEmpty() && data->recNo() >= 0;
+    if (!data || !data->isOpen() || data->isEmpty())
+        return false;
+    // The row the pupil sees focused: a store may have moved the query to
+    // the row it appended meanwhile.
+    const int record = grid->recordOfIndex(grid->view()->currentIndex());
+    if (record < 0)
+        return false;
+    if (record != data->recNo())
+        data->setRecNo(record);
+    return data->recNo() == record;
 }
 
 void TfrmEditNote::ShowWordContent()

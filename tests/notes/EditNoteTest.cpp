@@ -328,13 +328,20 @@ TEST_F(EditNote, LevelsDeleteAndDetailView)
     const QModelIndex shown = f.grdWord->model()->index(0, f.tbViewWord->columnOfField(QStringLiteral("level")));
     EXPECT_EQ(shown.data().toInt(), 2);
 
-    // Delete asks; No keeps the row.
+    // Delete asks; No keeps the row. The focused row goes, also when a
+    // store has moved the query to the row it appended meanwhile.
     selectRow(f.tbViewWord, 1);
+    f.cbbWordOText->setEditText(QStringLiteral("plum"));
+    f.cbbWordGLText->setEditText(QStringLiteral("plum"));
+    f.txtEdtWordTText->setText(QStringLiteral("李子"));
+    f.txtEdtWordCiXing->setText(QStringLiteral("n."));
+    f.actWordAdd->trigger();
+    ASSERT_EQ(dmMain->qryNoteWord->recNo(), 2);
     dialogs.messageAnswers = {DialogService::mrNo, DialogService::mrYes};
     f.actWordDel->trigger();
-    EXPECT_EQ(count(QStringLiteral("select count(*) from tb_noteWord")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from tb_noteWord")), 3);
     f.actWordDel->trigger();
-    EXPECT_EQ(column(QStringLiteral("select id from tb_noteWord")), QStringList{QStringLiteral("w1")});
+    EXPECT_EQ(column(QStringLiteral("select oText from tb_noteWord order by rowid")), (QStringList{QStringLiteral("apple"), QStringLiteral("plum")}));
     EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("确定要删除当前记录吗？"));
 }
 
