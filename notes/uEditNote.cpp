@@ -870,7 +870,7 @@ void TfrmEditNote::askClear()
 
 void TfrmEditNote::keyPressEvent(QKeyEvent* event)
 {
-    // Esc asks (see eventFilter) and never closes the window.
+    // Esc asks (askClear) and never closes the window.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;
@@ -882,11 +882,6 @@ void TfrmEditNote::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     pcMain->setCurrentIndex(0);
-}
-
-void TfrmEditNote::closeEvent(QCloseEvent* event)
-{
-    QDialog::closeEvent(event);
 }
 
 void TfrmEditNote::done(int result)

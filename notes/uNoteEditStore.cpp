@@ -80,6 +80,8 @@ void TNoteEditStore::LoadData(const QString& noteId)
         Dataset& query = *queries[kind];
         query.disableControls();
         query.close();
+        // The queries are shared: ticks of an earlier editor stay behind otherwise.
+        query.clearTicks();
         query.setConnection(&connection());
         query.setSql(QStringLiteral("select * from %1 where noteId = ? order by rowid").arg(QLatin1String(ItemTables[kind])),
             {noteId});

@@ -178,6 +178,9 @@ TEST_F(NoteEditStore, LevelsChangeTickedRowsInTableAndQuery)
     EXPECT_EQ(phrases.valueAt(0, QStringLiteral("level")).toInt(), 0);
     EXPECT_EQ(words.recNo(), 1);
     EXPECT_TRUE(words.isTicked(QStringLiteral("w1")));
+    // Opened again (the next editor on these queries): nothing ticked.
+    store->LoadData(QStringLiteral("N1"));
+    EXPECT_TRUE(words.tickedKeys().isEmpty());
 }
 
 TEST_F(NoteEditStore, CopyTable)
