@@ -270,8 +270,14 @@ TEST_F(EditNote, PhraseAndSentenceLoadedForEditing)
     f.rveInputSentence->moveCursor(QTextCursor::Start);
     f.actPopup_S_AddGLText3->trigger();
     EXPECT_EQ(f.txtEdtSentenceGLText3->text(), QStringLiteral("I"));
-    f.actSentenceAdd->trigger();
+    // Ctrl+Enter from inside the sentence input stores; Return alone adds no line.
+    f.rveInputSentence->setFocus();
+    QTest::keyClick(f.rveInputSentence, Qt::Key_Return);
+    QTest::keyClick(f.rveInputSentence, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(f.rveInputSentence->document()->blockCount(), 1);
+    ctrlEnter(f.rveInputSentence);
     EXPECT_EQ(column(QStringLiteral("select id||'|'||glText1||'|'||glText3 from tb_noteSentence")), QStringList{QStringLiteral("s1||I")});
+    EXPECT_EQ(f.cursid, QStringLiteral("-1"));
 }
 
 TEST_F(EditNote, EscAsksAndClearsOnlyPhraseOrSentence)
