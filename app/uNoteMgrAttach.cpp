@@ -3,13 +3,19 @@
 #include "app/uTolvarnMain.h"
 #include "core/uDMMain.h"
 #include "core/uIniOptions.h"
+#include "listening/uDictationScripts.h"
+#include "listening/uEmailSendOptions.h"
+#include "listening/uMp3FileName.h"
+#include "listening/uThd_CreateFileEmail.h"
 #include "listening/uThd_Dictation.h"
+#include "notes/uCLS_Note.h"
 #include "notes/uFraModuleNoteMgr.h"
 #include "platform/speech/SpVoice.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
 
 namespace {
 
@@ -30,12 +36,39 @@ private:
     QPointer<TfraModuleNoteMgr> m_module;
 };
 
+// "生成音频" and "生成音频并邮件": the current note's dictation rendered to MP3.
+void CreateNoteAudio(TfraModuleNoteMgr* module, bool email)
+{
+    const QString fileName = AskMp3FileName();
+    if (fileName.isEmpty())
+        return;
+    TMyNote note;
+    note.LoadData(module->CurrentNoteId());
+    const QStringList lines = note.GetDictateItems();
+    const int option = module->DisplayOption();
+    QList<SpeechPiece> loop;
+    // A line whose kind is not a digit ends the dictation there, as it does live.
+    AppendNoteLines(loop, lines, NoteSides(option), *IniOptions);
+    TThd_CreateFileEmail::Create(email, fileName, AppPath + QStringLiteral("tmp/"), option, loop, lines);
+}
+
 } // namespace
 
 void AttachNoteManager(TfrmTolvarnMain& window)
 {
     auto* module = new TfraModuleNoteMgr;
     module->StartDictation = [](const QString& noteId, int option) { new TThd_Dictation(false, noteId, option); };
+    module->AddCommand(QStringLiteral("actCreateFile"), QStringLiteral("生成音频"), 0,
+        module->style()->standardIcon(QStyle::SP_DriveCDIcon), [module] { CreateNoteAudio(module, false); });
+    module->AddCommand(QStringLiteral("actNoteEmail"), QStringLiteral("生成音频并邮件"), 1,
+        module->style()->standardIcon(QStyle::SP_DriveNetIcon), [module] { CreateNoteAudio(module, true); });
+    module->AddCommand(QStringLiteral("actEmail_Options"), QStringLiteral("详细设置"), 0,
+        module->style()->standardIcon(QStyle::SP_FileDialogListView), [module] {
+            if (TfrmEmailSendOptions::Execute(module)) {
+                module->baritemEmailRec->setText(IniOptions->EmailRec);
+                module->baritemEmailSend->setText(IniOptions->EmailSend);
+            }
+        });
     module->InitModuleLayout();
     fraModuleNoteMgr = module;
     QObject::connect(module, &QObject::destroyed, [] { fraModuleNoteMgr = nullptr; });

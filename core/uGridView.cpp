@@ -33,6 +33,22 @@ void TGridProxyModel::sort(int column, Qt::SortOrder order)
     QSortFilterProxyModel::sort(column, order);
 }
 
+void TGridProxyModel::setCaption(int column, const QString& caption)
+{
+    m_captions.insert(column, caption);
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+QVariant TGridProxyModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        const auto it = m_captions.constFind(section);
+        if (it != m_captions.constEnd())
+            return it.value();
+    }
+    return QSortFilterProxyModel::headerData(section, orientation, role);
+}
+
 bool TGridProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
     if (m_recordFilter && !m_recordFilter(sourceRow))
@@ -96,6 +112,13 @@ int TGridView::columnOfField(const QString& field) const
     if (index < 0)
         return -1;
     return m_tickModel ? index + 1 : index;
+}
+
+void TGridView::setCaption(const QString& field, const QString& caption)
+{
+    const int column = columnOfField(field);
+    if (column >= 0)
+        m_proxy->setCaption(column, caption);
 }
 
 QString TGridView::fieldOfColumn(int column) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSortFilterProxyModel>
@@ -20,6 +21,9 @@ public:
     // The filter gets the dataset's record number.
     void setRecordFilter(std::function<bool(int record)> filter);
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // The header text of a column for the user (others show their field name).
+    void setCaption(int column, const QString& caption);
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
@@ -27,6 +31,7 @@ protected:
 private:
     int m_unsortableColumn;
     std::function<bool(int)> m_recordFilter;
+    QHash<int, QString> m_captions;
 };
 
 // A grid view of a dataset, as the list helpers see it: the item view, the
@@ -53,6 +58,8 @@ public:
     int columnOfField(const QString& field) const;
     // The dataset field a column shows; empty for the tick column.
     QString fieldOfColumn(int column) const;
+    // Captions the column of a field (names in any letter case).
+    void setCaption(const QString& field, const QString& caption);
 
     // Records and the rows on screen.
     int visibleRowCount() const;

@@ -13,7 +13,12 @@
 #include "core/uSpeechBar.h"
 #include "core/uVoiceNames.h"
 #include "core/uWinPublic.h"
+#include "docexport/uFraModuleExportLocal.h"
+#include "docexport/uPrintOptions.h"
+#include "docexport/uPrintPreview.h"
+#include "docexport/ufraRTFDoc.h"
 #include "notes/uBatchChange.h"
+#include "notes/uEditNote.h"
 #include "notes/uCLS_Note.h"
 #include "notes/uCLS_Phrase.h"
 #include "notes/uCLS_Sentence.h"
@@ -158,6 +163,15 @@ void TfraModuleNoteMgr::CreateActions()
         &TfraModuleNoteMgr::actNoteReciteExecute);
     add(actNoteDelete, "actNoteDelete", QStringLiteral("删除"), QStyle::SP_TrashIcon,
         &TfraModuleNoteMgr::actNoteDeleteExecute);
+    add(actNoteEdit, "actNoteEdit", QStringLiteral("编辑笔记内容"), QStyle::SP_FileDialogDetailedView,
+        &TfraModuleNoteMgr::actNoteEditExecute);
+    actNoteEdit->setToolTip(QStringLiteral("编辑"));
+    add(actNote_BatchPrint, "actNote_BatchPrint", QStringLiteral("批量打印"), QStyle::SP_DialogSaveButton,
+        &TfraModuleNoteMgr::actNote_BatchPrintExecute);
+    add(actNote_Print, "actNote_Print", QStringLiteral("打印预览"), QStyle::SP_FileDialogContentsView,
+        &TfraModuleNoteMgr::actNote_PrintExecute);
+    add(actNote_PrintOptions, "actNote_PrintOptions", QStringLiteral("打印设置"), QStyle::SP_FileDialogListView,
+        &TfraModuleNoteMgr::actNote_PrintOptionsExecute);
     speechBar = new TSpeechBar(actlstModule);
 }
 
@@ -700,6 +714,46 @@ void TfraModuleNoteMgr::actNote_BatchChangeExecute()
     if (!assignments.isEmpty())
         UpdateCheckedRows(tbViewNoteList, tick, assignments);
     actNote_ResortExecute();
+}
+
+void TfraModuleNoteMgr::actNoteEditExecute()
+{
+    if (dmMain->qryNote->recordCount() == 0) {
+        ShowWarning(QStringLiteral("请首先创建笔记！"));
+        return;
+    }
+    TCaptureStateGuard captureOff(this);
+    TfrmEditNote::Execute(CurrentNoteId(), this);
+    actNote_ResortExecute();
+}
+
+void TfraModuleNoteMgr::actNote_BatchPrintExecute()
+{
+    PrintNotes(GetCheckedValues(tbViewNoteList, tbViewNoteList->tickColumn(),
+        tbViewNoteList->columnOfField(QStringLiteral("id")), 1));
+}
+
+void TfraModuleNoteMgr::actNote_PrintExecute()
+{
+    PrintNotes({CurrentNoteId()});
+}
+
+void TfraModuleNoteMgr::PrintNotes(const QStringList& ids)
+{
+    if (ids.isEmpty()) {
+        ShowWarning(QStringLiteral("请选择要输出的笔记！"));
+        return;
+    }
+    TCaptureStateGuard captureOff(this);
+    TfrmPrintPreview preview(this);
+    preview.ExportFrame()->CreateRTFDoc()->DisplayNotes(ids, DisplayOption());
+    preview.exec();
+}
+
+void TfraModuleNoteMgr::actNote_PrintOptionsExecute()
+{
+    TfrmPrintOptions options(this);
+    options.exec();
 }
 
 void TfraModuleNoteMgr::actNote_ResortExecute()

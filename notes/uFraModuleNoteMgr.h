@@ -99,6 +99,10 @@ public:
     QAction* actDisp_HideHelp;
     QAction* actNoteRecite;
     QAction* actNoteDelete;
+    QAction* actNoteEdit;
+    QAction* actNote_BatchPrint;
+    QAction* actNote_Print;
+    QAction* actNote_PrintOptions;
     TSpeechBar* speechBar;
 
     // Event handlers.
@@ -117,6 +121,12 @@ public:
     void actDisp_HideHelpExecute();
     void actNoteReciteExecute();
     void actNoteDeleteExecute();
+    void actNoteEditExecute();
+    void actNote_BatchPrintExecute();
+    void actNote_PrintExecute();
+    void actNote_PrintOptionsExecute();
+    // The notes' print preview; warns when the list is empty.
+    void PrintNotes(const QStringList& ids);
 
 private:
     void CreateActions();

@@ -6,6 +6,7 @@
 #include "core/uGridView.h"
 #include "core/uIniOptions.h"
 #include "core/uSpeechBar.h"
+#include "notes/uEditNote.h"
 #include "notes/uBatchChange.h"
 #include "notes/uFraModuleNoteMgr.h"
 #include "notes/uNoteListModel.h"
@@ -145,6 +146,22 @@ protected:
             ASSERT_NE(dialog, nullptr);
             fill(dialog);
         });
+    }
+    // Answers a dialog of that kind once it is the active modal window (after
+    // the one open now has closed).
+    template <typename D>
+    void answerNextDialog(std::function<void(D*)> fill)
+    {
+        auto* poll = new QTimer;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, [poll, fill] {
+            if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
+                poll->deleteLater();
+                poll->stop();
+                fill(dialog);
+            }
+        });
+        poll->start();
     }
 
     FakeSharedVoice voice{3};
@@ -348,15 +365,22 @@ TEST_F(NoteManager, PupilCreatesOpensTicksChangesAndDeletesNotes)
     open();
     const int before = qryNote().recordCount();
 
-    // A new note in a new pack: the filter follows the pack.
+    // A new note in a new pack: the filter follows the pack, and the editor
+    // opens on the new note.
     dialogs.inputAnswers = {QStringLiteral("英语")};
-    answerDialog<TfrmNoteProperties>([](TfrmNoteProperties* d) {
+    QString editorTitle;
+    answerDialog<TfrmNoteProperties>([&](TfrmNoteProperties* d) {
         d->btnNewPack->click();
         QTest::keyClicks(d->txtEdtTitle, QStringLiteral("Unit 3"));
         d->txtEdtSource->insert(QStringLiteral("课本"));
+        answerNextDialog<TfrmEditNote>([&](TfrmEditNote* editor) {
+            editorTitle = editor->windowTitle();
+            editor->reject();
+        });
         d->btnOK->click();
     });
     frame->actNote_New->trigger();
+    EXPECT_EQ(editorTitle, QStringLiteral("当前笔记：Unit 3"));
     EXPECT_EQ(frame->PackFilter(), QStringLiteral("英语"));
     EXPECT_EQ(IniOptions->NoteCurPack, QStringLiteral("英语"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from tb_note where title='Unit 3' and pack='英语' and source='课本'")), 1);
@@ -394,8 +418,15 @@ TEST_F(NoteManager, PupilCreatesOpensTicksChangesAndDeletesNotes)
     // Delete the new one through its row button.
     const int operate = static_cast<TNoteListModel*>(frame->grdNoteList->model())->operateColumn();
     const QRect buttons = cell(rowOf(newId), operate);
-    QTest::mouseClick(frame->grdNoteList->viewport(), Qt::LeftButton, {},
-        QPoint(buttons.left() + TNoteRowButtonsDelegate::ButtonWidth + 8, buttons.center().y()));
+    auto* delegate = qobject_cast<TNoteRowButtonsDelegate*>(frame->grdNoteList->itemDelegateForColumn(operate));
+    ASSERT_NE(delegate, nullptr);
+    QPoint deleteButton;
+    for (int x = buttons.left(); x < buttons.right() && deleteButton.isNull(); ++x)
+        if (delegate->actionAt(buttons, QPoint(x, buttons.center().y())) == frame->actNoteDelete)
+            deleteButton = QPoint(x + 2, buttons.center().y());
+    ASSERT_FALSE(deleteButton.isNull());
+    QTest::mouseClick(frame->grdNoteList->viewport(), Qt::LeftButton, {}, deleteButton);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
     EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("确定要删除当前笔记吗？"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from tb_note where id=?"), {newId}), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from tb_note where id='n1'")), 1);
@@ -434,8 +465,10 @@ TEST_F(NoteManager, PopupAndToolbarShowOnlyPresentCommandsAndLayoutIsStored)
     QStringList popup;
     for (QAction* action : frame->pm1->actions())
         popup.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(popup, (QStringList{QStringLiteral("新建笔记"), QStringLiteral("-"), QStringLiteral("听写"),
-                         QStringLiteral("-"), QStringLiteral("修改笔记属性"), QStringLiteral("-"), QStringLiteral("删除")}));
+    // The audio commands come with the program's listening jobs, not in this test.
+    EXPECT_EQ(popup, (QStringList{QStringLiteral("新建笔记"), QStringLiteral("-"), QStringLiteral("打印预览"),
+                         QStringLiteral("听写"), QStringLiteral("-"), QStringLiteral("修改笔记属性"),
+                         QStringLiteral("编辑笔记内容"), QStringLiteral("-"), QStringLiteral("删除")}));
 
     // Without a dictation job the command is left out.
     {

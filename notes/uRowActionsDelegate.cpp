@@ -1,0 +1,63 @@
+#include "notes/uRowActionsDelegate.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+
+TRowActionsDelegate::TRowActionsDelegate(const QList<QAction*>& actions, QObject* parent)
+    : QStyledItemDelegate(parent)
+{
+    for (QAction* action : actions)
+        m_actions.append(action);
+}
+
+QRect TRowActionsDelegate::buttonRect(const QRect& cell, int i) const
+{
+    const int top = cell.top() + (cell.height() - ButtonSize) / 2;
+    return QRect(cell.left() + 4 + i * (ButtonSize + 4), top, ButtonSize, ButtonSize);
+}
+
+void TRowActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
+    for (int i = 0; i < m_actions.size(); ++i) {
+        if (!m_actions[i])
+            continue;
+        QStyleOptionButton button;
+        button.rect = buttonRect(option.rect, i);
+        button.icon = m_actions[i]->icon();
+        button.iconSize = QSize(16, 16);
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        button.palette = option.palette;
+        style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
+    }
+}
+
+QSize TRowActionsDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return QSize(8 + int(m_actions.size()) * (ButtonSize + 4), ButtonSize + 4);
+}
+
+bool TRowActionsDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+    const QModelIndex& index)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return event->type() == QEvent::MouseButtonDblClick;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    for (int i = 0; i < m_actions.size(); ++i) {
+        if (m_actions[i] && buttonRect(option.rect, i).contains(mouse->position().toPoint())) {
+            if (auto* view = qobject_cast<QAbstractItemView*>(const_cast<QWidget*>(option.widget)))
+                view->setCurrentIndex(index);
+            m_actions[i]->trigger();
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,108 @@
+#include "platform/completion/ComboWordCompleter.h"
+
+#include "platform/completion/WordMatch.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+ComboWordCompleter::ComboWordCompleter(const QStringList* words, QComboBox* combo)
+    : QObject(combo)
+    , m_words(words)
+    , m_combo(combo)
+{
+    Q_ASSERT(combo && combo->isEditable());
+    // No search of its own: the list is what the completion put there.
+    combo->setCompleter(nullptr);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    m_completer = new QCompleter(combo->model(), this);
+    m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    m_completer->setCaseSensitivity(Qt::CaseInsensitive);
+    m_completer->setWidget(combo->lineEdit());
+    connect(m_completer, qOverload<const QString&>(&QCompleter::activated), combo, [combo](const QString& text) {
+        combo->setEditText(text);
+    });
+    connect(combo, &QComboBox::editTextChanged, this, &ComboWordCompleter::textChanged);
+    combo->installEventFilter(this);
+}
+
+bool ComboWordCompleter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_combo && event->type() == QEvent::FocusIn) {
+        // Entering the field selects nothing (the line edit would select all
+        // on Tab): the pupil goes on typing after what is there.
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_combo && m_combo->hasFocus()) {
+                m_combo->lineEdit()->deselect();
+                m_combo->lineEdit()->end(false);
+            }
+        }, Qt::QueuedConnection);
+        return false;
+    }
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    if (watched != m_completer->popup() || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The list's Esc, not the window's.
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        m_completer->popup()->hide();
+        return true;
+    }
+    return false;
+}
+
+QAbstractItemView* ComboWordCompleter::popup() const
+{
+    return m_completer->popup();
+}
+
+bool ComboWordCompleter::isPopupVisible() const
+{
+    return m_completer->popup()->isVisible();
+}
+
+void ComboWordCompleter::textChanged(const QString& text)
+{
+    if (!m_connected || m_filling || !m_combo)
+        return;
+    m_completer->popup()->hide();
+    if (text.isEmpty())
+        return;
+    m_filling = true;
+    {
+        // Refilling the items would otherwise reset the text being typed.
+        const QSignalBlocker blocker(m_combo);
+        m_combo->clear();
+        m_combo->addItems(m_words ? WordMatch::matching(*m_words, text) : QStringList());
+        m_combo->setCurrentIndex(-1);
+        m_combo->setEditText(text);
+    }
+    m_filling = false;
+    // A list under a field the pupil is not in would only hide the window.
+    if (!m_combo->hasFocus())
+        return;
+    m_completer->setCompletionPrefix(QString());
+    m_completer->complete();
+    // Esc closes the list: seen before the completer's own filter (which lets
+    // the field take it), as the last filter installed is asked first.
+    m_completer->popup()->installEventFilter(this);
+    // Nothing chosen yet: Enter keeps what was typed until Down picks a word.
+    m_completer->popup()->setCurrentIndex({});
+    m_combo->lineEdit()->deselect();
+    m_combo->lineEdit()->setCursorPosition(int(text.size()));
+}
+
+void SetTextQuietly(ComboWordCompleter* completer, const QString& text)
+{
+    const bool was = completer->isConnected();
+    completer->setConnected(false);
+    completer->combo()->setEditText(text);
+    completer->setConnected(was);
+}

@@ -1,0 +1,459 @@
+#include "tests/notes/NoteFixture.h"
+#include "tests/support/FakeSharedVoice.h"
+
+#include "core/uDMMain.h"
+#include "core/uGridView.h"
+#include "core/uTickColumnModel.h"
+#include "notes/uEditNote.h"
+#include "notes/uSelNote.h"
+#include "platform/completion/ComboWordCompleter.h"
+#include "platform/completion/WordCompleter.h"
+#include "platform/db/Dataset.h"
+#include "platform/richtext/RichEditor.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class EditNote : public NoteFixture {
+protected:
+    void SetUp() override
+    {
+        NoteFixture::SetUp();
+        BasicWordList = {QStringLiteral("apple"), QStringLiteral("apply"), QStringLiteral("map"), QStringLiteral("that"),
+            QStringLiteral("the"), QStringLiteral("then")};
+        addNote(QStringLiteral("N1"), QStringLiteral("第一单元"));
+        addNote(QStringLiteral("N2"), QStringLiteral("第二单元"));
+        exec(QStringLiteral("update tb_note set pack='默认'"));
+        dmMain->cbbItemNotePack->setItems({QStringLiteral("默认"), QStringLiteral("其他")});
+        AppPath = appPath.path();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        BasicWordList.clear();
+        AppPath.clear();
+        NoteFixture::TearDown();
+    }
+    TfrmEditNote& open()
+    {
+        form = std::make_unique<TfrmEditNote>();
+        form->LoadData(QStringLiteral("N1"));
+        form->resize(1100, 760);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        return *form;
+    }
+    static void type(QWidget* w, const QString& text)
+    {
+        w->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w, text);
+    }
+    // Moves the focus on as Tab does, so the field is left.
+    static void leave(QWidget* to) { to->setFocus(Qt::TabFocusReason); }
+    static void ctrlEnter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return, Qt::ControlModifier); }
+    static QStringList items(QComboBox* combo)
+    {
+        QStringList out;
+        for (int i = 0; i < combo->count(); ++i)
+            out.append(combo->itemText(i));
+        return out;
+    }
+    void selectRow(TGridView* grid, int row)
+    {
+        grid->view()->setCurrentIndex(grid->view()->model()->index(row, grid->columnOfField(QStringLiteral("tText"))));
+    }
+
+    std::unique_ptr<TfrmEditNote> form;
+};
+
+TEST_F(EditNote, WordEntryPrefillStoreAndCtrlEnterPerPage)
+{
+    addBankWord(QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("n."), QString());
+    TfrmEditNote& f = open();
+    // Leaving 单词 with a bank word fills its link, translation and part of speech.
+    type(f.cbbWordOText, QStringLiteral("apple"));
+    leave(f.cbbWordGLText);
+    EXPECT_EQ(f.cbbWordGLText->currentText(), QStringLiteral("apple"));
+    EXPECT_EQ(f.txtEdtWordTText->text(), QStringLiteral("苹果"));
+    EXPECT_EQ(f.txtEdtWordCiXing->text(), QStringLiteral("n."));
+    // A word missing from the bank links to itself and empties the rest.
+    f.cbbWordOText->setEditText(QStringLiteral("pear"));
+    f.cbbWordOText->setFocus(Qt::TabFocusReason);
+    leave(f.cbbWordGLText);
+    EXPECT_EQ(f.cbbWordGLText->currentText(), QStringLiteral("pear"));
+    EXPECT_TRUE(f.txtEdtWordTText->text().isEmpty());
+
+    // Incomplete: a warning, nothing written, the texts stay.
+    ctrlEnter(f.cbbWordGLText);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("请将单词信息补充完整！"));
+    EXPECT_EQ(f.InputWord(), QStringLiteral("pear"));
+    f.txtEdtWordTText->setText(QStringLiteral("梨"));
+    type(f.txtEdtWordCiXing, QStringLiteral("n."));
+    ctrlEnter(f.txtEdtWordCiXing);
+    EXPECT_EQ(column(QStringLiteral("select oText||tText||level from tb_noteWord where noteId='N1'")), QStringList{QStringLiteral("pear梨1")});
+    EXPECT_TRUE(BasicWordList.contains(QStringLiteral("pear")));
+    EXPECT_TRUE(f.InputWord().isEmpty());
+    EXPECT_TRUE(f.cbbWordGLText->currentText().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), f.cbbWordOText);
+    EXPECT_EQ(dmMain->qryNoteWord->recordCount(), 1);
+    EXPECT_TRUE(f.changed());
+
+    // On 录入短语 Ctrl+Enter stores the phrase, never the word.
+    f.pcMain->setCurrentIndex(1);
+    f.cbbWordOText->setEditText(QStringLiteral("plum"));
+    f.txtEdtWordTText->setText(QStringLiteral("李"));
+    f.txtEdtWordCiXing->setText(QStringLiteral("n."));
+    f.cbbWordGLText->setEditText(QStringLiteral("plum"));
+    type(f.rveInputPhrase, QStringLiteral("a lot "));
+    f.txtEdtPhraseTText->setText(QStringLiteral("许多"));
+    f.cbbPhraseGLText->setEditText(QStringLiteral("lot"));
+    ctrlEnter(f.txtEdtPhraseTText);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from tb_noteWord")), 1);
+    EXPECT_EQ(column(QStringLiteral("select oText||'|'||glText||'|'||level from tb_notePhrase")), QStringList{QStringLiteral("a lot|lot|1")});
+    EXPECT_EQ(f.curid, QStringLiteral("-1"));
+    EXPECT_TRUE(f.InputPhrase().isEmpty());
+}
+
+TEST_F(EditNote, ComboCompletion)
+{
+    TfrmEditNote& f = open();
+    struct Case {
+        const char* typed;
+        QStringList offered;
+    } const cases[] = {
+        {"ap", {QStringLiteral("apple"), QStringLiteral("apply")}},
+        {"AP", {QStringLiteral("apple"), QStringLiteral("apply")}},
+        {"xyz", {}},
+    };
+    for (QComboBox* combo : {f.cbbWordOText, f.cbbPhraseGLText}) {
+        f.pcMain->setCurrentIndex(combo == f.cbbWordOText ? 0 : 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            combo->setEditText(QString());
+            type(combo, QString::fromLatin1(c.typed));
+            EXPECT_EQ(items(combo), c.offered);
+            // The typing stays in the field, caret at its end.
+            EXPECT_EQ(combo->currentText(), QString::fromLatin1(c.typed));
+            EXPECT_EQ(combo->lineEdit()->cursorPosition(), int(qstrlen(c.typed)));
+            EXPECT_EQ(QApplication::focusWidget(), combo);
+        }
+    }
+    // Emptying keeps the old items; Down and Enter take a word from the list.
+    f.cbbPhraseGLText->setEditText(QString());
+    type(f.cbbPhraseGLText, QStringLiteral("th"));
+    ComboWordCompleter* completion = f.cbbPhraseGLTextCompletion;
+    EXPECT_EQ(items(f.cbbPhraseGLText).size(), 3);
+    EXPECT_TRUE(completion->isPopupVisible());
+    QTest::keyClick(completion->popup(), Qt::Key_Down);
+    QTest::keyClick(completion->popup(), Qt::Key_Down);
+    QTest::keyClick(completion->popup(), Qt::Key_Return);
+    EXPECT_EQ(f.cbbPhraseGLText->currentText(), QStringLiteral("the"));
+    f.cbbPhraseGLText->setEditText(QString());
+    EXPECT_FALSE(completion->isPopupVisible());
+    EXPECT_EQ(items(f.cbbPhraseGLText), (QStringList{QStringLiteral("the"), QStringLiteral("then")}));
+    // Entering a combo by Tab selects nothing.
+    f.cbbPhraseGLText->setEditText(QStringLiteral("kept"));
+    f.txtEdtPhraseTText->setFocus();
+    f.cbbPhraseGLText->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.cbbPhraseGLText->lineEdit()->hasSelectedText());
+    EXPECT_EQ(f.cbbPhraseGLText->lineEdit()->cursorPosition(), 4);
+    // Texts set while a row is loaded are not completed.
+    SetTextQuietly(f.cbbPhraseGLText1Completion, QStringLiteral("ap"));
+    EXPECT_EQ(f.cbbPhraseGLText1->count(), 0);
+}
+
+TEST_F(EditNote, RichTextCompletionKeys)
+{
+    TfrmEditNote& f = open();
+    f.pcMain->setCurrentIndex(1);
+    RichEditor* in = f.rveInputPhrase;
+    in->setFocus();
+    struct Step {
+        const char* name;
+        std::function<void()> keys;
+        QString text;
+        bool listShown;
+        TSInputState state;
+    };
+    const auto keys = [in](std::initializer_list<Qt::Key> list) {
+        return [in, list] {
+            for (Qt::Key k : list)
+                QTest::keyClick(in, k);
+        };
+    };
+    const auto typed = [in](const char* text) { return [in, text] { QTest::keyClicks(in, QString::fromLatin1(text)); }; };
+    const Step steps[] = {
+        {"first letter opens the list", typed("t"), QStringLiteral("t"), true, insSelect},
+        {"Down then Enter takes the second match", keys({Qt::Key_Down, Qt::Key_Return}), QStringLiteral("the"), false, insNormal},
+        {"space ends the word", keys({Qt::Key_Space}), QStringLiteral("the "), false, insNormal},
+        {"Th gives That", [&] { QTest::keyClicks(in, QStringLiteral("Th")); QTest::keyClick(in, Qt::Key_Return); },
+            QStringLiteral("the That"), false, insNormal},
+        {"a digit inside a word neither refills nor hides", [&] {
+             QTest::keyClicks(in, QStringLiteral(" m"));
+             QTest::keyClick(in, Qt::Key_2);
+         }, QStringLiteral("the That m2"), true, insSelect},
+        {"the next letter refills with the digit: nothing matches", typed("a"), QStringLiteral("the That m2a"), false, insSelect},
+        {"Enter with an empty list only hides it", keys({Qt::Key_Return}), QStringLiteral("the That m2a"), false, insNormal},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.keys();
+        EXPECT_EQ(TfrmEditNote::GetText(in), s.text);
+        EXPECT_EQ(f.lstWords->isVisible(), s.listShown);
+        EXPECT_EQ(f.mystateP(), s.state);
+        EXPECT_EQ(QApplication::focusWidget(), in);
+    }
+    // Under the caret, in the window.
+    QTest::keyClicks(in, QStringLiteral(" a"));
+    ASSERT_TRUE(f.lstWords->isVisible());
+    EXPECT_EQ(f.lstWords->parentWidget(), &f);
+    EXPECT_GT(f.lstWords->y(), in->mapTo(&f, QPoint(0, 0)).y());
+    // A page change hides it.
+    f.pcMain->setCurrentIndex(2);
+    EXPECT_FALSE(f.lstWords->isVisible());
+    EXPECT_EQ(f.mystateP(), insNormal);
+}
+
+TEST_F(EditNote, PhraseAndSentenceLoadedForEditing)
+{
+    addPhrase(QStringLiteral("p1"), QStringLiteral("N1"), QStringLiteral("look after"), QStringLiteral("照顾"), QStringLiteral("look"), QStringLiteral("after"), 3);
+    addPhrase(QStringLiteral("x1"), QStringLiteral("N2"), QStringLiteral("give up"), QStringLiteral("放弃"), QStringLiteral("give"), QString());
+    addSentence(QStringLiteral("s1"), QStringLiteral("N1"), QStringLiteral("I give up."), QStringLiteral("我放弃。"), QStringLiteral("give"), QString(), QString());
+    TfrmEditNote& f = open();
+    f.pcMain->setCurrentIndex(1);
+    selectRow(f.tbViewPhrase, 0);
+    f.actPhraseEdit->trigger();
+    EXPECT_EQ(f.curid, QStringLiteral("p1"));
+    EXPECT_EQ(f.InputPhrase(), QStringLiteral("look after"));
+    EXPECT_EQ(f.cbbPhraseGLText1->currentText(), QStringLiteral("after"));
+    EXPECT_EQ(QApplication::focusWidget(), f.cbbPhraseGLText);
+    f.txtEdtPhraseTText->setText(QStringLiteral("照看"));
+    f.actPhraseAdd->trigger();
+    EXPECT_EQ(column(QStringLiteral("select id||tText||level from tb_notePhrase where noteId='N1'")), QStringList{QStringLiteral("p1照看3")});
+    EXPECT_EQ(f.curid, QStringLiteral("-1"));
+
+    // Leaving 短语 with a phrase of another note fills 关联1 and 翻译.
+    type(f.rveInputPhrase, QStringLiteral("give up"));
+    leave(f.cbbPhraseGLText);
+    EXPECT_EQ(f.cbbPhraseGLText->currentText(), QStringLiteral("give"));
+    EXPECT_EQ(f.txtEdtPhraseTText->text(), QStringLiteral("放弃"));
+
+    // The popup actions take the word at the caret.
+    f.rveInputPhrase->moveCursor(QTextCursor::End);
+    f.actPopup_P_AddGLText1->trigger();
+    EXPECT_EQ(f.cbbPhraseGLText1->currentText(), QStringLiteral("up"));
+
+    f.pcMain->setCurrentIndex(2);
+    selectRow(f.tbViewSentence, 0);
+    f.actSentenceEdit->trigger();
+    EXPECT_EQ(f.cursid, QStringLiteral("s1"));
+    EXPECT_EQ(f.txtEdtSentenceGLText1->text(), QStringLiteral("give"));
+    EXPECT_EQ(QApplication::focusWidget(), f.txtEdtSentenceTText);
+    f.txtEdtSentenceGLText1->clear();
+    f.actSentenceAdd->trigger();
+    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("请将句子信息补充完整！"));
+    EXPECT_EQ(f.cursid, QStringLiteral("s1"));
+    f.rveInputSentence->moveCursor(QTextCursor::Start);
+    f.actPopup_S_AddGLText3->trigger();
+    EXPECT_EQ(f.txtEdtSentenceGLText3->text(), QStringLiteral("I"));
+    // Ctrl+Enter from inside the sentence input stores; Return alone adds no line.
+    f.rveInputSentence->setFocus();
+    QTest::keyClick(f.rveInputSentence, Qt::Key_Return);
+    QTest::keyClick(f.rveInputSentence, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(f.rveInputSentence->document()->blockCount(), 1);
+    ctrlEnter(f.rveInputSentence);
+    EXPECT_EQ(column(QStringLiteral("select id||'|'||glText1||'|'||glText3 from tb_noteSentence")), QStringList{QStringLiteral("s1||I")});
+    EXPECT_EQ(f.cursid, QStringLiteral("-1"));
+}
+
+TEST_F(EditNote, EscAsksAndClearsOnlyPhraseOrSentence)
+{
+    TfrmEditNote& f = open();
+    f.cbbWordOText->setEditText(QStringLiteral("kept"));
+    f.cbbWordOText->setFocus();
+    QTest::keyClick(f.cbbWordOText->lineEdit(), Qt::Key_Escape);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("确定要清除当前内容吗？"));
+    EXPECT_EQ(f.InputWord(), QStringLiteral("kept"));
+    EXPECT_TRUE(f.isVisible());
+
+    f.pcMain->setCurrentIndex(1);
+    type(f.rveInputPhrase, QStringLiteral("a lot"));
+    f.txtEdtPhraseTText->setText(QStringLiteral("许多"));
+    dialogs.messageAnswers = {DialogService::mrNo};
+    QTest::keyClick(f.rveInputPhrase, Qt::Key_Escape);
+    EXPECT_EQ(f.InputPhrase(), QStringLiteral("a lot"));
+    dialogs.messageAnswers = {DialogService::mrYes};
+    QTest::keyClick(f.rveInputPhrase, Qt::Key_Escape);
+    EXPECT_TRUE(f.InputPhrase().isEmpty());
+    EXPECT_TRUE(f.txtEdtPhraseTText->text().isEmpty());
+    EXPECT_EQ(dialogs.messages.size(), 3);
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(EditNote, LevelsDeleteAndDetailView)
+{
+    addWord(QStringLiteral("w1"), QStringLiteral("N1"), QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("n."), QStringLiteral("fruit"), 1);
+    addWord(QStringLiteral("w2"), QStringLiteral("N1"), QStringLiteral("pear"), QStringLiteral("梨"), QStringLiteral("n."), QStringLiteral("fruit"), 2);
+    addBankWord(QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("n."), QStringLiteral("fruit"));
+    addPhrase(QStringLiteral("p1"), QStringLiteral("N1"), QStringLiteral("fruit salad"), QStringLiteral("水果沙拉"), QStringLiteral("fruit"), QString(), 1);
+    TfrmEditNote& f = open();
+    selectRow(f.tbViewWord, 0);
+    EXPECT_TRUE(f.rveWord->toPlainText().contains(QStringLiteral("fruit salad")));
+    EXPECT_TRUE(f.rveWord->isReadOnly());
+    bool highlighted = false;
+    for (const RtItem& item : f.rveWord->items())
+        highlighted |= item.styleNo == 3 && item.text.compare(QStringLiteral("fruit"), Qt::CaseInsensitive) == 0;
+    EXPECT_TRUE(highlighted);
+
+    // Nothing ticked: nothing changes.
+    f.actBatchDecreaseLvl->trigger();
+    EXPECT_EQ(column(QStringLiteral("select level from tb_noteWord order by rowid")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    f.tbViewWord->tickModel()->setTicked(0, true);
+    f.tbViewPhrase->tickModel()->setTicked(0, true);
+    f.actBatchDecreaseLvl->trigger();
+    EXPECT_EQ(column(QStringLiteral("select level from tb_noteWord order by rowid")), (QStringList{QStringLiteral("0"), QStringLiteral("2")}));
+    f.actBatchIncreaseLvl->trigger();
+    f.actBatchIncreaseLvl->trigger();
+    EXPECT_EQ(column(QStringLiteral("select level from tb_noteWord order by rowid")), (QStringList{QStringLiteral("2"), QStringLiteral("2")}));
+    EXPECT_EQ(column(QStringLiteral("select level from tb_notePhrase")), QStringList{QStringLiteral("2")});
+    const QModelIndex shown = f.grdWord->model()->index(0, f.tbViewWord->columnOfField(QStringLiteral("level")));
+    EXPECT_EQ(shown.data().toInt(), 2);
+
+    // Delete asks; No keeps the row. The focused row goes, also when a
+    // store has moved the query to the row it appended meanwhile.
+    selectRow(f.tbViewWord, 1);
+    f.cbbWordOText->setEditText(QStringLiteral("plum"));
+    f.cbbWordGLText->setEditText(QStringLiteral("plum"));
+    f.txtEdtWordTText->setText(QStringLiteral("李子"));
+    f.txtEdtWordCiXing->setText(QStringLiteral("n."));
+    f.actWordAdd->trigger();
+    ASSERT_EQ(dmMain->qryNoteWord->recNo(), 2);
+    dialogs.messageAnswers = {DialogService::mrNo, DialogService::mrYes};
+    f.actWordDel->trigger();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from tb_noteWord")), 3);
+    f.actWordDel->trigger();
+    EXPECT_EQ(column(QStringLiteral("select oText from tb_noteWord order by rowid")), (QStringList{QStringLiteral("apple"), QStringLiteral("plum")}));
+    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("确定要删除当前记录吗？"));
+}
+
+TEST_F(EditNote, PendingCellEditIsPostedAtClose)
+{
+    addWord(QStringLiteral("w1"), QStringLiteral("N1"), QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("n."), QStringLiteral("apple"));
+    TfrmEditNote& f = open();
+    const QModelIndex cell = f.grdWord->model()->index(0, f.tbViewWord->columnOfField(QStringLiteral("tText")));
+    f.grdWord->setCurrentIndex(cell);
+    f.grdWord->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    editor->setText(QStringLiteral("大苹果"));
+    f.close();
+    EXPECT_EQ(column(QStringLiteral("select tText from tb_noteWord")), QStringList{QStringLiteral("大苹果")});
+    EXPECT_FALSE(dmMain->qryNoteWord->isOpen());
+    // The layout went to its file.
+    EXPECT_TRUE(QFile::exists(AppPath + QStringLiteral("LayoutEditNote")));
+}
+
+TEST_F(EditNote, FailedStoreSaysSoAndKeepsTheEntry)
+{
+    TfrmEditNote& f = open();
+    exec(QStringLiteral("create trigger refuse before insert on tb_word begin select raise(abort, 'disk full'); end"));
+    f.cbbWordOText->setEditText(QStringLiteral("grape"));
+    f.cbbWordGLText->setEditText(QStringLiteral("grape"));
+    f.txtEdtWordTText->setText(QStringLiteral("葡萄"));
+    f.txtEdtWordCiXing->setText(QStringLiteral("n."));
+    f.actWordAdd->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("保存失败")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from tb_noteWord")), 0);
+    EXPECT_EQ(dmMain->qryNoteWord->recordCount(), 0);
+    EXPECT_EQ(f.InputWord(), QStringLiteral("grape"));
+}
+
+TEST_F(EditNote, ReadingAloudAndResize)
+{
+    FakeSharedVoice voice;
+    TfrmEditNote& f = open();
+    f.cbbWordOText->setEditText(QStringLiteral(" go "));
+    f.pcMain->setCurrentIndex(2);
+    QTest::keyClick(f.txtEdtSentenceTText, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(voice.heard().contains(fakeHeard(1, QStringLiteral("go"))));
+    f.resize(f.width() - 10, f.height());
+    QApplication::processEvents();
+    EXPECT_EQ(f.pcMain->currentIndex(), 0);
+}
+
+TEST_F(EditNote, CopyThroughTheSelectNoteDialog)
+{
+    addWord(QStringLiteral("w1"), QStringLiteral("N1"), QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("n."), QStringLiteral("apple"), 5);
+    TfrmEditNote& f = open();
+    // Nothing ticked: the dialog first, then the warning.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TfrmSelNote*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->btnOK->click();
+    });
+    f.actBatchAdd->trigger();
+    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("请勾选要添加的内容！"));
+
+    f.tbViewWord->tickModel()->setTicked(0, true);
+    QString created;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfrmSelNote*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        const int notes = dialog->grdNote->model()->rowCount();
+        EXPECT_GE(notes, 2);
+        // An empty title adds nothing.
+        dialog->btnAdd->click();
+        EXPECT_EQ(dialog->grdNote->model()->rowCount(), notes);
+        dialog->txtEdtTitle->setText(QStringLiteral(" 复习 "));
+        dialog->chkImportant->setChecked(true);
+        dialog->btnAdd->click();
+        EXPECT_EQ(dialog->grdNote->model()->rowCount(), notes + 1);
+        created = dialog->SelectedId();
+        dialog->btnOK->click();
+    });
+    f.actBatchAdd->trigger();
+    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("已成功添加！"));
+    EXPECT_EQ(column(QStringLiteral("select title||pack||leiXing from tb_note where id=?"), {created}), QStringList{QStringLiteral("复习默认1")});
+    EXPECT_EQ(column(QStringLiteral("select oText||level from tb_noteWord where noteId=?"), {created}), QStringList{QStringLiteral("apple1")});
+
+    // Into the open note: the phrase grid shows the copy.
+    addPhrase(QStringLiteral("p1"), QStringLiteral("N1"), QStringLiteral("pick up"), QStringLiteral("捡起"), QStringLiteral("pick"), QString());
+    dmMain->qryNotePhrase->refresh();
+    f.tbViewPhrase->tickModel()->setTicked(0, true);
+    EXPECT_TRUE(f.AddSels2Note(QStringLiteral("N1")));
+    EXPECT_EQ(dmMain->qryNotePhrase->recordCount(), 2);
+
+    // A pack without notes: OK is refused with a warning, Cancel copies nothing.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfrmSelNote*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->cbbPack->setCurrentText(QStringLiteral("其他"));
+        EXPECT_EQ(dialog->grdNote->model()->rowCount(), 0);
+        dialog->btnOK->click();
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->btnCancel->click();
+    });
+    const int before = int(dialogs.messages.size());
+    f.actBatchAdd->trigger();
+    ASSERT_EQ(dialogs.messages.size(), before + 1);
+    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("请选择要添加到的笔记！"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from tb_noteWord")), 2);
+}
+
+} // namespace
