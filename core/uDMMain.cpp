@@ -1,5 +1,7 @@
 #include "core/uDMMain.h"
 
+#include "core/uBackup.h"
+
 #include "platform/ini/CommaText.h"
 #include "platform/db/DbError.h"
 #include "platform/shell/PathResolver.h"
@@ -138,6 +140,8 @@ void TdmMain::DataModuleCreate()
 {
     dts.clear();
     AppPath = DetectAppPath();
+    // A restore killed half-way is completed before either of its files is read.
+    CompleteInterruptedRestore(AppPath);
     IniOptions->LoadFromFile(AppPath + QString::fromLatin1(IniFileName));
     try {
         ApplySkin(IniOptions->SystemSkin);
