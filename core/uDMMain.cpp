@@ -142,7 +142,11 @@ void TdmMain::DataModuleCreate()
     AppPath = DetectAppPath();
     // A restore killed half-way is completed before either of its files is read.
     CompleteInterruptedRestore(AppPath);
-    IniOptions->LoadFromFile(AppPath + QString::fromLatin1(IniFileName));
+    const QString iniFile = AppPath + QString::fromLatin1(IniFileName);
+    m_iniUnreadable = !IniOptions->LoadFromFile(iniFile);
+    if (m_iniUnreadable)
+        ShowWarning(QStringLiteral("配置文件无法读取：%1\n本次运行使用默认设置，退出时不会改写这个文件。\n请检查它是否是文件、是否有读取权限。")
+                        .arg(QDir::toNativeSeparators(iniFile)));
     try {
         ApplySkin(IniOptions->SystemSkin);
     } catch (const std::exception& e) {
@@ -156,6 +160,9 @@ void TdmMain::DataModuleCreate()
     QString error;
     if (!ConnectSQLite(conMain, AppPath + QString::fromLatin1(DBFileName), &error))
         throw StartupError(error);
+    if (conMain.isReadOnly())
+        ShowWarning(QStringLiteral("数据库是只读的：%1\n本次运行中的修改都无法保存。请检查这个文件和程序文件夹的写入权限。")
+                        .arg(QDir::toNativeSeparators(conMain.fileName())));
     m_created = true;
     InitConsts();
 }
@@ -220,7 +227,9 @@ void TdmMain::DataModuleDestroy()
         }
     } release;
     dts.clear();
-    IniOptions->SaveToFile(AppPath + QString::fromLatin1(IniFileName));
+    // A configuration that could not be read is not replaced by the defaults.
+    if (!m_iniUnreadable)
+        IniOptions->SaveToFile(AppPath + QString::fromLatin1(IniFileName));
 }
 
 void TdmMain::CloseConMain()
