@@ -7,7 +7,9 @@ class QSocketNotifier;
 // The program's application object. An error that an event handler does not
 // expect is shown in a message box and abandons the rest of that handler, as
 // the framework's default handler does; the program goes on. SIGTERM and
-// SIGHUP close the main window normally, so the configuration is written.
+// SIGHUP end the program from wherever they come: open modal windows close,
+// no new one waits for an answer, and the main window closes normally, so the
+// configuration is written if it can be.
 class TApplication : public QApplication {
     Q_OBJECT
 public:
@@ -17,6 +19,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
     // Shows an error the code did not expect, as the default handler does.
     static void handleException(const std::exception_ptr& error);
+    // A termination signal has arrived: the run is ending.
+    static bool terminating();
 
 signals:
     // A termination signal arrived; the main window should close normally.
@@ -24,5 +28,6 @@ signals:
 
 private:
     void installSignalHandlers();
+    void terminate();
     QSocketNotifier* m_signalNotifier = nullptr;
 };
