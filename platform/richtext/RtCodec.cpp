@@ -541,6 +541,7 @@ QCborArray encodeParaStyles(const RtTextStyles& styles)
 
 // ---- decoding ----
 
+
 QString cleanRunText(QString text)
 {
     // Characters that would end the paragraph or open a frame inside a run.
@@ -790,6 +791,8 @@ private:
         }
         // Every grid position is a block Qt builds, merged or not: the whole
         // grid comes out of the document's budget.
+        if (!m.spend(m.left.tables, 1, "tables"))
+            return;
         if (!m.inRange(rowsV, 1, m.left.cells) || !m.inRange(colsV, 1, m.left.cells)
             || !m.spend(m.left.cells, rowsV.toInteger() * colsV.toInteger(), "table cells")) {
             m.fail(QStringLiteral("bad table size"));
@@ -919,8 +922,11 @@ Budget Budget::forBytes(qint64 bytes)
     bytes = qMax<qint64>(bytes, 0);
     Budget b;
     b.cells = qMin<qint64>(200000, 4096 + 4 * bytes);
+    b.tables = qMin<qint64>(512, 16 + bytes / 16);
     b.elements = 64 + bytes;
-    b.depth = 10;
+    // Four levels of tables: Qt lays a nested table out again for each change
+    // in its parents, in time exponential in the depth.
+    b.depth = 3;
     b.pixels = 32 * 1024 * 1024 + 16 * bytes;
     b.work = 4 * 1024 * 1024 + 256 * bytes;
     return b;
@@ -929,7 +935,7 @@ Budget Budget::forBytes(qint64 bytes)
 Budget Budget::unlimited()
 {
     constexpr qint64 all = std::numeric_limits<qint64>::max();
-    return {all, all, std::numeric_limits<int>::max(), all, all};
+    return {all, all, all, std::numeric_limits<int>::max(), all, all};
 }
 
 bool decodeDocument(const QCborMap& tree, RtDocument* doc, const Budget& budget, QString* error)

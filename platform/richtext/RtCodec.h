@@ -25,12 +25,14 @@ enum class Pictures {
 
 // What decoding one document may cost at most, whatever the numbers written
 // in it say, so that a small damaged or hostile tree cannot take minutes or
-// gigabytes to load: grid positions of all tables together, elements
+// gigabytes to load: grid positions of all tables together, tables (each a
+// frame, and Qt's frame bookkeeping grows with their square), elements
 // (paragraphs, runs, cells, styles), table nesting depth, the pixel area of
 // all pictures (their own and the size they are shown at), and the grid
 // positions walked while merging cells.
 struct Budget {
     qint64 cells = 0;
+    qint64 tables = 0;
     qint64 elements = 0;
     int depth = 0;
     qint64 pixels = 0;

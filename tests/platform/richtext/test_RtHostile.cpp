@@ -169,6 +169,9 @@ TEST(RtHostile, OneBudgetForTheWholeDocument)
     QCborArray fewTables;
     for (int i = 0; i < 4; ++i)
         fewTables.append(table(300, 300));
+    QCborArray manyTables;
+    for (int i = 0; i < 600; ++i)
+        manyTables.append(table(1, 1));
     QCborArray manyPictures;
     const QByteArray small = makePng(2, 2, 1);
     for (int i = 0; i < 20; ++i)
@@ -180,13 +183,15 @@ TEST(RtHostile, OneBudgetForTheWholeDocument)
         {"one huge table", blobOf({table(3000, 3000)})},
         {"a few big tables", blobOf(fewTables)},
         {"tables nested in cells", blobOf({nestedTables(40)})},
+        {"tables nested five deep", blobOf({nestedTables(4)})},
+        {"hundreds of small tables", blobOf(manyTables)},
         {"a picture shown at 30000 x 30000", blobOf({paragraph({}, {picture(30000, 30000, makePng(2, 2, 1))})})},
         {"a picture whose header claims 30000 x 30000", blobOf({paragraph({}, {picture(10, 10, hugePngHeader())})})},
         {"many pictures shown large", blobOf({paragraph({}, manyPictures)})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_LT(c.blob.size(), 4096);
+        EXPECT_LT(c.blob.size(), 32 * 1024);
         expectRefused(c.blob);
     }
 }
