@@ -44,12 +44,6 @@ QStringList restoreLeftovers(const QString& folder)
     return found;
 }
 
-int modeOf(const QString& file)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
-}
-
 } // namespace
 
 TEST_F(BackupFixture, ArchivesWhoseDatabaseWouldNotWorkOrThatAskTooMuchAreRefusedInChinese)
@@ -142,22 +136,22 @@ TEST_F(BackupFixture, BackupsAndRestoredFilesAreTheOwnersOnlyAndNoModeIsLoosened
 
     const QString archive = outside.filePath(QStringLiteral("b.zip"));
     ASSERT_TRUE(TBackupRestore(hooks()).DoBackup(archive));
-    EXPECT_EQ(modeOf(archive), 0600);
+    EXPECT_EQ(fileMode(archive), 0600);
     ::chmod(QFile::encodeName(archive).constData(), 0644);
     ASSERT_TRUE(TBackupRestore(hooks()).DoBackup(archive));
-    EXPECT_EQ(modeOf(archive), 0644);
+    EXPECT_EQ(fileMode(archive), 0644);
 
     dialogs.fileAnswers = {archive};
     TBackupRestore(hooks()).DoRestore();
-    EXPECT_EQ(modeOf(appPath.file(QStringLiteral("tmp/20260315093012备份.zip"))), 0600);
-    EXPECT_EQ(modeOf(db()), 0600);
-    EXPECT_EQ(modeOf(ini()), 0640);
+    EXPECT_EQ(fileMode(appPath.file(QStringLiteral("tmp/20260315093012备份.zip"))), 0600);
+    EXPECT_EQ(fileMode(db()), 0600);
+    EXPECT_EQ(fileMode(ini()), 0640);
 
     // Restored into a folder that has neither file yet: both are the owner's only.
     QFile::remove(db());
     QFile::remove(ini());
     RestoreBackupArchive(archive, appPath.path());
-    EXPECT_EQ(modeOf(db()), 0600);
-    EXPECT_EQ(modeOf(ini()), 0600);
+    EXPECT_EQ(fileMode(db()), 0600);
+    EXPECT_EQ(fileMode(ini()), 0600);
     ::umask(previous);
 }

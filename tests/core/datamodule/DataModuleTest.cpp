@@ -1,5 +1,6 @@
 #include "platform/db/DbError.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/FileBytes.h"
 #include "platform/ini/IniFile.h"
 #include "platform/db/SqlConnection.h"
 #include "tests/support/TempAppPath.h"
@@ -256,12 +257,6 @@ TEST_F(DataModuleFixture, VoiceNamesAndTheStoredVoiceOfDictation)
 
 namespace {
 
-int modeOf(const QString& file)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
-}
-
 // Write-protects a file even for root (who ignores modes) by making it immutable.
 class WriteProtected {
 public:
@@ -321,11 +316,11 @@ TEST_F(DataModuleFixture, AFirstStartCreatesTheOwnersOnlyFilesAndKeepsTheModesOf
     const QString ini = appPath.file(QString::fromLatin1(IniFileName));
     const QString db = appPath.file(QStringLiteral("fresh.db"));
     SqlConnection::createEncrypted(db, QByteArray(DefaultDatabaseKey), QStringLiteral("create table t(x);"));
-    EXPECT_EQ(modeOf(db), 0600);
+    EXPECT_EQ(fileMode(db), 0600);
 
     create();
     dmMain->DataModuleDestroy();
-    EXPECT_EQ(modeOf(ini), 0600);
+    EXPECT_EQ(fileMode(ini), 0600);
 
     // A mode the pupil chose stays, looser or tighter.
     for (const int mode : {0644, 0400 | 0200}) {
@@ -333,7 +328,7 @@ TEST_F(DataModuleFixture, AFirstStartCreatesTheOwnersOnlyFilesAndKeepsTheModesOf
         delete dmMain;
         create();
         dmMain->DataModuleDestroy();
-        EXPECT_EQ(modeOf(ini), mode);
+        EXPECT_EQ(fileMode(ini), mode);
     }
     ::umask(previous);
 }
