@@ -2,6 +2,7 @@
 # Builds the libFuzzer targets with clang (ASan + UBSan) into build-fuzz/ and
 # runs one of them on one core for a given time, going on after a finding:
 #   scripts/fuzz.sh [target] [seconds]      (default: fuzz_rtblob, 600 s)
+# Targets: fuzz_rtblob (document blobs), fuzz_ini (configuration files).
 # The corpus grows in build-fuzz/corpus/<target>, seeded from the target's
 # fixtures; crashes land in build-fuzz/crashes/<target>/. Copy each crasher
 # into tests/fixtures/<area>/hostile/ so the normal tests keep it refused.
@@ -11,7 +12,7 @@ target="${1:-fuzz_rtblob}"
 seconds="${2:-600}"
 build="${TOLVARN_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 
-declare -A seeds=([fuzz_rtblob]="tests/fixtures/richtext")
+declare -A seeds=([fuzz_rtblob]="tests/fixtures/richtext" [fuzz_ini]="tests/fixtures/ini")
 
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
