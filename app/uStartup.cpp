@@ -59,9 +59,13 @@ int RunStartup(StartupSteps& steps, const QString& program)
         steps.DestroyDataModule();
         return 1;
     }
-    step([&] { steps.CreateMainWindow(); });
-    step([&] { steps.CreateProgressWindow(); });
-    const int code = steps.RunMessageLoop();
+    // A termination signal during start-up (a start-up message was open) ends
+    // the run here: nothing more opens, and the ending writes the configuration.
+    if (!TApplication::terminating())
+        step([&] { steps.CreateMainWindow(); });
+    if (!TApplication::terminating())
+        step([&] { steps.CreateProgressWindow(); });
+    const int code = TApplication::terminating() ? 0 : steps.RunMessageLoop();
     step([&] { steps.DestroyProgressWindow(); });
     step([&] { steps.DestroyMainWindow(); });
     step([&] { steps.DestroyDataModule(); });

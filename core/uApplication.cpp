@@ -4,10 +4,10 @@
 #include "core/uSkin.h"
 #include "core/uWinPublic.h"
 
+#include <QDialog>
 #include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QLocale>
-#include <QMetaMethod>
 #include <QSocketNotifier>
 #include <QTranslator>
 #include <csignal>
@@ -16,6 +16,7 @@
 
 namespace {
 int g_signalFds[2] = {-1, -1};
+bool g_terminating = false;
 
 void onSignal(int)
 {
@@ -59,12 +60,7 @@ void TApplication::installSignalHandlers()
     connect(m_signalNotifier, &QSocketNotifier::activated, this, [this] {
         char byte;
         [[maybe_unused]] auto got = ::read(g_signalFds[1], &byte, 1);
-        // Before the main window exists (a start-up message is open) there is
-        // nothing to close normally: leave every event loop.
-        if (isSignalConnected(QMetaMethod::fromSignal(&TApplication::terminationRequested)))
-            emit terminationRequested();
-        else
-            exit(1);
+        terminate();
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -72,6 +68,31 @@ void TApplication::installSignalHandlers()
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+}
+
+bool TApplication::terminating()
+{
+    return g_terminating;
+}
+
+void TApplication::terminate()
+{
+    g_terminating = true;
+    // Innermost first: each one's exec() returns once control is back in its loop.
+    for (int guard = 0; guard < 32; ++guard) {
+        QWidget* modal = activeModalWidget();
+        if (!modal)
+            break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (modal->isVisible())
+            modal->hide();
+    }
+    // Without a main window yet (a start-up message was open) the start-up
+    // sees terminating() and goes straight to its end.
+    emit terminationRequested();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

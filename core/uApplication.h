@@ -6,8 +6,9 @@ class QSocketNotifier;
 
 // The program's application object. Handlers show their own errors through
 // the guarded connect (core/uGuard.h); an error that still reaches the event
-// loop is only logged. SIGTERM and SIGHUP close the main window normally, so
-// the configuration is written.
+// loop is only logged. SIGTERM and SIGHUP end the program from wherever they
+// come: open modal windows close, no new one waits for an answer, and the main
+// window closes normally, so the configuration is written if it can be.
 class TApplication : public QApplication {
     Q_OBJECT
 public:
@@ -18,6 +19,8 @@ public:
     // Shows an error the code did not expect, as the default handler does;
     // for code outside Qt's signal and event handling.
     static void handleException(const std::exception_ptr& error);
+    // A termination signal has arrived: the run is ending.
+    static bool terminating();
 
 signals:
     // A termination signal arrived; the main window should close normally.
@@ -25,5 +28,6 @@ signals:
 
 private:
     void installSignalHandlers();
+    void terminate();
     QSocketNotifier* m_signalNotifier = nullptr;
 };

@@ -17,9 +17,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -129,42 +132,242 @@ void WriteBackupArchive(const QString& archiveName, const QString& dbFileName, c
     writer.close();
 }
 
+namespace {
+
+std::function<void(int)>& restoreStepHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+void reachedStep(RestoreStep step)
+{
+    if (restoreStepHook())
+        restoreStepHook()(int(step));
+}
+
+QString shown(const QString& fileName)
+{
+    return QDir::toNativeSeparators(fileName);
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Renames, and the removal of a name, last only once their folder is on disk.
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool renameOver(const QString& from, const QString& to)
+{
+    // rename(2) replaces the target in one step; QFile::rename would refuse.
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+QString journalFile(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("tmp/restore.journal"));
+}
+
+QString oldCopyName(const QString& name)
+{
+    return QStringLiteral("old-") + name;
+}
+
+const QStringList& restoredNames()
+{
+    static const QStringList names {QString::fromLatin1(DBFileName), QString::fromLatin1(IniFileName)};
+    return names;
+}
+
+// The journal: the unpack folder's name in tmp/, then the names it replaces.
+// Written whole under another name and renamed, so it is there complete or not at all.
+void writeJournal(const QString& folder, const QString& stagingName, const QStringList& names)
+{
+    const QString journal = journalFile(folder);
+    const QString part = journal + QStringLiteral(".part");
+    QFile f(part);
+    const QByteArray text = (QStringList {stagingName} + names).join(QLatin1Char('\n')).toUtf8() + '\n';
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size() || !f.flush()
+        || ::fsync(f.handle()) != 0) {
+        f.remove();
+        throw ZipError(QStringLiteral("无法写入还原记录：%1\n%2").arg(shown(part), f.errorString()));
+    }
+    f.close();
+    if (!renameOver(part, journal)) {
+        const QString why = systemError();
+        QFile::remove(part);
+        throw ZipError(QStringLiteral("无法写入还原记录：%1\n%2").arg(shown(journal), why));
+    }
+    syncFolder(QFileInfo(journal).path());
+}
+
+void removeJournal(const QString& folder)
+{
+    QFile::remove(journalFile(folder));
+    syncFolder(QFileInfo(journalFile(folder)).path());
+}
+
+// Puts the staged files in place of the current ones. The current ones are
+// kept as hard links in the unpack folder first, so that a failure half-way
+// can put them back; a kill half-way is completed by the next start from the
+// journal.
+void swapIn(const QString& folder, const QString& staging, const QStringList& names)
+{
+    const QDir target(folder);
+    const QDir staged(staging);
+    for (const QString& name : names) {
+        const QString current = target.filePath(name);
+        if (QFileInfo::exists(current)
+            && ::link(QFile::encodeName(current).constData(),
+                   QFile::encodeName(staged.filePath(oldCopyName(name))).constData())
+                != 0
+            && !QFile::copy(current, staged.filePath(oldCopyName(name))))
+            throw ZipError(QStringLiteral("无法保留原文件：%1\n%2").arg(shown(current), systemError()));
+    }
+    reachedStep(RestoreStep::OldFilesKept);
+    writeJournal(folder, staged.dirName(), names);
+    reachedStep(RestoreStep::JournalWritten);
+
+    QStringList moved;
+    for (const QString& name : names) {
+        if (!renameOver(staged.filePath(name), target.filePath(name))) {
+            const QString why = systemError();
+            // Back to the old pair, then forget the journal.
+            for (const QString& done : moved) {
+                const QString old = staged.filePath(oldCopyName(done));
+                if (QFileInfo::exists(old))
+                    renameOver(old, target.filePath(done));
+                else
+                    QFile::remove(target.filePath(done));
+            }
+            syncFolder(folder);
+            removeJournal(folder);
+            throw ZipError(QStringLiteral("无法替换文件：%1\n%2").arg(shown(target.filePath(name)), why));
+        }
+        moved.append(name);
+        reachedStep(moved.size() == 1 ? RestoreStep::FirstFileReplaced : RestoreStep::SecondFileReplaced);
+    }
+    syncFolder(folder);
+    removeJournal(folder);
+    reachedStep(RestoreStep::JournalRemoved);
+}
+
+// Why the unpacked database would not work for the restarted program, or empty.
+QString databaseFault(const QString& fileName, const QByteArray& key)
+{
+    static const QStringList required {QStringLiteral("tb_note"), QStringLiteral("tb_noteWord"),
+        QStringLiteral("tb_notePhrase"), QStringLiteral("tb_noteSentence"), QStringLiteral("tb_word"),
+        QStringLiteral("tb_past"), QStringLiteral("tb_wordChange"), QStringLiteral("tb_QuickChi2Eng"),
+        QStringLiteral("tb_ShortEssay"), QStringLiteral("tb_question"), QStringLiteral("tb_category"),
+        QStringLiteral("tb_pack"), QStringLiteral("tb_plan")};
+    try {
+        SqlConnection check;
+        check.open(fileName, key);
+        const QString integrity = check.scalar(QStringLiteral("PRAGMA quick_check")).toString();
+        if (integrity != QLatin1String("ok"))
+            return QStringLiteral("数据库已损坏（%1）。").arg(integrity);
+        QStringList missing;
+        for (const QString& table : required) {
+            if (check.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), {table})
+                    .toInt()
+                == 0)
+                missing.append(table);
+        }
+        if (!missing.isEmpty())
+            return QStringLiteral("数据库缺少本程序需要的数据表：%1。").arg(missing.join(QStringLiteral("、")));
+    } catch (const DbError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+} // namespace
+
+void SetRestoreStepHook(std::function<void(int step)> hook)
+{
+    restoreStepHook() = std::move(hook);
+}
+
 QStringList RestoreBackupArchive(const QString& archiveName, const QString& folder)
 {
     const QString db = QString::fromLatin1(DBFileName);
     const QString ini = QString::fromLatin1(IniFileName);
-    // Unpacked beside the files first (one file system, so the moves below are
+    // Unpacked into tmp/ first (one file system, so the moves below are
     // renames): a database the restarted program could not open must never
     // replace the one that works.
-    QTemporaryDir staging(QDir(folder).filePath(QStringLiteral(".restore-XXXXXX")));
+    const QString tmp = QDir(folder).filePath(QStringLiteral("tmp"));
+    QDir().mkpath(tmp);
+    QTemporaryDir staging(QDir(tmp).filePath(QStringLiteral("restore-XXXXXX")));
     if (!staging.isValid())
-        throw ZipError(QStringLiteral("无法创建临时文件夹：%1\n%2").arg(QDir::toNativeSeparators(folder), staging.errorString()));
-    const QStringList names = SafeExtract(archiveName, staging.path(), {db, ini}, {db});
+        throw ZipError(QStringLiteral("无法创建临时文件夹：%1\n%2").arg(shown(tmp), staging.errorString()));
+    const QStringList names
+        = SafeExtract(archiveName, staging.path(), restoredNames(), {db}, {{ini, MaxRestoredConfigurationSize}});
+    reachedStep(RestoreStep::Unpacked);
 
     // The key the restarted program will use: the restored configuration's.
     const QByteArray key = names.contains(ini)
         ? IniFile(staging.filePath(ini)).readString(QStringLiteral("Database"), QStringLiteral("Key"),
               QString::fromLatin1(DefaultDatabaseKey)).toUtf8()
         : IniOptions->DatabaseKey.toUtf8();
-    try {
-        SqlConnection check;
-        check.open(staging.filePath(db), key);
-    } catch (const DbError& e) {
-        throw ZipError(QStringLiteral("压缩文件 %1 中的数据库无法打开，未作还原。\n%2")
-                           .arg(QDir::toNativeSeparators(archiveName), e.message()));
-    }
+    const QString fault = databaseFault(staging.filePath(db), key);
+    if (!fault.isEmpty())
+        throw ZipError(QStringLiteral("压缩文件 %1 中的数据库无法使用，未作还原。\n%2").arg(shown(archiveName), fault));
 
+    // The restored files take the modes of the files they replace.
     for (const QString& name : names) {
         const QString target = QDir(folder).filePath(name);
-        const QString staged = staging.filePath(name);
         if (QFileInfo::exists(target))
-            QFile::setPermissions(staged, QFile::permissions(target));
-        // rename(2) replaces the target in one step; QFile::rename would refuse.
-        if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) != 0)
-            throw ZipError(QStringLiteral("无法替换文件：%1\n%2")
-                               .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(errno))));
+            QFile::setPermissions(staging.filePath(name), QFile::permissions(target));
     }
+    swapIn(folder, staging.path(), names);
     return names;
+}
+
+void CompleteInterruptedRestore(const QString& folder)
+{
+    const QDir tmp(QDir(folder).filePath(QStringLiteral("tmp")));
+    QFile journal(journalFile(folder));
+    if (journal.open(QIODevice::ReadOnly)) {
+        QStringList lines = QString::fromUtf8(journal.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        journal.close();
+        const QString stagingName = lines.isEmpty() ? QString() : lines.takeFirst();
+        const bool valid = stagingName.startsWith(QLatin1String("restore-")) && !stagingName.contains(QLatin1Char('/'))
+            && std::all_of(lines.cbegin(), lines.cend(), [](const QString& n) { return restoredNames().contains(n); });
+        if (valid) {
+            // Every staged file was checked before the journal was written:
+            // the swap is completed, never undone half-way.
+            const QDir staged(tmp.filePath(stagingName));
+            bool complete = true;
+            for (const QString& name : lines) {
+                if (QFileInfo::exists(staged.filePath(name)))
+                    complete = renameOver(staged.filePath(name), QDir(folder).filePath(name)) && complete;
+            }
+            if (!complete) {
+                for (const QString& name : lines) {
+                    if (QFileInfo::exists(staged.filePath(oldCopyName(name))))
+                        renameOver(staged.filePath(oldCopyName(name)), QDir(folder).filePath(name));
+                }
+            }
+            syncFolder(folder);
+        }
+        removeJournal(folder);
+    }
+    QFile::remove(journalFile(folder) + QStringLiteral(".part"));
+    // Unpack folders of restores that ended before their swap.
+    for (const QString& name : tmp.entryList({QStringLiteral("restore-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        QDir(tmp.filePath(name)).removeRecursively();
+    const QDir top(folder);
+    for (const QString& name : top.entryList({QStringLiteral(".restore-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        QDir(top.filePath(name)).removeRecursively();
 }
 
 TBackupRestore::TBackupRestore(TBackupHooks hooks)
@@ -231,8 +434,11 @@ void TBackupRestore::DoRestore()
     DoBackup(safety);
 
     const QString archive = dialogs().openFileName(QString(), QString(), QString::fromUtf8(BackupFilter));
-    if (archive.isEmpty())
+    if (archive.isEmpty()) {
+        // Nothing was replaced: the copy of the pupil's data has no reason to stay.
+        QFile::remove(safety);
         return;
+    }
 
     try {
         setHotKeys(0);

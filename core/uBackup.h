@@ -34,7 +34,8 @@ public:
     // Writes a safety backup into "tmp\", asks for an archive and restores it
     // over AppPath, then ends the run for a restart - also when the archive
     // was refused, after its message. A failing safety backup throws and
-    // changes nothing; a cancelled open dialog leaves the program running.
+    // changes nothing; a cancelled open dialog removes the safety backup and
+    // leaves the program running.
     void DoRestore();
 
 private:
@@ -60,8 +61,30 @@ QString SafetyBackupFileName(const QDateTime& time);
 // always be restored. The archive is complete when this returns; throws
 // ZipError or IniError otherwise.
 void WriteBackupArchive(const QString& archiveName, const QString& dbFile, const QString& iniFile);
+// A configuration larger than this is no configuration of ours.
+inline constexpr qint64 MaxRestoredConfigurationSize = 1024 * 1024;
+
 // Puts the database and configuration of an archive in place in folder, both
 // or nothing: only those two bare entries are accepted, the database one is
-// required, and it must open with the key the restored configuration names.
-// Returns the names restored; throws ZipError.
+// required, the configuration at most MaxRestoredConfigurationSize, both
+// within the free space of the folder's disk; the database must open with the
+// key the restored configuration names, pass "PRAGMA quick_check" and hold
+// every table of the program. The pair is swapped under a journal in tmp/.
+// Returns the names restored; throws ZipError and leaves the folder as it was.
 QStringList RestoreBackupArchive(const QString& archiveName, const QString& folder);
+
+// At start-up, before the configuration is read: completes a swap that a
+// kill interrupted (so the folder holds the old pair or the new pair, never
+// one of each) and removes unpack folders left by restores that ended early.
+void CompleteInterruptedRestore(const QString& folder);
+
+// The points of a restore's swap, in order; the hook (for tests) runs at each.
+enum class RestoreStep {
+    Unpacked = 1,
+    OldFilesKept,
+    JournalWritten,
+    FirstFileReplaced,
+    SecondFileReplaced,
+    JournalRemoved,
+};
+void SetRestoreStepHook(std::function<void(int step)> hook);

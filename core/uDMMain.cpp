@@ -2,6 +2,8 @@
 
 #include "core/uSkin.h"
 #include "platform/audio/Mp3FileWriter.h"
+#include "core/uBackup.h"
+
 #include "platform/ini/CommaText.h"
 #include "platform/db/DbError.h"
 #include "platform/shell/PathResolver.h"
@@ -174,7 +176,13 @@ void TdmMain::DataModuleCreate()
 {
     dts.clear();
     AppPath = DetectAppPath();
-    IniOptions->LoadFromFile(AppPath + QString::fromLatin1(IniFileName));
+    // A restore killed half-way is completed before either of its files is read.
+    CompleteInterruptedRestore(AppPath);
+    const QString iniFile = AppPath + QString::fromLatin1(IniFileName);
+    m_iniUnreadable = !IniOptions->LoadFromFile(iniFile);
+    if (m_iniUnreadable)
+        ShowWarning(QStringLiteral("配置文件无法读取：%1\n本次运行使用默认设置，退出时不会改写这个文件。\n请检查它是否是文件、是否有读取权限。")
+                        .arg(QDir::toNativeSeparators(iniFile)));
     try {
         ApplySkin(IniOptions->SystemSkin);
     } catch (const std::exception& e) {
@@ -190,12 +198,17 @@ void TdmMain::DataModuleCreate()
     QString error;
     if (!ConnectSQLite(conMain, AppPath + QString::fromLatin1(DBFileName), &error))
         throw StartupError(error);
-    try {
-        UpgradeSchema(conMain);
-    } catch (const DbError& e) {
-        // Missing indexes only slow lookups down; a read-only or locked file
-        // is reported by the first write that needs it.
-        qWarning("%s", qPrintable(e.message()));
+    if (conMain.isReadOnly()) {
+        ShowWarning(QStringLiteral("数据库是只读的：%1\n本次运行中的修改都无法保存。请检查这个文件和程序文件夹的写入权限。")
+                        .arg(QDir::toNativeSeparators(conMain.fileName())));
+    } else {
+        try {
+            UpgradeSchema(conMain);
+        } catch (const DbError& e) {
+            // Missing indexes only slow lookups down; a locked file is
+            // reported by the first write that needs it.
+            qWarning("%s", qPrintable(e.message()));
+        }
     }
     m_created = true;
     InitConsts();
@@ -257,7 +270,9 @@ void TdmMain::DataModuleDestroy()
         ~Release() { module->releaseSpeech(); }
     } release{this};
     dts.clear();
-    IniOptions->SaveToFile(AppPath + QString::fromLatin1(IniFileName));
+    // A configuration that could not be read is not replaced by the defaults.
+    if (!m_iniUnreadable)
+        IniOptions->SaveToFile(AppPath + QString::fromLatin1(IniFileName));
 }
 
 void TdmMain::CloseConMain()

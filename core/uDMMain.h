@@ -131,6 +131,7 @@ private:
     Dataset* makeQuery(const char* name, const QString& sql, bool refreshAfterPost = false);
     QList<Dataset*> m_queries;
     bool m_created = false;
+    bool m_iniUnreadable = false; // then it is not written at the end either
 };
 
 extern TdmMain* dmMain;

@@ -160,10 +160,11 @@ QString keyOf(const Setting& s)
 
 } // namespace
 
-void TIniOptions::LoadFromFile(const QString& fileName)
+bool TIniOptions::LoadFromFile(const QString& fileName)
 {
     IniFile ini(fileName);
     LoadSettings(&ini);
+    return !ini.unreadable();
 }
 
 void TIniOptions::SaveToFile(const QString& fileName)

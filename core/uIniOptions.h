@@ -10,8 +10,9 @@ class IniFile;
 // empty texts, zeros and false until LoadSettings runs.
 class TIniOptions {
 public:
-    // A missing file is no error: every key takes its default.
-    void LoadFromFile(const QString& fileName);
+    // A missing file is no error: every key takes its default. False when
+    // something is there that cannot be read (the defaults are then taken).
+    bool LoadFromFile(const QString& fileName);
     // Throws IniError "Unable to write to <file>"; the old file then stays whole.
     void SaveToFile(const QString& fileName);
     // Both do nothing when ini is null.

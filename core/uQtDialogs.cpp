@@ -1,6 +1,7 @@
 #include "core/uQtDialogs.h"
 
 #include "core/uAlertWindow.h"
+#include "core/uApplication.h"
 #include "core/uMyInputBox.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QThread>
+#include <cstdio>
 
 namespace {
 QWidget* activeParent()
@@ -17,8 +19,15 @@ QWidget* activeParent()
 }
 }
 
+// While the run ends on a termination signal nobody is there to answer: a
+// message goes to the error output, a question is answered no, a file or text
+// request is cancelled.
 int QtDialogService::messageBox(const QString& title, const QString& text, Icon icon, bool yesNo)
 {
+    if (TApplication::terminating()) {
+        std::fprintf(stderr, "%s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+        return yesNo ? mrNo : mrOk;
+    }
     QMessageBox::Icon qicon = QMessageBox::Information;
     if (icon == Icon::Error)
         qicon = QMessageBox::Critical;
@@ -42,21 +51,29 @@ int QtDialogService::messageBox(const QString& title, const QString& text, Icon 
 
 bool QtDialogService::inputBox(const QString& caption, const QString& prompt, QString& text)
 {
+    if (TApplication::terminating())
+        return false;
     return TfrmMyInputBox::Execute(caption, prompt, text);
 }
 
 QString QtDialogService::openFileName(const QString& caption, const QString& dir, const QString& filter)
 {
+    if (TApplication::terminating())
+        return {};
     return QFileDialog::getOpenFileName(activeParent(), caption, dir, filter);
 }
 
 QString QtDialogService::saveFileName(const QString& caption, const QString& fileName, const QString& filter)
 {
+    if (TApplication::terminating())
+        return {};
     return QFileDialog::getSaveFileName(activeParent(), caption, fileName, filter);
 }
 
 QString QtDialogService::existingDirectory(const QString& caption, const QString& dir)
 {
+    if (TApplication::terminating())
+        return {};
     return QFileDialog::getExistingDirectory(activeParent(), caption, dir);
 }
 

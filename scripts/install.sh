@@ -23,4 +23,5 @@ fi
 if [ ! -e "$prefix/Tolvarn_3.db" ]; then
   "$prefix/tolvarn-mkdb" "$prefix/Tolvarn_3.db" "$prefix/schema.sql"
 fi
+
 echo "Installed in $prefix"

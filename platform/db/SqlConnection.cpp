@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlcipher/sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -166,11 +170,27 @@ bool SqlConnection::inTransaction() const
     return m_db && !sqlite3_get_autocommit(m_db);
 }
 
+bool SqlConnection::isReadOnly() const
+{
+    if (!m_db)
+        return false;
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_fileName).absolutePath());
+    return sqlite3_db_readonly(m_db, "main") == 1 || ::access(folder.constData(), W_OK) != 0;
+}
+
 void SqlConnection::createEncrypted(const QString& fileName, const QByteArray& key, const QString& script)
 {
     if (QFileInfo::exists(fileName))
         throw DbError(QStringLiteral("数据库文件已存在，不会覆盖：%1").arg(shown(fileName)), SQLITE_CANTOPEN);
     const QByteArray path = QFile::encodeName(fileName);
+    // Made empty first so that it is the owner's only from its first byte
+    // (SQLite would create it with the umask's mode); SQLite's journal files
+    // take the database's mode.
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw DbError(QStringLiteral("无法创建数据库文件：%1\n%2").arg(shown(fileName), QString::fromLocal8Bit(std::strerror(errno))),
+            SQLITE_CANTOPEN);
+    ::close(fd);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     const auto fail = [&](const DbError& error) {

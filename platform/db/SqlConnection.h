@@ -23,6 +23,9 @@ public:
     void reopen();
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // Open, but nothing can be written: the file or its folder (where the
+    // journal goes) is write-protected.
+    bool isReadOnly() const;
     QString fileName() const { return m_fileName; }
     sqlite3* handle() const { return m_db; }
 

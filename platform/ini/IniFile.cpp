@@ -1,6 +1,7 @@
 #include "platform/ini/IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -96,8 +97,12 @@ IniFile::IniFile(const QString& fileName)
     : m_fileName(fileName)
 {
     QFile file(fileName);
-    if (file.exists() && file.open(QIODevice::ReadOnly))
+    if (!QFileInfo::exists(fileName))
+        return;
+    if (QFileInfo(fileName).isFile() && file.open(QIODevice::ReadOnly))
         parse(decode(file.readAll()));
+    else
+        m_unreadable = true;
 }
 
 IniFile::~IniFile() = default;
@@ -261,10 +266,14 @@ void IniFile::updateFile() const
 {
     QSaveFile file(m_fileName);
     const QByteArray bytes = serialise();
+    // The configuration holds passwords and the database key: a new file is
+    // its owner's only. An existing file keeps its mode (QSaveFile copies it).
+    const bool created = !QFileInfo::exists(m_fileName);
     // The explicit flush matters: QSaveFile::commit() overlooks a short write
     // of its buffer (a full disk) and would replace the file with a cut copy.
     // The settings hold the mail password and the database key: owner only.
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+    if (!file.open(QIODevice::WriteOnly)
+        || (created && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         throw IniError(QStringLiteral("Unable to write to ") + m_fileName);
 }

@@ -20,6 +20,9 @@ public:
     // Reads the file when it exists; a missing file is an empty one.
     explicit IniFile(const QString& fileName);
     QString fileName() const { return m_fileName; }
+    // Something is there under the name but could not be read (a folder, no
+    // permission); the object is then empty.
+    bool unreadable() const { return m_unreadable; }
 
     QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
     // Decimal or "0x" hexadecimal; anything else gives the default.
@@ -61,6 +64,7 @@ private:
     QByteArray serialise() const;
 
     QString m_fileName;
+    bool m_unreadable = false;
     QList<Line> m_preamble; // lines before the first section, kept as they are
     QList<Section> m_sections;
 

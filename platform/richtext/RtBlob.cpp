@@ -83,7 +83,7 @@ RtLoadResult RtBlob::load(const QByteArray& blob, RtDocument* doc)
     RtLoadResult result = parse(blob, &tree);
     if (result.status == RtBlobStatus::Ok) {
         QString why;
-        if (!RtCodec::decodeDocument(tree, doc, &why)) {
+        if (!RtCodec::decodeDocument(tree, doc, RtCodec::Budget::forBytes(blob.size()), &why)) {
             doc->clear();
             result = failure(RtBlobStatus::Corrupt, why);
         }

@@ -10,7 +10,9 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
+#include <limits>
 #include <map>
+#include <vector>
 
 namespace RtCodec {
 namespace {
@@ -36,6 +38,7 @@ QCborMap toCbor(const Map& m)
 enum class Kind {
     Real, // hundredths, as an integer: no floating-point noise
     Int,
+    Flags, // an int of which only the bits in hi may be set
     Bool,
     String,
     Strings,
@@ -45,26 +48,42 @@ enum class Kind {
     Lengths, // [[type, hundredths], ...]
 };
 
+// The values a property may take, as stored (hundredths for reals). Whatever
+// lies outside is not a document we wrote: Qt is never handed an enum value it
+// does not know, nor a size that would make layout or painting run away.
+constexpr qint64 IntMin = std::numeric_limits<int>::min();
+constexpr qint64 IntMax = std::numeric_limits<int>::max();
+constexpr qint64 Px = 100; // one pixel or point in hundredths
+constexpr qint64 MaxOffset = 10000 * Px; // margins, indents, line heights
+constexpr qint64 MaxFrameSize = 1000 * Px; // borders, paddings, spacings
+
 struct Prop {
     const char* key;
     int id;
     Kind kind;
+    qint64 lo = IntMin;
+    qint64 hi = IntMax;
 };
+
+constexpr qint64 AlignmentBits = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask;
+constexpr qint64 PageBreakBits = QTextFormat::PageBreak_AlwaysBefore | QTextFormat::PageBreak_AlwaysAfter;
+constexpr qint64 LastBorderStyle = QTextFrameFormat::BorderStyle_Outset;
+constexpr qint64 LastVerticalAlignment = QTextCharFormat::AlignBaseline;
 
 const Prop CharProps[] = {
     {"ff", QTextFormat::FontFamilies, Kind::Strings},
     {"fam", QTextFormat::FontFamily, Kind::String},
-    {"pt", QTextFormat::FontPointSize, Kind::Real},
-    {"px", QTextFormat::FontPixelSize, Kind::Int},
-    {"wt", QTextFormat::FontWeight, Kind::Int},
+    {"pt", QTextFormat::FontPointSize, Kind::Real, 1, 1638 * Px},
+    {"px", QTextFormat::FontPixelSize, Kind::Int, 1, 2000},
+    {"wt", QTextFormat::FontWeight, Kind::Int, 1, 1000},
     {"it", QTextFormat::FontItalic, Kind::Bool},
-    {"ul", QTextFormat::TextUnderlineStyle, Kind::Int},
+    {"ul", QTextFormat::TextUnderlineStyle, Kind::Int, QTextCharFormat::NoUnderline, QTextCharFormat::SpellCheckUnderline},
     {"ulb", QTextFormat::FontUnderline, Kind::Bool},
     {"so", QTextFormat::FontStrikeOut, Kind::Bool},
     {"ol", QTextFormat::FontOverline, Kind::Bool},
     {"fg", QTextFormat::ForegroundBrush, Kind::Brush},
     {"bg", QTextFormat::BackgroundBrush, Kind::Brush},
-    {"va", QTextFormat::TextVerticalAlignment, Kind::Int},
+    {"va", QTextFormat::TextVerticalAlignment, Kind::Int, 0, LastVerticalAlignment},
     {"sn", RtFormat::StyleNo, Kind::Int},
     {"nm", RtFormat::ItemName, Kind::String},
     {"tg", RtFormat::ItemTag, Kind::String},
@@ -72,7 +91,7 @@ const Prop CharProps[] = {
 };
 
 const Prop PictureProps[] = {
-    {"va", QTextFormat::TextVerticalAlignment, Kind::Int},
+    {"va", QTextFormat::TextVerticalAlignment, Kind::Int, 0, LastVerticalAlignment},
     {"nm", RtFormat::ItemName, Kind::String},
     {"tg", RtFormat::ItemTag, Kind::String},
     {"jp", RtFormat::Jump, Kind::Bool},
@@ -80,73 +99,72 @@ const Prop PictureProps[] = {
 
 const Prop BreakProps[] = {
     {"col", RtFormat::BreakColor, Kind::Color},
-    {"wd", RtFormat::BreakWidth, Kind::Int},
-    {"st", RtFormat::BreakStyle, Kind::Int},
+    {"wd", RtFormat::BreakWidth, Kind::Int, 0, 100},
+    {"st", RtFormat::BreakStyle, Kind::Int, Qt::NoPen, Qt::DashDotDotLine},
 };
 
 const Prop BlockProps[] = {
-    {"al", QTextFormat::BlockAlignment, Kind::Int},
+    {"al", QTextFormat::BlockAlignment, Kind::Flags, 0, AlignmentBits},
     {"psn", RtFormat::ParaStyleNo, Kind::Int},
-    {"tm", QTextFormat::BlockTopMargin, Kind::Real},
-    {"bm", QTextFormat::BlockBottomMargin, Kind::Real},
-    {"lm", QTextFormat::BlockLeftMargin, Kind::Real},
-    {"rm", QTextFormat::BlockRightMargin, Kind::Real},
-    {"ti", QTextFormat::TextIndent, Kind::Real},
-    {"ind", QTextFormat::BlockIndent, Kind::Int},
-    {"lh", QTextFormat::LineHeight, Kind::Real},
-    {"lht", QTextFormat::LineHeightType, Kind::Int},
+    {"tm", QTextFormat::BlockTopMargin, Kind::Real, -MaxOffset, MaxOffset},
+    {"bm", QTextFormat::BlockBottomMargin, Kind::Real, -MaxOffset, MaxOffset},
+    {"lm", QTextFormat::BlockLeftMargin, Kind::Real, -MaxOffset, MaxOffset},
+    {"rm", QTextFormat::BlockRightMargin, Kind::Real, -MaxOffset, MaxOffset},
+    {"ti", QTextFormat::TextIndent, Kind::Real, -MaxOffset, MaxOffset},
+    {"ind", QTextFormat::BlockIndent, Kind::Int, 0, 100},
+    {"lh", QTextFormat::LineHeight, Kind::Real, 0, MaxOffset},
+    {"lht", QTextFormat::LineHeightType, Kind::Int, QTextBlockFormat::SingleHeight, QTextBlockFormat::LineDistanceHeight},
     {"bg", QTextFormat::BackgroundBrush, Kind::Brush},
     {"nb", QTextFormat::BlockNonBreakableLines, Kind::Bool},
-    {"pb", QTextFormat::PageBreakPolicy, Kind::Int},
+    {"pb", QTextFormat::PageBreakPolicy, Kind::Flags, 0, PageBreakBits},
 };
 
 const Prop TableProps[] = {
     {"nm", RtFormat::ItemName, Kind::String},
-    {"bd", QTextFormat::FrameBorder, Kind::Real},
-    {"bs", QTextFormat::FrameBorderStyle, Kind::Int},
+    {"bd", QTextFormat::FrameBorder, Kind::Real, 0, MaxFrameSize},
+    {"bs", QTextFormat::FrameBorderStyle, Kind::Int, 0, LastBorderStyle},
     {"bc", QTextFormat::FrameBorderBrush, Kind::Brush},
-    {"mg", QTextFormat::FrameMargin, Kind::Real},
-    {"mt", QTextFormat::FrameTopMargin, Kind::Real},
-    {"mb", QTextFormat::FrameBottomMargin, Kind::Real},
-    {"ml", QTextFormat::FrameLeftMargin, Kind::Real},
-    {"mr", QTextFormat::FrameRightMargin, Kind::Real},
-    {"pad", QTextFormat::TableCellPadding, Kind::Real},
-    {"sp", QTextFormat::TableCellSpacing, Kind::Real},
-    {"al", QTextFormat::BlockAlignment, Kind::Int},
+    {"mg", QTextFormat::FrameMargin, Kind::Real, 0, MaxFrameSize},
+    {"mt", QTextFormat::FrameTopMargin, Kind::Real, 0, MaxFrameSize},
+    {"mb", QTextFormat::FrameBottomMargin, Kind::Real, 0, MaxFrameSize},
+    {"ml", QTextFormat::FrameLeftMargin, Kind::Real, 0, MaxFrameSize},
+    {"mr", QTextFormat::FrameRightMargin, Kind::Real, 0, MaxFrameSize},
+    {"pad", QTextFormat::TableCellPadding, Kind::Real, 0, MaxFrameSize},
+    {"sp", QTextFormat::TableCellSpacing, Kind::Real, 0, MaxFrameSize},
+    {"al", QTextFormat::BlockAlignment, Kind::Flags, 0, AlignmentBits},
     {"wd", QTextFormat::FrameWidth, Kind::Length},
     {"ht", QTextFormat::FrameHeight, Kind::Length},
     {"cw", QTextFormat::TableColumnWidthConstraints, Kind::Lengths},
-    {"hdr", QTextFormat::TableHeaderRowCount, Kind::Int},
+    {"hdr", QTextFormat::TableHeaderRowCount, Kind::Int, 0, IntMax},
     {"bg", QTextFormat::BackgroundBrush, Kind::Brush},
     {"bcl", QTextFormat::TableBorderCollapse, Kind::Bool},
-    {"pb", QTextFormat::PageBreakPolicy, Kind::Int},
+    {"pb", QTextFormat::PageBreakPolicy, Kind::Flags, 0, PageBreakBits},
 };
 
 const Prop CellProps[] = {
     {"bg", QTextFormat::BackgroundBrush, Kind::Brush},
-    {"va", QTextFormat::TextVerticalAlignment, Kind::Int},
-    {"padt", QTextFormat::TableCellTopPadding, Kind::Real},
-    {"padb", QTextFormat::TableCellBottomPadding, Kind::Real},
-    {"padl", QTextFormat::TableCellLeftPadding, Kind::Real},
-    {"padr", QTextFormat::TableCellRightPadding, Kind::Real},
-    {"bdt", QTextFormat::TableCellTopBorder, Kind::Real},
-    {"bdb", QTextFormat::TableCellBottomBorder, Kind::Real},
-    {"bdl", QTextFormat::TableCellLeftBorder, Kind::Real},
-    {"bdr", QTextFormat::TableCellRightBorder, Kind::Real},
-    {"bst", QTextFormat::TableCellTopBorderStyle, Kind::Int},
-    {"bsb", QTextFormat::TableCellBottomBorderStyle, Kind::Int},
-    {"bsl", QTextFormat::TableCellLeftBorderStyle, Kind::Int},
-    {"bsr", QTextFormat::TableCellRightBorderStyle, Kind::Int},
+    {"va", QTextFormat::TextVerticalAlignment, Kind::Int, 0, LastVerticalAlignment},
+    {"padt", QTextFormat::TableCellTopPadding, Kind::Real, 0, MaxFrameSize},
+    {"padb", QTextFormat::TableCellBottomPadding, Kind::Real, 0, MaxFrameSize},
+    {"padl", QTextFormat::TableCellLeftPadding, Kind::Real, 0, MaxFrameSize},
+    {"padr", QTextFormat::TableCellRightPadding, Kind::Real, 0, MaxFrameSize},
+    {"bdt", QTextFormat::TableCellTopBorder, Kind::Real, 0, MaxFrameSize},
+    {"bdb", QTextFormat::TableCellBottomBorder, Kind::Real, 0, MaxFrameSize},
+    {"bdl", QTextFormat::TableCellLeftBorder, Kind::Real, 0, MaxFrameSize},
+    {"bdr", QTextFormat::TableCellRightBorder, Kind::Real, 0, MaxFrameSize},
+    {"bst", QTextFormat::TableCellTopBorderStyle, Kind::Int, 0, LastBorderStyle},
+    {"bsb", QTextFormat::TableCellBottomBorderStyle, Kind::Int, 0, LastBorderStyle},
+    {"bsl", QTextFormat::TableCellLeftBorderStyle, Kind::Int, 0, LastBorderStyle},
+    {"bsr", QTextFormat::TableCellRightBorderStyle, Kind::Int, 0, LastBorderStyle},
     {"bct", QTextFormat::TableCellTopBorderBrush, Kind::Brush},
     {"bcb", QTextFormat::TableCellBottomBorderBrush, Kind::Brush},
     {"bcc", QTextFormat::TableCellLeftBorderBrush, Kind::Brush},
     {"bcr", QTextFormat::TableCellRightBorderBrush, Kind::Brush},
 };
 
-// Tables larger than this, or nested deeper, are not ours: refuse them
-// rather than let a damaged blob build millions of cells.
-constexpr qint64 MaxCells = 200000;
-constexpr int MaxDepth = 32;
+constexpr qint64 MaxRgba = 0xFFFFFFFF;
+constexpr qint64 MaxLength = 100000 * Px; // fixed widths and heights
+constexpr qint64 MaxPictureSide = 32767;
 
 qint64 hundredths(qreal v)
 {
@@ -170,6 +188,7 @@ void encodeProps(const QTextFormat& f, const Prop (&props)[N], Map& out)
             out[key] = hundredths(f.doubleProperty(p.id));
             break;
         case Kind::Int:
+        case Kind::Flags:
             out[key] = f.property(p.id).toLongLong();
             break;
         case Kind::Bool:
@@ -207,11 +226,18 @@ void encodeProps(const QTextFormat& f, const Prop (&props)[N], Map& out)
     }
 }
 
-// Reading with type checks: a value of the wrong type marks the tree as not ours.
+// Reading with type and range checks: a value of the wrong type, or out of
+// its range, marks the tree as not ours.
 class Reader {
 public:
+    explicit Reader(const Budget& budget)
+        : left(budget)
+    {
+    }
+
     bool ok = true;
     QString error;
+    Budget left; // what the rest of the document may still cost
 
     void fail(const QString& why)
     {
@@ -220,10 +246,27 @@ public:
         ok = false;
     }
 
+    // Takes n from one of the budget's counters; false (and failed) when it is spent.
+    bool spend(qint64& counter, qint64 n, const char* what)
+    {
+        if (n < 0 || n > counter) {
+            fail(QStringLiteral("too many %1").arg(QLatin1String(what)));
+            return false;
+        }
+        counter -= n;
+        return true;
+    }
+
+    bool inRange(const QCborValue& v, qint64 lo, qint64 hi) const
+    {
+        return v.isInteger() && v.toInteger() >= lo && v.toInteger() <= hi;
+    }
+
     bool decodeLength(const QCborValue& v, QTextLength* out)
     {
         const QCborArray a = v.toArray();
-        if (!v.isArray() || a.size() != 2 || !a[0].isInteger() || !a[1].isInteger()) {
+        if (!v.isArray() || a.size() != 2 || !inRange(a[0], QTextLength::VariableLength, QTextLength::PercentageLength)
+            || !inRange(a[1], 0, a[0].toInteger() == QTextLength::PercentageLength ? 100 * Px : MaxLength)) {
             fail(QStringLiteral("bad length"));
             return false;
         }
@@ -241,12 +284,17 @@ public:
             bool typeOk = true;
             switch (p.kind) {
             case Kind::Real:
-                typeOk = v.isInteger();
+                typeOk = inRange(v, p.lo, p.hi);
                 if (typeOk)
                     f.setProperty(p.id, v.toInteger() / 100.0);
                 break;
             case Kind::Int:
-                typeOk = v.isInteger();
+                typeOk = inRange(v, p.lo, p.hi);
+                if (typeOk)
+                    f.setProperty(p.id, int(v.toInteger()));
+                break;
+            case Kind::Flags:
+                typeOk = inRange(v, 0, IntMax) && (v.toInteger() & ~p.hi) == 0;
                 if (typeOk)
                     f.setProperty(p.id, int(v.toInteger()));
                 break;
@@ -272,12 +320,12 @@ public:
                 break;
             }
             case Kind::Brush:
-                typeOk = v.isInteger();
+                typeOk = inRange(v, 0, MaxRgba);
                 if (typeOk)
                     f.setProperty(p.id, QBrush(QColor::fromRgba(QRgb(v.toInteger()))));
                 break;
             case Kind::Color:
-                typeOk = v.isInteger();
+                typeOk = inRange(v, 0, MaxRgba);
                 if (typeOk)
                     f.setProperty(p.id, QColor::fromRgba(QRgb(v.toInteger())));
                 break;
@@ -493,6 +541,7 @@ QCborArray encodeParaStyles(const RtTextStyles& styles)
 
 // ---- decoding ----
 
+
 QString cleanRunText(QString text)
 {
     // Characters that would end the paragraph or open a frame inside a run.
@@ -518,7 +567,7 @@ public:
 
     void body(const QCborArray& elements, QTextCursor& cursor, bool formatFirstBlock, int depth)
     {
-        if (depth > MaxDepth) {
+        if (depth > m.left.depth) {
             m.fail(QStringLiteral("tables nested too deeply"));
             return;
         }
@@ -531,6 +580,8 @@ public:
                 m.fail(QStringLiteral("element is not a map"));
                 return;
             }
+            if (!m.spend(m.left.elements, 1, "elements"))
+                return;
             const QCborMap e = v.toMap();
             const QString kind = e.value(QStringLiteral("k")).toString();
             if (kind == QLatin1String("p")) {
@@ -550,6 +601,12 @@ public:
     }
 
 private:
+    static bool startsTableCell(const QTextCursor& cursor)
+    {
+        const QTextTable* table = cursor.currentTable();
+        return table && table->cellAt(cursor.position()).firstPosition() == cursor.block().position();
+    }
+
     enum class Place {
         Fill, // the paragraph is the cursor's (empty) block: take its formats
         Continue, // the runs continue the cursor's paragraph, whose formats stay
@@ -575,10 +632,18 @@ private:
             }
             m.decodeProps(cf.toMap(), CharProps, blockChar);
         }
+        if (!m.ok)
+            return;
         if (place == Place::Fill) {
             cursor.setBlockFormat(bf);
-            if (runs.isEmpty())
-                cursor.setBlockCharFormat(blockChar);
+            if (runs.isEmpty()) {
+                // The first paragraph of a table cell shares its character
+                // format with the cell (spans, borders): add to it, never replace it.
+                if (startsTableCell(cursor))
+                    cursor.mergeBlockCharFormat(blockChar);
+                else
+                    cursor.setBlockCharFormat(blockChar);
+            }
         } else if (place == Place::New) {
             cursor.insertBlock(bf, blockChar);
         }
@@ -589,6 +654,8 @@ private:
                 m.fail(QStringLiteral("run is not a map"));
                 return;
             }
+            if (!m.spend(m.left.elements, 1, "elements"))
+                return;
             run(rv.toMap(), cursor);
         }
     }
@@ -604,14 +671,16 @@ private:
             }
             QTextCharFormat f;
             m.decodeProps(r, CharProps, f);
-            cursor.insertText(cleanRunText(x.toString()), f);
+            if (m.ok)
+                cursor.insertText(cleanRunText(x.toString()), f);
         } else if (kind == QLatin1String("pic")) {
             picture(r, cursor);
         } else if (kind == QLatin1String("br")) {
             QTextCharFormat f;
             f.setObjectType(RtFormat::BreakObject);
             m.decodeProps(r, BreakProps, f);
-            cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
+            if (m.ok)
+                cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
         } else {
             m.fail(QStringLiteral("unknown run"));
         }
@@ -623,27 +692,92 @@ private:
         const QCborValue key = r.value(QStringLiteral("key"));
         const QCborValue w = r.value(QStringLiteral("w"));
         const QCborValue h = r.value(QStringLiteral("h"));
-        if (!w.isInteger() || !h.isInteger() || w.toInteger() < 0 || h.toInteger() < 0) {
+        if (!m.inRange(w, 0, MaxPictureSide) || !m.inRange(h, 0, MaxPictureSide)) {
             m.fail(QStringLiteral("picture without size"));
             return;
         }
+        RtPicture pic;
         QString name;
         if (data.isByteArray()) {
-            const RtPicture pic = RtPicture::fromStored(data.toByteArray(), r.value(QStringLiteral("fmt")).toString().toLatin1());
-            name = m_doc->addPictureData(pic);
+            const QByteArray format = r.value(QStringLiteral("fmt")).toString().toLatin1();
+            if (!RtPicture::isStoredFormat(format)) {
+                m.fail(QStringLiteral("unknown picture format"));
+                return;
+            }
+            pic = RtPicture::fromStored(data.toByteArray(), format);
         } else if (key.isString() && m_source && !m_source->picture(key.toString()).isNull()) {
             name = key.toString();
-            m_doc->adoptPicture(name, m_source->picture(name));
+            pic = m_source->picture(name);
         } else {
             m.fail(QStringLiteral("picture without data"));
             return;
         }
+        // Both the picture's own pixels (read from its header, decoded when
+        // shown) and the size it is shown at cost memory when painted.
+        const QSize natural = pic.size();
+        const qint64 naturalArea = natural.isValid() ? qint64(natural.width()) * natural.height() : 0;
+        if (!m.spend(m.left.pixels, naturalArea, "picture pixels")
+            || !m.spend(m.left.pixels, w.toInteger() * h.toInteger(), "picture pixels"))
+            return;
         QTextImageFormat f;
         m.decodeProps(r, PictureProps, f);
+        if (!m.ok)
+            return;
+        if (name.isEmpty())
+            name = m_doc->addPictureData(pic);
+        else
+            m_doc->adoptPicture(name, pic);
         f.setName(name);
         f.setWidth(int(w.toInteger()));
         f.setHeight(int(h.toInteger()));
         cursor.insertImage(f);
+    }
+
+    struct Cell {
+        int r, c, rs, cs;
+        QCborMap map;
+    };
+
+    // The table's cells as listed, each checked against the table's size and
+    // against the others: two cells claiming one grid position (a duplicate,
+    // a cell inside a merge, overlapping merges) are not a table Qt can hold
+    // as written, so the tree is refused rather than silently changed.
+    QList<Cell> tableCells(const QCborArray& list, int rows, int cols)
+    {
+        QList<Cell> cells;
+        std::vector<bool> taken(size_t(rows) * size_t(cols));
+        for (const QCborValue& cv : list) {
+            if (!m.spend(m.left.elements, 1, "elements"))
+                return {};
+            const QCborMap cm = cv.toMap();
+            const QCborValue r = cm.value(QStringLiteral("r"));
+            const QCborValue c = cm.value(QStringLiteral("c"));
+            const QCborValue rsV = cm.value(QStringLiteral("rs"));
+            const QCborValue csV = cm.value(QStringLiteral("cs"));
+            // Each bound is checked alone first, so no sum below can overflow.
+            if (!cv.isMap() || !m.inRange(r, 0, rows - 1) || !m.inRange(c, 0, cols - 1)
+                || !(rsV.isUndefined() || m.inRange(rsV, 1, rows)) || !(csV.isUndefined() || m.inRange(csV, 1, cols))) {
+                m.fail(QStringLiteral("bad table cell"));
+                return {};
+            }
+            const Cell cell {int(r.toInteger()), int(c.toInteger()), int(rsV.toInteger(1)), int(csV.toInteger(1)), cm};
+            if (cell.r + cell.rs > rows || cell.c + cell.cs > cols) {
+                m.fail(QStringLiteral("table cell beyond the table"));
+                return {};
+            }
+            for (int i = cell.r; i < cell.r + cell.rs; ++i) {
+                for (int j = cell.c; j < cell.c + cell.cs; ++j) {
+                    const size_t at = size_t(i) * size_t(cols) + size_t(j);
+                    if (taken[at]) {
+                        m.fail(QStringLiteral("overlapping table cells"));
+                        return {};
+                    }
+                    taken[at] = true;
+                }
+            }
+            cells.append(cell);
+        }
+        return cells;
     }
 
     void table(const QCborMap& t, QTextCursor& cursor, int depth)
@@ -655,45 +789,49 @@ private:
             m.fail(QStringLiteral("table without rows, columns or cells"));
             return;
         }
-        const qint64 rows = rowsV.toInteger();
-        const qint64 cols = colsV.toInteger();
-        if (rows < 1 || cols < 1 || rows * cols > MaxCells) {
+        // Every grid position is a block Qt builds, merged or not: the whole
+        // grid comes out of the document's budget.
+        if (!m.spend(m.left.tables, 1, "tables"))
+            return;
+        if (!m.inRange(rowsV, 1, m.left.cells) || !m.inRange(colsV, 1, m.left.cells)
+            || !m.spend(m.left.cells, rowsV.toInteger() * colsV.toInteger(), "table cells")) {
             m.fail(QStringLiteral("bad table size"));
             return;
         }
+        const int rows = int(rowsV.toInteger());
+        const int cols = int(colsV.toInteger());
         QTextTableFormat tf;
         m.decodeProps(t, TableProps, tf);
+        if (tf.headerRowCount() >= rows)
+            m.fail(QStringLiteral("bad header row count"));
+        const QList<Cell> cells = tableCells(cellsV.toArray(), rows, cols);
         if (!m.ok)
             return;
-        QTextTable* table = cursor.insertTable(int(rows), int(cols), tf);
-
-        struct Cell {
-            int r, c, rs, cs;
-            QCborMap map;
-        };
-        QList<Cell> cells;
-        for (const QCborValue& cv : cellsV.toArray()) {
-            const QCborMap cm = cv.toMap();
-            const QCborValue r = cm.value(QStringLiteral("r"));
-            const QCborValue c = cm.value(QStringLiteral("c"));
-            const qint64 rs = cm.value(QStringLiteral("rs")).toInteger(1);
-            const qint64 cs = cm.value(QStringLiteral("cs")).toInteger(1);
-            if (!cv.isMap() || !r.isInteger() || !c.isInteger() || r.toInteger() < 0 || c.toInteger() < 0 || rs < 1
-                || cs < 1 || r.toInteger() + rs > rows || c.toInteger() + cs > cols) {
-                m.fail(QStringLiteral("bad table cell"));
-                return;
-            }
-            cells.append({int(r.toInteger()), int(c.toInteger()), int(rs), int(cs), cm});
+        QTextTable* table = cursor.insertTable(rows, cols, tf);
+        if (!table) {
+            m.fail(QStringLiteral("table not inserted"));
+            return;
         }
         // Merge first: merging cells that already hold text would join their texts.
+        // Each merge walks the table's grid.
         for (const Cell& cell : cells) {
-            if (cell.rs > 1 || cell.cs > 1)
+            if (cell.rs > 1 || cell.cs > 1) {
+                if (!m.spend(m.left.work, qint64(rows) * cols, "merged cells"))
+                    return;
                 table->mergeCells(cell.r, cell.c, cell.rs, cell.cs);
+            }
         }
         for (const Cell& cell : cells) {
             QTextTableCell tc = table->cellAt(cell.r, cell.c);
+            if (!tc.isValid() || tc.row() != cell.r || tc.column() != cell.c || tc.rowSpan() != cell.rs
+                || tc.columnSpan() != cell.cs) {
+                m.fail(QStringLiteral("table cell not as written"));
+                return;
+            }
             QTextCharFormat cf;
             m.decodeProps(cell.map, CellProps, cf);
+            if (!m.ok)
+                return;
             tc.setFormat(cf); // always, so that nothing of the cursor's format sticks to the cell
             const QCborValue bodyV = cell.map.value(QStringLiteral("body"));
             if (!bodyV.isUndefined() && !bodyV.isArray()) {
@@ -725,7 +863,8 @@ bool decodeTextStyles(const QCborValue& v, Reader& reader, RtTextStyles& styles)
     }
     for (const QCborValue& e : v.toArray()) {
         const QCborMap m = e.toMap();
-        if (!e.isMap() || !m.value(QStringLiteral("no")).isInteger()) {
+        if (!e.isMap() || !reader.inRange(m.value(QStringLiteral("no")), IntMin, IntMax)
+            || !reader.spend(reader.left.elements, 1, "elements")) {
             reader.fail(QStringLiteral("bad text style"));
             return false;
         }
@@ -747,7 +886,8 @@ bool decodeParaStyles(const QCborValue& v, Reader& reader, RtTextStyles& styles)
     }
     for (const QCborValue& e : v.toArray()) {
         const QCborMap m = e.toMap();
-        if (!e.isMap() || !m.value(QStringLiteral("no")).isInteger()) {
+        if (!e.isMap() || !reader.inRange(m.value(QStringLiteral("no")), IntMin, IntMax)
+            || !reader.spend(reader.left.elements, 1, "elements")) {
             reader.fail(QStringLiteral("bad paragraph style"));
             return false;
         }
@@ -777,9 +917,30 @@ QCborMap encodeDocument(const QTextDocument& doc, Pictures pictures)
     return toCbor(m);
 }
 
-bool decodeDocument(const QCborMap& tree, RtDocument* doc, QString* error)
+Budget Budget::forBytes(qint64 bytes)
 {
-    Reader reader;
+    bytes = qMax<qint64>(bytes, 0);
+    Budget b;
+    b.cells = qMin<qint64>(200000, 4096 + 4 * bytes);
+    b.tables = qMin<qint64>(512, 16 + bytes / 16);
+    b.elements = 64 + bytes;
+    // Four levels of tables: Qt lays a nested table out again for each change
+    // in its parents, in time exponential in the depth.
+    b.depth = 3;
+    b.pixels = 32 * 1024 * 1024 + 16 * bytes;
+    b.work = 4 * 1024 * 1024 + 256 * bytes;
+    return b;
+}
+
+Budget Budget::unlimited()
+{
+    constexpr qint64 all = std::numeric_limits<qint64>::max();
+    return {all, all, all, std::numeric_limits<int>::max(), all, all};
+}
+
+bool decodeDocument(const QCborMap& tree, RtDocument* doc, const Budget& budget, QString* error)
+{
+    Reader reader(budget);
     RtTextStyles styles;
     const QCborValue ts = tree.value(QStringLiteral("tstyles"));
     const QCborValue ps = tree.value(QStringLiteral("pstyles"));
@@ -804,7 +965,7 @@ bool decodeDocument(const QCborMap& tree, RtDocument* doc, QString* error)
 bool insertBody(const QCborArray& body, QTextCursor& cursor, RtDocument* doc, bool formatFirstBlock,
     const RtDocument* pictureSource, QString* error)
 {
-    Reader reader;
+    Reader reader(Budget::unlimited());
     Decoder(doc, pictureSource, reader).body(body, cursor, formatFirstBlock, 0);
     if (!reader.ok && error)
         *error = reader.error;

@@ -13,6 +13,8 @@ RtPicture RtPicture::fromEncoded(const QByteArray& bytes)
     const QSize size = reader.size();
     if (format.isEmpty() || !size.isValid() || size.isEmpty())
         return {};
+    if (!isStoredFormat(format))
+        return fromImage(reader.read());
     RtPicture p = fromStored(bytes, format);
     p.d->size = size;
     p.d->sizeRead = true;
@@ -43,6 +45,11 @@ RtPicture RtPicture::fromStored(const QByteArray& bytes, const QByteArray& forma
     p.d->bytes = bytes;
     p.d->format = format.toLower();
     return p;
+}
+
+bool RtPicture::isStoredFormat(const QByteArray& format)
+{
+    return format == "png" || format == "jpeg" || format == "bmp" || format == "gif";
 }
 
 QByteArray RtPicture::bytes() const

@@ -11,12 +11,17 @@
 class RtPicture {
 public:
     RtPicture() = default;
-    // Checks the header only; a null picture when Qt cannot read the bytes as an image.
+    // Checks the header only; a null picture when Qt cannot read the bytes as
+    // an image. Formats a document does not store are converted to PNG.
     static RtPicture fromEncoded(const QByteArray& bytes);
     // Encodes the image as PNG.
     static RtPicture fromImage(const QImage& image);
     // Bytes whose format is already known (read back from a blob); not checked.
     static RtPicture fromStored(const QByteArray& bytes, const QByteArray& format);
+    // The formats documents keep as they came: raster formats whose size is in
+    // their header ("png", "jpeg", "bmp", "gif"). Other readers (vector and
+    // container formats) are never run on stored bytes.
+    static bool isStoredFormat(const QByteArray& format);
 
     bool isNull() const { return !d; }
     QByteArray bytes() const;

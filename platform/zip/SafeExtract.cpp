@@ -6,11 +6,13 @@
 #include "platform/zip/ZipExtractor.h"
 
 #include <QDir>
+#include <QLocale>
+#include <QStorageInfo>
 #include <memory>
 #include <vector>
 
 QStringList SafeExtract(const QString& archiveName, const QString& folder, const QStringList& allowedNames,
-    const QStringList& requiredNames)
+    const QStringList& requiredNames, const QHash<QString, qint64>& maxSizes)
 {
     const QString archive = QDir::toNativeSeparators(archiveName);
     ZipExtractor extractor(archiveName);
@@ -33,6 +35,23 @@ QStringList SafeExtract(const QString& archiveName, const QString& folder, const
             throw ZipError(QStringLiteral("压缩文件 %1 中没有 %2。").arg(archive, name));
     }
 
+    // Declared sizes are checked before a byte is written: an archive of a few
+    // megabytes can declare gigabytes.
+    qint64 needed = 0;
+    for (const ZipEntry& entry : extractor.entries()) {
+        const qint64 limit = maxSizes.value(entry.name, -1);
+        if (entry.size < 0 || (limit >= 0 && entry.size > limit))
+            throw ZipError(QStringLiteral("压缩文件 %1 中的 %2 过大（%3），不是本程序的文件。")
+                               .arg(archive, entry.name, QLocale::system().formattedDataSize(qMax<qint64>(entry.size, 0))));
+        needed += entry.size;
+    }
+    const QStorageInfo storage(folder);
+    const qint64 available = storage.bytesAvailable();
+    if (storage.isValid() && available >= 0 && needed > available)
+        throw ZipError(QStringLiteral("磁盘空间不足：解压 %1 需要 %2，%3 所在的磁盘只剩 %4。")
+                           .arg(archive, QLocale::system().formattedDataSize(needed), QDir::toNativeSeparators(folder),
+                               QLocale::system().formattedDataSize(available)));
+
     const QDir target(folder);
     std::vector<std::unique_ptr<StagedFile>> staged;
     QStringList restored;
@@ -40,7 +59,7 @@ QStringList SafeExtract(const QString& archiveName, const QString& folder, const
         const int index = extractor.indexOf(name);
         if (index < 0)
             continue;
-        staged.push_back(extractor.extract(index, target.filePath(name)));
+        staged.push_back(extractor.extract(index, target.filePath(name), maxSizes.value(name, -1)));
         restored.append(name);
     }
     for (auto& file : staged)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,9 @@
 // The entries of requiredNames must be there. Each entry is written to a
 // temporary file in folder and checked, and only when all are whole are they
 // moved over the files of the same name, in the order of allowedNames.
+// An entry declared larger than its maxSizes limit, or entries that together
+// exceed the free space of folder's disk, refuse the archive before anything
+// is written; no entry is ever written beyond its declared size.
 // Returns the names restored. Throws ZipError and leaves folder as it was.
 QStringList SafeExtract(const QString& archiveName, const QString& folder, const QStringList& allowedNames,
-    const QStringList& requiredNames);
+    const QStringList& requiredNames, const QHash<QString, qint64>& maxSizes = {});

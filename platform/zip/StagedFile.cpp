@@ -53,9 +53,11 @@ void StagedFile::commit()
 {
     finish();
     const QFileInfo target(m_target);
+    // The new file takes the old one's mode; a file that did not exist is the
+    // owner's only.
     const QFileDevice::Permissions permissions = target.exists()
         ? QFile::permissions(m_target)
-        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     m_file.setPermissions(permissions);
     // rename(2) replaces the target atomically; QFile::rename would refuse an existing one.
     if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)

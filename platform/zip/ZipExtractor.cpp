@@ -2,6 +2,7 @@
 
 #include "platform/zip/StagedFile.h"
 #include "platform/zip/ZipError.h"
+#include "platform/zip/ZipErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,10 +41,8 @@ ZipExtractor::ZipExtractor(const QString& archiveName)
     int code = 0;
     m_zip = zip_open(QFile::encodeName(archiveName).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!m_zip) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const QString detail = QString::fromLocal8Bit(zip_error_strerror(&error));
-        zip_error_fini(&error);
+        // Reading an archive, libzip says "exists" for a name stored twice.
+        const QString detail = code == ZIP_ER_EXISTS ? QStringLiteral("其中有同一个名称出现了不止一次。") : ZipErrorText(code);
         throw ZipError(QStringLiteral("无法打开压缩文件：%1\n%2").arg(shown(archiveName), detail));
     }
     const zip_int64_t count = zip_get_num_entries(m_zip, 0);
@@ -51,7 +50,7 @@ ZipExtractor::ZipExtractor(const QString& archiveName)
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(m_zip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0 || !st.name) {
-            const QString detail = QString::fromLocal8Bit(zip_strerror(m_zip));
+            const QString detail = ZipErrorText(zip_error_code_zip(zip_get_error(m_zip)));
             zip_discard(m_zip);
             m_zip = nullptr;
             throw ZipError(QStringLiteral("压缩文件已损坏：%1\n%2").arg(shown(archiveName), detail));
@@ -85,19 +84,23 @@ int ZipExtractor::indexOf(const QString& name) const
     return -1;
 }
 
-std::unique_ptr<StagedFile> ZipExtractor::extract(int index, const QString& targetFile)
+std::unique_ptr<StagedFile> ZipExtractor::extract(int index, const QString& targetFile, qint64 maxSize)
 {
     const ZipEntry& entry = m_entries.at(index);
     const QString damaged = QStringLiteral("压缩文件已损坏：%1（%2）").arg(shown(m_archiveName), entry.name);
     if (entry.special || entry.encrypted || entry.size < 0)
         throw ZipError(QStringLiteral("无法解压：%1（%2）").arg(shown(m_archiveName), entry.name));
+    if (maxSize >= 0 && entry.size > maxSize)
+        throw ZipError(QStringLiteral("压缩文件 %1 中的 %2 过大（%3 字节），不是本程序的文件。")
+                           .arg(shown(m_archiveName), entry.name)
+                           .arg(entry.size));
 
     auto staged = std::make_unique<StagedFile>(targetFile);
     // libzip checks the CRC as it reads an entry whole, and reports a mismatch
     // at the end; the byte count guards against a size that does not match.
     zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!file)
-        throw ZipError(damaged + QLatin1Char('\n') + QString::fromLocal8Bit(zip_strerror(m_zip)));
+        throw ZipError(damaged + QLatin1Char('\n') + ZipErrorText(zip_error_code_zip(zip_get_error(m_zip))));
     struct Close {
         zip_file_t*& f;
         ~Close()
@@ -112,12 +115,13 @@ std::unique_ptr<StagedFile> ZipExtractor::extract(int index, const QString& targ
     for (;;) {
         const zip_int64_t n = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
         if (n < 0)
-            throw ZipError(damaged + QLatin1Char('\n') + QString::fromLocal8Bit(zip_file_strerror(file)));
+            throw ZipError(damaged + QLatin1Char('\n') + ZipErrorText(zip_error_code_zip(zip_file_get_error(file))));
         if (n == 0)
             break;
+        // Never more than the declared size reaches the disk.
+        if (n > entry.size - total)
+            throw ZipError(damaged);
         total += n;
-        if (total > entry.size)
-            break;
         staged->write(buffer.constData(), n);
     }
     if (total != entry.size)

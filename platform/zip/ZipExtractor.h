@@ -37,8 +37,10 @@ public:
     int indexOf(const QString& name) const;
     // Writes the entry into a temporary file beside targetFile and checks its
     // size and CRC (a damaged entry shows only after its last byte). Throws
-    // ZipError; the target is untouched until the result is committed.
-    std::unique_ptr<StagedFile> extract(int index, const QString& targetFile);
+    // ZipError; the target is untouched until the result is committed. An
+    // entry declared larger than maxSize (when not negative) is refused
+    // before anything is written.
+    std::unique_ptr<StagedFile> extract(int index, const QString& targetFile, qint64 maxSize = -1);
 
 private:
     zip* m_zip = nullptr;

@@ -2,10 +2,13 @@
 
 #include "platform/zip/ZipEntryName.h"
 #include "platform/zip/ZipError.h"
+#include "platform/zip/ZipErrorText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -20,29 +23,44 @@ QString shown(const QString& fileName)
 ZipWriter::ZipWriter(const QString& archiveName)
     : m_archiveName(archiveName)
 {
+    // A backup holds the pupil's data and the database key: a new archive is
+    // readable by its owner only. libzip gives the archive it writes the mode
+    // of the file it replaces, so an empty one is made first with that mode;
+    // an existing archive keeps its own.
+    const QByteArray path = QFile::encodeName(archiveName);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        m_placeholder = true;
+    }
     int code = 0;
     // libzip writes a temporary file beside the target and renames it in
     // zip_close, so a failed write never leaves a half archive under the name.
-    m_zip = zip_open(QFile::encodeName(archiveName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    m_zip = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!m_zip) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const QString detail = QString::fromLocal8Bit(zip_error_strerror(&error));
-        zip_error_fini(&error);
-        throw ZipError(QStringLiteral("无法创建压缩文件：%1\n%2").arg(shown(archiveName), detail));
+        removePlaceholder();
+        throw ZipError(QStringLiteral("无法创建压缩文件：%1\n%2").arg(shown(archiveName), ZipErrorText(code)));
     }
 }
 
 ZipWriter::~ZipWriter()
 {
-    if (m_zip)
+    if (m_zip) {
         zip_discard(m_zip);
+        removePlaceholder();
+    }
+}
+
+void ZipWriter::removePlaceholder()
+{
+    if (m_placeholder && QFileInfo(m_archiveName).size() == 0)
+        QFile::remove(m_archiveName);
+    m_placeholder = false;
 }
 
 void ZipWriter::fail(const QString& what)
 {
-    const QString detail = QString::fromLocal8Bit(zip_strerror(m_zip));
-    throw ZipError(what + QLatin1Char('\n') + detail);
+    throw ZipError(what + QLatin1Char('\n') + ZipErrorText(zip_error_code_zip(zip_get_error(m_zip))));
 }
 
 void ZipWriter::addFile(const QString& sourceFile, const QString& entryName, int level)
@@ -73,9 +91,10 @@ void ZipWriter::close()
     if (!m_zip)
         return;
     if (zip_close(m_zip) != 0) {
-        const QString detail = QString::fromLocal8Bit(zip_strerror(m_zip));
+        const QString detail = ZipErrorText(zip_error_code_zip(zip_get_error(m_zip)));
         zip_discard(m_zip);
         m_zip = nullptr;
+        removePlaceholder();
         throw ZipError(QStringLiteral("无法写入压缩文件：%1\n%2").arg(shown(m_archiveName), detail));
     }
     m_zip = nullptr;

@@ -7,7 +7,8 @@ struct zip;
 // Writes a new ZIP archive from files on disk. Each file is stored under a bare
 // entry name (no folders), Deflate-compressed, in the order added. libzip reads
 // the files only in close(), so they must stay unchanged until then. An
-// existing archive of that name is replaced only when close() succeeds.
+// existing archive of that name is replaced only when close() succeeds and
+// keeps its mode; a new one is readable by its owner only (0600).
 class ZipWriter {
 public:
     // Deflate level used unless addFile is told otherwise (zlib's own default).
@@ -29,6 +30,8 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& what);
+    void removePlaceholder();
     zip* m_zip = nullptr;
+    bool m_placeholder = false; // the empty file made for a new archive
     QString m_archiveName;
 };

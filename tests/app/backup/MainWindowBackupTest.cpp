@@ -181,7 +181,7 @@ TEST_F(MainWindowBackup, RestoreCancelledInTheOpenDialogKeepsTheProgramRunning)
     EXPECT_FALSE(window->tileCtrlMain->isHidden());
     EXPECT_FALSE(RestartRequested());
     EXPECT_EQ(desktop->keys.size(), 5);
-    EXPECT_EQ(QDir(appPath.file(QStringLiteral("tmp"))).entryList({QStringLiteral("*备份.zip")}).size(), 1);
+    EXPECT_EQ(QDir(appPath.file(QStringLiteral("tmp"))).entryList({QStringLiteral("*备份.zip")}).size(), 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The real program, started as a user starts it: it opens its window, and a
 // termination signal closes it normally, writing the configuration.
 #include "platform/ini/IniFile.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempAppPath.h"
 #include "core/uConst.h"
 
@@ -9,6 +10,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -92,4 +94,52 @@ TEST(Program, WithoutADisplayItSaysSoAndEndsInsteadOfAborting)
     EXPECT_TRUE(output.contains(QStringLiteral("图形桌面"))) << output.toStdString();
     // Nothing was started, so nothing was written.
     EXPECT_FALSE(QFile::exists(appPath.file(QString::fromLatin1(IniFileName))));
+}
+
+TEST(Program, OneTerminationSignalEndsTheRunWhileAStartUpWarningIsOpen)
+{
+    TempAppPath appPath;
+    appPath.createDatabase();
+    // No skin file: start-up stops at a warning that nobody answers.
+    QProcess process;
+    ASSERT_TRUE(start(process, appPath));
+    QThread::msleep(1500);
+    ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(10000)) << "still running after one SIGTERM";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    // The ending wrote the configuration.
+    IniFile ini(appPath.file(QString::fromLatin1(IniFileName)));
+    EXPECT_EQ(ini.readString("HotKey", "Capture_TiMu", QString()), QStringLiteral("F2"));
+}
+
+TEST(Program, OneTerminationSignalEndsTheRunWhenTheConfigurationCannotBeWritten)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make the configuration immutable";
+    TempAppPath appPath;
+    appPath.createDatabase();
+    QFile skin(appPath.file("custom/MetropolisDark.skinres"));
+    ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
+    skin.close();
+    const QString iniFile = appPath.file(QString::fromLatin1(IniFileName));
+    QFile ini(iniFile);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Note]\r\nPack=kept\r\n");
+    ini.close();
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), iniFile}) != 0)
+        GTEST_SKIP() << "chattr is not available here";
+    QProcess process;
+    ASSERT_TRUE(start(process, appPath));
+    QThread::msleep(1500);
+    ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
+    ::kill(pid_t(process.processId()), SIGTERM);
+    const bool finished = process.waitForFinished(10000);
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), iniFile});
+    ASSERT_TRUE(finished) << "still running after one SIGTERM";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    // Nobody was there to read the box: it went to the error output.
+    EXPECT_TRUE(QString::fromUtf8(process.readAll()).contains(QStringLiteral("Unable to write to")));
+    EXPECT_EQ(fileBytes(iniFile), QByteArray("[Note]\r\nPack=kept\r\n"));
 }

@@ -155,15 +155,14 @@ TEST_F(BackupFixture, UnreadableArchiveStillRestartsAfterTheErrorMessage)
     EXPECT_EQ(fileBytes(db()), before);
 }
 
-TEST_F(BackupFixture, CancelledOpenDialogStillLeavesTheSafetyBackup)
+TEST_F(BackupFixture, CancelledOpenDialogRemovesTheSafetyBackup)
 {
     TBackupRestore(hooks()).DoRestore();
 
     EXPECT_EQ(log, (QStringList{"tiles:hidden", "tiles:hidden", "hotkeys:0", "hotkeys:1", "tiles:shown", "open"}));
     EXPECT_EQ(dialogs.filter, QStringLiteral("备份文件 (*.zip)"));
-    const QList<StoredEntry> safety = readFixtureZip(appPath.file(QStringLiteral("tmp/20260315093012备份.zip")));
-    ASSERT_EQ(safety.size(), 2);
-    EXPECT_EQ(safety[0].data, fileBytes(db()));
+    // Nothing was replaced, so no copy of the data stays behind.
+    EXPECT_EQ(QDir(appPath.file(QStringLiteral("tmp"))).entryList(QDir::Files), QStringList());
     // The program keeps running on its database.
     EXPECT_TRUE(dmMain->conMain.isOpen());
     EXPECT_TRUE(dmMain->qryNote->isOpen());
@@ -189,6 +188,9 @@ TEST_F(BackupFixture, FailingSafetyBackupStopsTheRestoreBeforeAnythingChanges)
 TEST_F(BackupFixture, MissingTmpFolderIsCreatedForTheSafetyBackup)
 {
     QDir(appPath.file(QStringLiteral("tmp"))).removeRecursively();
+    dialogs.fileAnswers = {outside.filePath(QStringLiteral("missing.zip"))};
     TBackupRestore(hooks()).DoRestore();
-    EXPECT_TRUE(QFile::exists(appPath.file(QStringLiteral("tmp/20260315093012备份.zip"))));
+    const QList<StoredEntry> safety = readFixtureZip(appPath.file(QStringLiteral("tmp/20260315093012备份.zip")));
+    ASSERT_EQ(safety.size(), 2);
+    EXPECT_EQ(safety[0].data, fileBytes(db()));
 }

@@ -1,5 +1,6 @@
 #include "platform/db/DbError.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/FileBytes.h"
 #include "platform/ini/IniFile.h"
 #include "platform/db/SqlConnection.h"
 #include "tests/support/TempAppPath.h"
@@ -10,10 +11,14 @@
 #include "platform/speech/SpVoice.h"
 #include "platform/speech/SpeechEngine.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +39,12 @@ protected:
     {
         dmMain = new TdmMain;
         dmMain->DataModuleCreate();
+    }
+    // The skin the defaults name, so that its absence is not a message.
+    void writeSkin()
+    {
+        QFile skin(appPath.file(QStringLiteral("custom/MetropolisDark.skinres")));
+        ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
     }
     void writeIni(const QString& section, const QString& key, const QString& value)
     {
@@ -259,4 +270,82 @@ TEST_F(DataModuleFixture, VoiceNamesAndTheStoredVoiceOfDictation)
     EXPECT_EQ(SharedVoice->GetVoice().GetAttribute("Name"), QStringLiteral("Both"));
     dmMain->DataModuleDestroy();
     EXPECT_EQ(SharedVoice, nullptr);
+}
+
+namespace {
+
+// Write-protects a file even for root (who ignores modes) by making it immutable.
+class WriteProtected {
+public:
+    explicit WriteProtected(const QString& file)
+        : m_file(file)
+    {
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        if (::geteuid() == 0)
+            m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), file}) == 0;
+    }
+    ~WriteProtected()
+    {
+        if (m_immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_file});
+        QFile::setPermissions(m_file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    bool effective() const { return ::geteuid() != 0 || m_immutable; }
+
+private:
+    QString m_file;
+    bool m_immutable = false;
+};
+
+} // namespace
+
+TEST_F(DataModuleFixture, AConfigurationThatCannotBeReadIsSaidOnceAndNotReplacedByDefaults)
+{
+    const QString ini = appPath.file(QString::fromLatin1(IniFileName));
+    ASSERT_TRUE(QDir().mkpath(ini)); // a folder where the file should be
+    writeSkin();
+    create();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("配置文件无法读取"))) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QDir::toNativeSeparators(ini)));
+    EXPECT_NO_THROW(dmMain->DataModuleDestroy());
+    EXPECT_TRUE(QFileInfo(ini).isDir());
+    EXPECT_EQ(dialogs.messages.size(), 1);
+}
+
+TEST_F(DataModuleFixture, AReadOnlyDatabaseIsSaidOnceAtStartUp)
+{
+    const QString db = appPath.file(QString::fromLatin1(DBFileName));
+    WriteProtected protect(db);
+    if (!protect.effective())
+        GTEST_SKIP() << "cannot write-protect a file here";
+    writeSkin();
+    create();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("数据库是只读的"))) << dialogs.messages[0].text.toStdString();
+    dmMain->DataModuleDestroy();
+    EXPECT_EQ(dialogs.messages.size(), 1);
+}
+
+TEST_F(DataModuleFixture, AFirstStartCreatesTheOwnersOnlyFilesAndKeepsTheModesOfExistingOnes)
+{
+    const mode_t previous = ::umask(022);
+    const QString ini = appPath.file(QString::fromLatin1(IniFileName));
+    const QString db = appPath.file(QStringLiteral("fresh.db"));
+    SqlConnection::createEncrypted(db, QByteArray(DefaultDatabaseKey), QStringLiteral("create table t(x);"));
+    EXPECT_EQ(fileMode(db), 0600);
+
+    create();
+    dmMain->DataModuleDestroy();
+    EXPECT_EQ(fileMode(ini), 0600);
+
+    // A mode the pupil chose stays, looser or tighter.
+    for (const int mode : {0644, 0400 | 0200}) {
+        ::chmod(QFile::encodeName(ini).constData(), mode_t(mode));
+        delete dmMain;
+        create();
+        dmMain->DataModuleDestroy();
+        EXPECT_EQ(fileMode(ini), mode);
+    }
+    ::umask(previous);
 }

@@ -74,6 +74,13 @@ void renameFixtureEntry(const QString& fileName, const QByteArray& from, const Q
     });
 }
 
+void setFixtureDeclaredSize(const QString& fileName, const QByteArray& entryName, quint32 size)
+{
+    patchHeaders(fileName, entryName, [&](QByteArray& bytes, qsizetype at, bool local) {
+        qToLittleEndian<quint32>(size, bytes.data() + at + (local ? 22 : 24));
+    });
+}
+
 QList<StoredEntry> readFixtureZip(const QString& fileName)
 {
     int code = 0;

@@ -23,6 +23,9 @@ void corruptFixtureCrc(const QString& fileName, const QByteArray& entryName);
 // write two entries of one name).
 void renameFixtureEntry(const QString& fileName, const QByteArray& from, const QByteArray& to);
 
+// Changes the uncompressed size recorded for the named entry, in both headers.
+void setFixtureDeclaredSize(const QString& fileName, const QByteArray& entryName, quint32 size);
+
 // What libzip reads back from an archive.
 struct StoredEntry {
     QByteArray name;

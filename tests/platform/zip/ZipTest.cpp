@@ -101,7 +101,7 @@ TEST_F(ZipFixture, SafeExtractReplacesAllowedFilesKeepingTheirPermissions)
     // Owner, group and other bits only; the "user" bits depend on who runs the test.
     const auto modeOf = [&](const char* name) { return int(QFile::permissions(path(name))) & 0x7077; };
     EXPECT_EQ(modeOf("a"), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    EXPECT_EQ(modeOf("b"), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EXPECT_EQ(modeOf("b"), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_EQ(files(), (QStringList{"a", "b", "in.zip"}));
 }
 
@@ -115,14 +115,17 @@ TEST_F(ZipFixture, SafeExtractIsAllOrNothing)
         const char* reason = ""; // part of the message
     };
     const QList<Case> cases = {
-        {"CRC of the last entry", {{"a", "new a"}, {"b", "new b"}}, "b", nullptr, "CRC"},
-        {"CRC of a stored entry", {{"a", "new a", false, true}, {"b", "new b"}}, "a", nullptr, "CRC"},
+        {"CRC of the last entry", {{"a", "new a"}, {"b", "new b"}}, "b", nullptr, "已损坏"},
+        {"CRC of a stored entry", {{"a", "new a", false, true}, {"b", "new b"}}, "a", nullptr, "已损坏"},
         {"required entry missing", {{"b", "new b"}}, nullptr},
         {"link under an allowed name", {{"a", "/etc/passwd", true}, {"b", "new b"}}, nullptr},
         {"path", {{"a", "new a"}, {"sub/b", "new b"}}, nullptr},
         {"folder entry", {{"a", "new a"}, {"b/", ""}}, nullptr},
-        {"entry twice", {{"a", "new a"}, {"x", "other a"}}, nullptr, "x"},
+        {"entry twice", {{"a", "new a"}, {"x", "other a"}}, nullptr, "x", "一次"},
         {"unknown entry", {{"a", "new a"}, {"c", "new c"}}, nullptr},
+        {"a declared size beyond the limit", {{"a", "new a"}, {"b", QByteArray(5000, 'b')}}, nullptr, nullptr, "过大"},
+        {"more data than declared", {{"a", "new a", false, true}, {"b", QByteArray(5000, 'b'), false, true}}, nullptr,
+            nullptr, "已损坏"},
     };
     for (const Case& c : cases) {
         writeBytes(path("a"), "old a");
@@ -133,12 +136,14 @@ TEST_F(ZipFixture, SafeExtractIsAllOrNothing)
             corruptFixtureCrc(path("in.zip"), c.corruptCrcOf);
         if (c.renameXToA)
             renameFixtureEntry(path("in.zip"), c.renameXToA, "a");
+        if (QByteArray(c.what) == "more data than declared")
+            setFixtureDeclaredSize(path("in.zip"), "b", 100);
 
         try {
-            SafeExtract(path("in.zip"), dir.path(), {"a", "b"}, {"a"});
+            SafeExtract(path("in.zip"), dir.path(), {"a", "b"}, {"a"}, {{"b", 1000}});
             ADD_FAILURE() << c.what << ": accepted";
         } catch (const ZipError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << c.what << ": " << e.what();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << c.what << ": " << e.message().toStdString();
         }
         EXPECT_EQ(fileBytes(path("a")), "old a") << c.what;
         EXPECT_EQ(fileBytes(path("b")), "old b") << c.what;
