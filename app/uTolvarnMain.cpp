@@ -11,6 +11,8 @@
 #include "core/uDMMain.h"
 #include "core/uDialogs.h"
 #include "core/uFraModuleBase.h"
+#include "core/uGuard.h"
+#include "questionbank/uFraModuleQuestionBank.h"
 #include "questionbank/uFraModuleQuestionInput.h"
 #include "core/uIniOptions.h"
 #include "app/uQuestionInputAdapter.h"
@@ -280,6 +282,22 @@ void TfrmTolvarnMain::CreateModules()
             module->CaptureBMP(bitmap, target);
     };
     connect(questionInput, &TfraModuleBase::OnChangeCaptureState, this, &TfrmTolvarnMain::SetCaptureHotKeysActive);
+    // The bank lists the database: without a data module (the launcher's own
+    // tests) its page stays empty.
+    if (dmMain)
+        CreateQuestionBank();
+}
+
+void TfrmTolvarnMain::CreateQuestionBank()
+{
+    auto* questionBank = new TfraModuleQuestionBank;
+    questionBank->InitModuleLayout();
+    RunGuarded([questionBank] { questionBank->GetData(); });
+    connect(questionBank, &TfraModuleBase::OnChangeCaptureState, this, &TfrmTolvarnMain::SetCaptureHotKeysActive);
+    connect(questionBank, &TfraModuleQuestionBank::OnEditQuestions, this, &TfrmTolvarnMain::EditQuestions);
+    setDetailPage(QStringLiteral("tileItemQuestionBank"), questionBank,
+                  [questionBank] { RunGuarded([questionBank] { questionBank->GetTiMuData(); }); });
+    addLayoutStore([questionBank] { questionBank->StoreLayouts(); });
 }
 
 void TfrmTolvarnMain::setDetailPage(const QString& tileName, QWidget* page, std::function<void()> onOpen)

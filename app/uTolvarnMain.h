@@ -142,6 +142,7 @@ private:
     void CreateCommands();
     void InitTileTitle();
     void CreateModules();
+    void CreateQuestionBank();
     void FormResize();
     // Hides the tiles while a modal command runs and shows them again however it ends.
     void runWithTilesHidden(const std::function<void()>& command);

@@ -123,6 +123,13 @@ QVariant TTickColumnModel::data(const QModelIndex& index, int role) const
     return QIdentityProxyModel::data(index, role);
 }
 
+QModelIndex TTickColumnModel::buddy(const QModelIndex& index) const
+{
+    if (index.isValid() && index.column() == TickColumn)
+        return index;
+    return QIdentityProxyModel::buddy(index);
+}
+
 bool TTickColumnModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (index.isValid() && index.column() == TickColumn) {

@@ -61,7 +61,7 @@ void SetShortDateFormat(const QString& format)
     systemDateFormat().set(format);
 }
 
-void ReOpenQuery(Dataset& query, const QString& sql)
+void ReOpenQuery(Dataset& query, const QString& sql, const QVariantList& params)
 {
     query.disableControls();
     struct Enable {
@@ -69,7 +69,7 @@ void ReOpenQuery(Dataset& query, const QString& sql)
         ~Enable() { q.enableControls(); }
     } enable{query};
     query.close();
-    query.setSql(sql);
+    query.setSql(sql, params);
     query.open();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 class Dataset;
 
@@ -24,7 +25,9 @@ void ShellOpen(const QString& target);
 QString GetShortDateFormat();
 void SetShortDateFormat(const QString& format);
 
-void ReOpenQuery(Dataset& query, const QString& sql);
+// Closes the query, gives it the text and its bound values, and opens it again
+// with its controls held, so that bound views reload once.
+void ReOpenQuery(Dataset& query, const QString& sql, const QVariantList& params = {});
 void PostIfEditing(Dataset& query);
 // Posts the pending change; when that fails the row goes back to what is
 // stored and the error goes on to the caller.

@@ -275,7 +275,18 @@ Qt::ItemFlags TPackTreeModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled
+        | Qt::ItemIsEditable;
+}
+
+bool TPackTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    const Node* node = nodeOf(index);
+    if (role != Qt::EditRole || !node || !m_dataset || node->record >= m_dataset->rowCount())
+        return false;
+    // Through the dataset's own cell edit, which posts at once and reports a
+    // failed write instead of throwing into the view.
+    return m_dataset->setData(m_dataset->index(node->record, m_dataset->fieldIndex(TitleField)), value, role);
 }
 
 QStringList TPackTreeModel::mimeTypes() const

@@ -41,6 +41,9 @@ protected:
         window = std::make_unique<TfrmTolvarnMain>();
         window->setQuestionInput(&input);
         window->show();
+        // The modules open queries of their own; a restore reopens each.
+        for (Dataset* query : dmMain->datasets())
+            openQueries += query->isOpen() ? 1 : 0;
         auto fake = std::make_unique<FakeGlobalHotKeys>(&log);
         desktop = fake.get();
         InstallCaptureHotKeys(*window, std::move(fake));
@@ -52,6 +55,10 @@ protected:
         log.clear();
         dialogs.messages.clear();
     }
+
+    // One pause after each query the data module opens again.
+    QStringList reopenPauses() const { return QStringList(openQueries, QStringLiteral("pause:200")); }
+    int openQueries = 0;
 
     void TearDown() override
     {
@@ -84,7 +91,7 @@ TEST_F(MainWindowBackup, BackupTileWritesTheChosenArchiveWithTheKeysOffMeanwhile
 
     window->tileItemBackup->click();
 
-    EXPECT_EQ(log, QStringList(unregisterLines() << KeysOffAlert << "message:备份完成！" << "pause:200")
+    EXPECT_EQ(log, QStringList(unregisterLines() << KeysOffAlert << "message:备份完成！") + reopenPauses()
             + registerLines(defaultKeys) << KeysOnAlert);
     EXPECT_TRUE(tilesHiddenAtMessage);
     EXPECT_TRUE(databaseClosedAtMessage);
@@ -110,7 +117,7 @@ TEST_F(MainWindowBackup, FailedBackupStillTurnsTheKeysBackOnAndShowsTheTiles)
     // The error goes on to the program's error handler.
     EXPECT_ANY_THROW(window->tileItemBackupClick());
 
-    EXPECT_EQ(log, QStringList(unregisterLines() << KeysOffAlert << "pause:200") + registerLines(defaultKeys) << KeysOnAlert);
+    EXPECT_EQ(log, QStringList(unregisterLines() << KeysOffAlert) + reopenPauses() + registerLines(defaultKeys) << KeysOnAlert);
     EXPECT_FALSE(window->tileCtrlMain->isHidden());
     EXPECT_TRUE(dmMain->conMain.isOpen());
 }
@@ -137,7 +144,7 @@ TEST_F(MainWindowBackup, RestoreEndsTheRunWithoutAskingAndAsksForARestart)
 
     window->tileItemRestore->click();
 
-    EXPECT_EQ(log, QStringList(unregisterLines() << KeysOffAlert << "pause:200") + registerLines(defaultKeys)
+    EXPECT_EQ(log, QStringList(unregisterLines() << KeysOffAlert) + reopenPauses() + registerLines(defaultKeys)
             + QStringList{KeysOnAlert} + unregisterLines() << KeysOffAlert << "message:还原完成，程序将自动重启，请稍候...");
     EXPECT_FALSE(window->isVisible());
     ASSERT_EQ(dialogs.messages.size(), 1);

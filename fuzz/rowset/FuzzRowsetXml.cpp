@@ -1,0 +1,18 @@
+// libFuzzer entry for the XML rowset reader: any input must end in rows or in
+// a RowsetError, never in a crash, a hang or undefined behaviour.
+#include "platform/rowset/RowsetXmlReader.h"
+
+#include <QByteArray>
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray document = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    try {
+        QList<QVariantList> rows;
+        RowsetXmlReader::readAll(document, &rows);
+    } catch (const RowsetError&) {
+    }
+    return 0;
+}

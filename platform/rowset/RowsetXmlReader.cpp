@@ -1,0 +1,258 @@
+#include "platform/rowset/RowsetXmlReader.h"
+
+#include <QBuffer>
+#include <array>
+#include <QHash>
+#include <QXmlStreamReader>
+
+namespace {
+
+constexpr int MaxColumns = 4096;
+
+bool typeOf(QStringView name, RowsetType* type)
+{
+    static const QHash<QString, RowsetType> types{
+        {QStringLiteral("string"), RowsetType::String},   {QStringLiteral("uuid"), RowsetType::String},
+        {QStringLiteral("date"), RowsetType::String},     {QStringLiteral("dateTime"), RowsetType::String},
+        {QStringLiteral("time"), RowsetType::String},     {QStringLiteral("int"), RowsetType::Integer},
+        {QStringLiteral("i1"), RowsetType::Integer},      {QStringLiteral("i2"), RowsetType::Integer},
+        {QStringLiteral("i4"), RowsetType::Integer},      {QStringLiteral("i8"), RowsetType::Integer},
+        {QStringLiteral("ui1"), RowsetType::Integer},     {QStringLiteral("ui2"), RowsetType::Integer},
+        {QStringLiteral("ui4"), RowsetType::Integer},     {QStringLiteral("ui8"), RowsetType::Integer},
+        {QStringLiteral("float"), RowsetType::Float},     {QStringLiteral("r4"), RowsetType::Float},
+        {QStringLiteral("r8"), RowsetType::Float},        {QStringLiteral("number"), RowsetType::Float},
+        {QStringLiteral("bin.hex"), RowsetType::Binary},
+    };
+    const auto it = types.constFind(name.toString());
+    if (it == types.constEnd())
+        return false;
+    *type = it.value();
+    return true;
+}
+
+bool decodeHex(QStringView text, QByteArray* bytes)
+{
+    // -1 for every code unit that is not a hex digit.
+    static const auto digits = [] {
+        std::array<signed char, 128> table;
+        table.fill(-1);
+        for (int c = 0; c < 10; ++c)
+            table['0' + c] = char(c);
+        for (int c = 0; c < 6; ++c)
+            table['a' + c] = table['A' + c] = char(10 + c);
+        return table;
+    }();
+    if (text.size() % 2 != 0)
+        return false;
+    bytes->resize(text.size() / 2);
+    char* out = bytes->data();
+    const char16_t* in = text.utf16();
+    for (qsizetype i = 0, n = text.size(); i < n; i += 2) {
+        const char16_t a = in[i];
+        const char16_t b = in[i + 1];
+        if (a >= 128 || b >= 128)
+            return false;
+        const int high = digits[a];
+        const int low = digits[b];
+        if ((high | low) < 0)
+            return false;
+        *out++ = char(high << 4 | low);
+    }
+    return true;
+}
+
+bool is(const QXmlStreamReader& xml, const char* ns, const char* name)
+{
+    return xml.namespaceUri() == QLatin1String(ns) && xml.name() == QLatin1String(name);
+}
+
+} // namespace
+
+RowsetXmlReader::RowsetXmlReader(QIODevice* device)
+    : m_xml(std::make_unique<QXmlStreamReader>(device))
+{
+}
+
+RowsetXmlReader::~RowsetXmlReader() = default;
+
+void RowsetXmlReader::fail(const QString& what) const
+{
+    throw RowsetError(QStringLiteral("第 %1 行：%2").arg(m_xml->lineNumber()).arg(what));
+}
+
+// Moves to the next start or end element; false at the end of the document.
+bool RowsetXmlReader::nextElement()
+{
+    for (;;) {
+        switch (m_xml->readNext()) {
+        case QXmlStreamReader::StartElement:
+        case QXmlStreamReader::EndElement:
+            return true;
+        case QXmlStreamReader::EndDocument:
+            return false;
+        case QXmlStreamReader::Characters:
+            if (!m_xml->isWhitespace())
+                fail(QStringLiteral("不应有文字内容。"));
+            break;
+        case QXmlStreamReader::DTD:
+            fail(QStringLiteral("不接受文档类型声明（DTD）。"));
+        case QXmlStreamReader::EntityReference:
+            fail(QStringLiteral("不接受实体引用。"));
+        case QXmlStreamReader::Invalid:
+            fail(QStringLiteral("XML 格式错误（%1）。").arg(m_xml->errorString()));
+        default: // declaration, comments, processing instructions
+            break;
+        }
+    }
+}
+
+RowsetColumns RowsetXmlReader::readHeader()
+{
+    if (!nextElement() || !m_xml->isStartElement() || !m_xml->namespaceUri().isEmpty() ||
+        m_xml->name() != QLatin1String("xml"))
+        fail(QStringLiteral("不是记录集文档。"));
+    if (!nextElement() || !m_xml->isStartElement() || !is(*m_xml, RowsetNs::Schema, "Schema"))
+        fail(QStringLiteral("缺少记录集结构（s:Schema）。"));
+    readSchema();
+    if (!nextElement() || !m_xml->isStartElement() || !is(*m_xml, RowsetNs::Rowset, "data"))
+        fail(QStringLiteral("缺少数据部分（rs:data）。"));
+    m_inData = true;
+    return m_columns;
+}
+
+void RowsetXmlReader::readSchema()
+{
+    if (!nextElement() || !m_xml->isStartElement() || !is(*m_xml, RowsetNs::Schema, "ElementType") ||
+        m_xml->attributes().value(QLatin1String("name")) != QLatin1String("row"))
+        fail(QStringLiteral("记录集结构缺少行定义。"));
+    bool extended = false;
+    while (nextElement() && m_xml->isStartElement()) {
+        if (is(*m_xml, RowsetNs::Schema, "AttributeType") && !extended) {
+            readAttributeType();
+        } else if (is(*m_xml, RowsetNs::Schema, "extends") && !extended) {
+            extended = true;
+            if (!nextElement() || !m_xml->isEndElement())
+                fail(QStringLiteral("s:extends 不应有内容。"));
+        } else {
+            fail(QStringLiteral("记录集结构中有未知元素 %1。").arg(m_xml->qualifiedName()));
+        }
+    }
+    if (!m_xml->isEndElement() || !is(*m_xml, RowsetNs::Schema, "ElementType"))
+        fail(QStringLiteral("记录集结构不完整。"));
+    if (m_columns.isEmpty())
+        fail(QStringLiteral("记录集结构中没有列。"));
+    if (!nextElement() || !m_xml->isEndElement() || !is(*m_xml, RowsetNs::Schema, "Schema"))
+        fail(QStringLiteral("记录集结构不完整。"));
+}
+
+void RowsetXmlReader::readAttributeType()
+{
+    const QXmlStreamAttributes attributes = m_xml->attributes();
+    const QString attributeName = attributes.value(QLatin1String("name")).toString();
+    QString columnName = attributes.value(QLatin1String(RowsetNs::Rowset), QLatin1String("name")).toString();
+    if (columnName.isEmpty())
+        columnName = attributeName;
+    if (attributeName.isEmpty())
+        fail(QStringLiteral("列定义缺少名称。"));
+    if (m_columns.size() >= MaxColumns)
+        fail(QStringLiteral("列太多。"));
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_attributeNames.at(i) == attributeName || m_columns.at(i).name.compare(columnName, Qt::CaseInsensitive) == 0)
+            fail(QStringLiteral("列 %1 重复。").arg(columnName));
+    }
+    RowsetColumn column{columnName, RowsetType::String};
+    bool typed = false;
+    const auto takeType = [&](const QXmlStreamAttributes& from) {
+        const QStringView type = from.value(QLatin1String(RowsetNs::DataType), QLatin1String("type"));
+        if (type.isEmpty())
+            return;
+        if (typed || !typeOf(type, &column.type))
+            fail(QStringLiteral("列 %1 的类型 %2 不受支持。").arg(columnName, type.toString()));
+        typed = true;
+    };
+    takeType(attributes);
+    while (nextElement() && m_xml->isStartElement()) {
+        if (!is(*m_xml, RowsetNs::Schema, "datatype"))
+            fail(QStringLiteral("列定义中有未知元素 %1。").arg(m_xml->qualifiedName()));
+        takeType(m_xml->attributes());
+        if (!nextElement() || !m_xml->isEndElement())
+            fail(QStringLiteral("s:datatype 不应有内容。"));
+    }
+    if (!m_xml->isEndElement())
+        fail(QStringLiteral("列定义不完整。"));
+    m_columns.append(column);
+    m_attributeNames.append(attributeName);
+}
+
+bool RowsetXmlReader::readRow(QVariantList& values)
+{
+    if (!m_inData)
+        fail(QStringLiteral("尚未读取记录集结构。"));
+    if (m_done)
+        return false;
+    if (!nextElement())
+        fail(QStringLiteral("文档不完整。"));
+    if (m_xml->isEndElement()) {
+        expectEndOfDocument();
+        return false;
+    }
+    if (!is(*m_xml, RowsetNs::Row, "row"))
+        fail(QStringLiteral("数据部分中有未知元素 %1。").arg(m_xml->qualifiedName()));
+    values = QVariantList(m_columns.size());
+    for (const QXmlStreamAttribute& attribute : m_xml->attributes()) {
+        const int column = attribute.namespaceUri().isEmpty() ? int(m_attributeNames.indexOf(attribute.name())) : -1;
+        if (column < 0)
+            fail(QStringLiteral("行中有未定义的列 %1。").arg(attribute.qualifiedName()));
+        const QStringView text = attribute.value();
+        bool ok = true;
+        switch (m_columns.at(column).type) {
+        case RowsetType::String:
+            values[column] = text.toString();
+            break;
+        case RowsetType::Integer:
+            values[column] = text.toLongLong(&ok);
+            break;
+        case RowsetType::Float:
+            values[column] = text.toDouble(&ok);
+            break;
+        case RowsetType::Binary: {
+            QByteArray bytes("");
+            ok = decodeHex(text, &bytes);
+            values[column] = bytes;
+            break;
+        }
+        }
+        if (!ok)
+            fail(QStringLiteral("列 %1 的值不符合其类型。").arg(m_columns.at(column).name));
+    }
+    if (!nextElement() || !m_xml->isEndElement())
+        fail(QStringLiteral("行元素不应有内容。"));
+    return true;
+}
+
+void RowsetXmlReader::expectEndOfDocument()
+{
+    // </rs:data> was read; </xml> and nothing else may follow.
+    if (!nextElement() || !m_xml->isEndElement())
+        fail(QStringLiteral("数据部分之后有多余内容。"));
+    if (nextElement())
+        fail(QStringLiteral("文档末尾有多余内容。"));
+    if (m_xml->hasError())
+        fail(QStringLiteral("XML 格式错误（%1）。").arg(m_xml->errorString()));
+    m_done = true;
+}
+
+RowsetColumns RowsetXmlReader::readAll(const QByteArray& document, QList<QVariantList>* rows)
+{
+    QBuffer buffer;
+    buffer.setData(document);
+    buffer.open(QIODevice::ReadOnly);
+    RowsetXmlReader reader(&buffer);
+    const RowsetColumns columns = reader.readHeader();
+    QVariantList values;
+    while (reader.readRow(values)) {
+        if (rows)
+            rows->append(values);
+    }
+    return columns;
+}

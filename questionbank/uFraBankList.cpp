@@ -1,0 +1,440 @@
+#include "questionbank/uFraBankList.h"
+
+#include "core/uDMMain.h"
+#include "core/uDevPublic.h"
+#include "core/uDialogs.h"
+#include "core/uGridView.h"
+#include "core/uGuard.h"
+#include "core/uPropertyStore.h"
+#include "core/uTickColumnModel.h"
+#include "core/uWinPublic.h"
+#include "platform/db/Dataset.h"
+#include "platform/richtext/RichEditor.h"
+#include "questionbank/uBankBatch.h"
+#include "questionbank/uBankDelegates.h"
+#include "questionbank/uGridHeader.h"
+
+#include <QHeaderView>
+#include <QJsonValue>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <map>
+
+namespace {
+
+struct ColumnLook {
+    const char* field;
+    const char* caption; // nullptr: never shown
+    int width;
+    bool filterable;
+    bool customisable;
+};
+
+// In the order the grid shows them.
+const ColumnLook columnLooks[] = {
+    {"tmp3", "操作", 151, false, true},
+    {"lvl", "层级", 95, true, true},
+    {"description", "描述（关键字）", 299, true, true},
+    {"reason", "出错原因", 174, true, false},
+    {"quesType", "题型", 141, true, true},
+    {"posId", nullptr, 0, false, false},
+    {"rowid", "编号", 107, true, true},
+};
+const char* const neverShown[] = {"id", "packId", "captureDate", "remark", "tmp1", "tmp2", "posId", "reason"};
+
+const QString previewSql = QStringLiteral("select id,question,answer,annex from tb_question where id = ?");
+
+RichEditor* previewEditor(QWidget* parent)
+{
+    auto* editor = new RichEditor(parent);
+    editor->setReadOnly(true);
+    QFont font(QStringLiteral("新宋体"));
+    font.setPointSize(12);
+    editor->setFont(font);
+    editor->document()->setDefaultFont(font);
+    return editor;
+}
+
+} // namespace
+
+TfraBankList::TfraBankList(QWidget* parent)
+    : QWidget(parent)
+    , m_list(dmMain->qryQuestion)
+{
+    setObjectName(QStringLiteral("fraBankList"));
+    m_list->setUpdateTable(QStringLiteral("tb_question"));
+
+    pnlGrid = new QWidget(this);
+    pnlGrid->setObjectName(QStringLiteral("pnlGrid"));
+    grdTiMuList = new QTableView(pnlGrid);
+    grdTiMuList->setObjectName(QStringLiteral("grdTiMuList"));
+    grdHeader = new TGridHeader(grdTiMuList);
+    grdTiMuList->setHorizontalHeader(grdHeader);
+    bandViewTiMuList = new TGridView(grdTiMuList, m_list, true, this);
+    grdColSel_TiMu = bandViewTiMuList->tickColumn();
+    grdTiMuList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdTiMuList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grdTiMuList->setSortingEnabled(true);
+    grdHeader->setSortIndicator(-1, Qt::AscendingOrder);
+    grdHeader->setMinimumHeight(32);
+    grdHeader->setStretchLastSection(true);
+    grdHeader->setSectionsMovable(false);
+    grdHeader->setContextMenuPolicy(Qt::CustomContextMenu);
+    grdTiMuList->verticalHeader()->setFixedWidth(43);
+    grdTiMuList->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grdTiMuList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    grdTiMuList->setItemDelegate(new TReadOnlyDelegate(grdTiMuList));
+    lblFooter = new QLabel(pnlGrid);
+    lblFooter->setObjectName(QStringLiteral("lblFooter"));
+    auto* gridLayout = new QVBoxLayout(pnlGrid);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(0);
+    gridLayout->addWidget(grdTiMuList, 1);
+    gridLayout->addWidget(lblFooter);
+
+    pcPreview = new QTabWidget(this);
+    pcPreview->setObjectName(QStringLiteral("pcPreview"));
+    pcPreview->setTabPosition(QTabWidget::West);
+    rveQuestion = previewEditor(pcPreview);
+    rveAnswer = previewEditor(pcPreview);
+    rveAnnex = previewEditor(pcPreview);
+    pcPreview->addTab(rveQuestion, QStringLiteral("题目"));
+    pcPreview->addTab(rveAnswer, QStringLiteral("答案"));
+    pcPreview->addTab(rveAnnex, QStringLiteral("附加"));
+
+    splitList = new QSplitter(Qt::Vertical, this);
+    splitList->setObjectName(QStringLiteral("splitList"));
+    splitList->addWidget(pnlGrid);
+    splitList->addWidget(pcPreview);
+    splitList->setCollapsible(0, false);
+    splitList->setStretchFactor(0, 0);
+    splitList->setStretchFactor(1, 1);
+    pnlGrid->setMinimumHeight(120);
+    pcPreview->setMinimumHeight(80);
+    applyGridHeight();
+    connect(splitList, &QSplitter::splitterMoved, this, [this] { m_gridHeight = pnlGrid->height(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitList);
+
+    auto* operations = new TButtonsDelegate(
+        {{QStringLiteral("✎"), QStringLiteral("编辑当前题目")},
+         {QStringLiteral("✕"), QStringLiteral("删除当前题目")},
+         {QStringLiteral("▲"), QStringLiteral("上移")},
+         {QStringLiteral("▼"), QStringLiteral("下移")}},
+        grdTiMuList);
+    connect(operations, &TButtonsDelegate::clicked, this, [this](const QModelIndex& index, int button) {
+        RunGuarded([&] {
+            grdTiMuList->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                      QItemSelectionModel::Rows);
+            switch (button) {
+            case 0: EditCurrent(); break;
+            case 1: DeleteCurrent(); break;
+            default: MoveCurrent(button - 2); break;
+            }
+        });
+    });
+    grdTiMuList->setItemDelegateForColumn(columnOf(QStringLiteral("tmp3")), operations);
+
+    propertiesStoreQuestions = new TPropertyStore(QStringLiteral("propertiesStoreQuestions"), this);
+}
+
+TfraBankList::~TfraBankList() = default;
+
+int TfraBankList::columnOf(const QString& field) const
+{
+    // The list query's fields are fixed; before its first opening the text
+    // still names them.
+    const int column = bandViewTiMuList->columnOfField(field);
+    if (column >= 0)
+        return column;
+    static const QStringList fields{"rowid", "id", "lvl", "description", "captureDate", "packId", "posId",
+                                    "quesType", "reason", "remark", "tmp1", "tmp2", "tmp3"};
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields.at(i).compare(field, Qt::CaseInsensitive) == 0)
+            return i + 1;
+    }
+    return -1;
+}
+
+void TfraBankList::InitListLayout()
+{
+    // Defaults first, then the stored layout, then what never shows.
+    connect(grdHeader, &QHeaderView::sectionCountChanged, this, [this](int oldCount, int newCount) {
+        // Before its first opening the list has the tick column alone.
+        if (newCount > oldCount && newCount > 1)
+            placeColumns();
+    });
+    propertiesStoreQuestions->setStorageName(AppPath + QStringLiteral("LayoutQuestions"));
+    propertiesStoreQuestions->setActive(true);
+    propertiesStoreQuestions->addValue(
+        QStringLiteral("pnlGrid.Height"), [this] { return QJsonValue(m_gridHeight); },
+        [this](const QJsonValue& value) {
+            if (value.toInt() > 0) {
+                m_gridHeight = value.toInt();
+                applyGridHeight();
+            }
+        });
+    propertiesStoreQuestions->addColumns(QStringLiteral("bandViewTiMuList"), grdHeader);
+    connect(grdHeader, &QHeaderView::sectionCountChanged, this, [this](int, int newCount) {
+        for (const char* field : neverShown) {
+            const int column = columnOf(QLatin1String(field));
+            if (column >= 0 && column < newCount)
+                grdHeader->setSectionHidden(column, true);
+        }
+    });
+    if (grdHeader->count() > 1)
+        placeColumns();
+    propertiesStoreQuestions->restore();
+    for (const char* field : neverShown) {
+        if (columnOf(QLatin1String(field)) < grdHeader->count())
+            grdHeader->setSectionHidden(columnOf(QLatin1String(field)), true);
+    }
+
+    grdTiMuList->setItemDelegateForColumn(columnOf(QStringLiteral("lvl")), new TSpinDelegate(1, 1000, grdTiMuList));
+    grdTiMuList->setItemDelegateForColumn(columnOf(QStringLiteral("description")),
+                                          new QStyledItemDelegate(grdTiMuList));
+    grdTiMuList->setItemDelegateForColumn(
+        columnOf(QStringLiteral("quesType")),
+        new TComboDelegate([] { return dmMain->cbbItemQuesTypes->items(); }, grdTiMuList));
+    bandViewTiMuList->setHeaderImage(1);
+    pcPreview->setCurrentIndex(0);
+
+    // After the click that moved the focus is done: a preview read in the
+    // middle of it would swallow a click on the tick box.
+    connect(grdTiMuList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { RunGuarded([this] { focusedRowChanged(); }); }, Qt::QueuedConnection);
+    connect(grdTiMuList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { CheckSelectedRows(bandViewTiMuList, grdColSel_TiMu); });
+    connect(bandViewTiMuList, &TGridView::tickHeaderClicked, this,
+            [this] { RunGuarded([this] { ToggleCheckColumn(bandViewTiMuList, grdColSel_TiMu); }); });
+    connect(grdHeader, &TGridHeader::filterClicked, this, &TfraBankList::showFilterMenu);
+    connect(grdHeader, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu menu(this);
+        for (const ColumnLook& look : columnLooks) {
+            if (!look.customisable)
+                continue;
+            const int column = columnOf(QLatin1String(look.field));
+            QAction* action = menu.addAction(QString::fromUtf8(look.caption));
+            action->setCheckable(true);
+            action->setChecked(!grdHeader->isSectionHidden(column));
+            connect(action, &QAction::toggled, this, [this, column](bool on) { grdHeader->setSectionHidden(column, !on); });
+        }
+        menu.exec(grdHeader->mapToGlobal(pos));
+    });
+    // The operations column is not sorted: a click there keeps the order shown.
+    connect(grdHeader, &QHeaderView::sortIndicatorChanged, this, [this, previous = std::make_shared<std::pair<int, Qt::SortOrder>>(-1, Qt::AscendingOrder)](int section, Qt::SortOrder order) {
+        if (section == columnOf(QStringLiteral("tmp3"))) {
+            grdHeader->setSortIndicator(previous->first, previous->second);
+            return;
+        }
+        if (section != grdColSel_TiMu)
+            *previous = {section, order};
+    });
+    QAbstractItemModel* shown = bandViewTiMuList->proxy();
+    connect(shown, &QAbstractItemModel::modelReset, this, &TfraBankList::updateFooter);
+    connect(shown, &QAbstractItemModel::layoutChanged, this, &TfraBankList::updateFooter);
+    connect(shown, &QAbstractItemModel::rowsInserted, this, &TfraBankList::updateFooter);
+    connect(shown, &QAbstractItemModel::rowsRemoved, this, &TfraBankList::updateFooter);
+    updateFooter();
+}
+
+void TfraBankList::placeColumns()
+{
+    grdHeader->setSectionHidden(grdColSel_TiMu, false);
+    grdHeader->resizeSection(grdColSel_TiMu, 47);
+    int visual = 1;
+    for (const ColumnLook& look : columnLooks) {
+        const int column = columnOf(QLatin1String(look.field));
+        if (column < 0 || column >= grdHeader->count())
+            continue;
+        grdHeader->moveSection(grdHeader->visualIndex(column), visual++);
+        if (look.caption) {
+            grdHeader->setCaption(column, QString::fromUtf8(look.caption));
+            grdHeader->resizeSection(column, look.width);
+        }
+        grdHeader->setFilterable(column, look.filterable);
+    }
+    for (const char* field : neverShown)
+        grdHeader->setSectionHidden(columnOf(QLatin1String(field)), true);
+}
+
+void TfraBankList::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        applyGridHeight();
+    }
+}
+
+void TfraBankList::applyGridHeight()
+{
+    splitList->setSizes({m_gridHeight, qMax(splitList->height() - m_gridHeight, 200)});
+}
+
+int TfraBankList::currentRecord() const
+{
+    return bandViewTiMuList->recordOfIndex(grdTiMuList->selectionModel()->currentIndex());
+}
+
+QString TfraBankList::GetCurTiMuId() const
+{
+    const int record = currentRecord();
+    if (record < 0 || record >= m_list->recordCount())
+        return {};
+    return m_list->valueAt(record, QStringLiteral("id")).toString();
+}
+
+void TfraBankList::focusedRowChanged()
+{
+    if (m_detached > 0 || m_list->state() == Dataset::Insert)
+        return;
+    const int record = currentRecord();
+    if (record >= 0 && record != m_list->recNo())
+        m_list->setRecNo(record);
+    PreviewTiMu();
+}
+
+void TfraBankList::PreviewTiMu()
+{
+    const QString id = GetCurTiMuId();
+    Dataset* single = dmMain->qrySingleQues;
+    single->close();
+    if (id.isEmpty())
+        single->setSql(QStringLiteral("select id,question,answer,annex from tb_question where id is null"));
+    else
+        single->setSql(previewSql, {id});
+    single->open();
+    const std::pair<RichEditor*, const char*> documents[] = {
+        {rveQuestion, "question"}, {rveAnswer, "answer"}, {rveAnnex, "annex"}};
+    for (const auto& [editor, field] : documents) {
+        if (single->isEmpty())
+            editor->newDocument();
+        else
+            editor->loadBlob(single->value(QLatin1String(field)).toByteArray());
+    }
+}
+
+void TfraBankList::BeginReload()
+{
+    if (m_detached++ == 0)
+        grdTiMuList->setUpdatesEnabled(false);
+}
+
+void TfraBankList::EndReload()
+{
+    if (m_detached == 1) {
+        grdTiMuList->setUpdatesEnabled(true);
+        focusDatasetRow();
+    }
+    --m_detached;
+    if (m_detached == 0) {
+        updateFooter();
+        PreviewTiMu();
+    }
+}
+
+void TfraBankList::focusDatasetRow()
+{
+    QItemSelectionModel* selection = grdTiMuList->selectionModel();
+    const int record = m_list->isOpen() ? m_list->recNo() : -1;
+    QModelIndex index;
+    if (record >= 0) {
+        const QModelIndex source = bandViewTiMuList->tickModel()->index(record, columnOf(QStringLiteral("description")));
+        index = bandViewTiMuList->proxy()->mapFromSource(source);
+    }
+    if (!index.isValid() && bandViewTiMuList->visibleRowCount() > 0)
+        index = bandViewTiMuList->proxy()->index(0, columnOf(QStringLiteral("description")));
+    if (index.isValid())
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        selection->clear();
+}
+
+void TfraBankList::EditCurrent()
+{
+    const QString id = GetCurTiMuId();
+    if (!id.isEmpty())
+        emit OnEditQuestions(QStringList{id});
+}
+
+void TfraBankList::DeleteCurrent()
+{
+    const int record = currentRecord();
+    if (record < 0)
+        return;
+    if (ShowConfirm(QStringLiteral("确定要删除当前记录吗？")) != DialogService::mrYes)
+        return;
+    {
+        const TBankListReload reload(this);
+        m_list->setRecNo(record);
+        m_list->deleteRecord();
+    }
+}
+
+void TfraBankList::MoveCurrent(int tag)
+{
+    const int record = currentRecord();
+    if (record < 0)
+        return;
+    const TBankListReload reload(this);
+    m_list->setRecNo(record);
+    MoveQuestion(*m_list, tag);
+}
+
+void TfraBankList::showFilterMenu(int column, const QPoint& pos)
+{
+    const QString field = bandViewTiMuList->fieldOfColumn(column);
+    std::map<QString, int> texts; // sorted, each once
+    for (int record = 0; record < m_list->recordCount(); ++record)
+        texts.emplace(m_list->valueAt(record, field).toString(), 0);
+    QMenu menu(this);
+    QAction* all = menu.addAction(QStringLiteral("（全部）"));
+    menu.addSeparator();
+    int shown = 0;
+    for (const auto& [text, unused] : texts) {
+        if (++shown > 300)
+            break;
+        QAction* action = menu.addAction(text.isEmpty() ? QStringLiteral("（空白）") : text);
+        action->setData(text);
+        action->setCheckable(true);
+        action->setChecked(m_filters.contains(column) && m_filters.value(column) == text);
+    }
+    QAction* chosen = menu.exec(pos);
+    if (!chosen)
+        return;
+    if (chosen == all)
+        m_filters.remove(column);
+    else
+        m_filters.insert(column, chosen->data().toString());
+    applyFilters();
+}
+
+void TfraBankList::applyFilters()
+{
+    QHash<QString, QString> byField;
+    for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it)
+        byField.insert(bandViewTiMuList->fieldOfColumn(it.key()), it.value());
+    for (int column = 0; column < grdHeader->count(); ++column)
+        grdHeader->setFiltered(column, m_filters.contains(column));
+    Dataset* list = m_list;
+    bandViewTiMuList->proxy()->setRecordFilter(byField.isEmpty() ? std::function<bool(int)>()
+                                                                 : [list, byField](int record) {
+        for (auto it = byField.cbegin(); it != byField.cend(); ++it) {
+            if (list->valueAt(record, it.key()).toString() != it.value())
+                return false;
+        }
+        return true;
+    });
+    updateFooter();
+}
+
+void TfraBankList::updateFooter()
+{
+    lblFooter->setText(QStringLiteral("%1题").arg(bandViewTiMuList->visibleRowCount()));
+}

@@ -1,0 +1,232 @@
+#include "questionbank/uFraModuleQuestionBank.h"
+
+#include "core/uActionList.h"
+#include "core/uDMMain.h"
+#include "core/uDevPublic.h"
+#include "core/uDialogs.h"
+#include "core/uFlowToolBar.h"
+#include "core/uGridView.h"
+#include "core/uGuard.h"
+#include "core/uIniOptions.h"
+#include "core/uPropertyStore.h"
+#include "core/uWinPublic.h"
+#include "platform/db/SqlTransaction.h"
+#include "questionbank/uBankBatch.h"
+#include "questionbank/uBatch_ChangeProperties.h"
+#include "questionbank/uFraBankList.h"
+#include "questionbank/uFraBankNav.h"
+#include "questionbank/uSaveOptionsApi.h"
+
+#include <QJsonValue>
+#include <QMenu>
+#include <optional>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfraModuleQuestionBank::TfraModuleQuestionBank(QWidget* parent)
+    : TfraModuleBase(parent)
+{
+    setObjectName(QStringLiteral("fraModuleQuestionBank"));
+    splitNav = new QSplitter(Qt::Horizontal, this);
+    splitNav->setObjectName(QStringLiteral("splitNav"));
+    pnlNav = new QWidget(splitNav);
+    pnlNav->setObjectName(QStringLiteral("pnlNav"));
+    pnlList = new QWidget(splitNav);
+    pnlList->setObjectName(QStringLiteral("pnlList"));
+    moduleLayout()->addWidget(splitNav, 1);
+
+    pmBatch = new QMenu(QStringLiteral("批量处理勾选题目"), this);
+    const char* const batchTexts[] = {"批量编辑",     "批量删除",     "批量更改目录",   "批量更改相关属性",
+                                      "批量提升层级", "批量降低层级", "批量添加到试卷", "批量从试卷中移除"};
+    for (int tag = 0; tag < 8; ++tag) {
+        if (tag > 0 && tag % 2 == 0)
+            pmBatch->addSeparator();
+        QAction* action = actlstModule->addAction(QStringLiteral("actBatch_%1").arg(tag), QString::fromUtf8(batchTexts[tag]), tag);
+        pmBatch->addAction(action);
+        connect(action, &QAction::triggered, this, [this, action] { RunGuarded([&] { actBatchExecute(action); }); });
+        actBatch.append(action);
+    }
+    auto* batchButton = new QToolButton(barModuleBase);
+    batchButton->setObjectName(QStringLiteral("btnBatch"));
+    batchButton->setText(pmBatch->title());
+    batchButton->setMenu(pmBatch);
+    batchButton->setPopupMode(QToolButton::InstantPopup);
+    batchButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    batchButton->setAutoRaise(true);
+    barModuleBase->addWidget(batchButton);
+    barModuleBase->addSeparator();
+    actQues_Save = actlstModule->addAction(QStringLiteral("actQues_Save"), QStringLiteral("保存修改内容"));
+    barModuleBase->addAction(actQues_Save);
+    connect(actQues_Save, &QAction::triggered, this, [this] { RunGuarded([this] { actQues_SaveExecute(); }); });
+
+    propertiesStoreBank = new TPropertyStore(QStringLiteral("propertiesStoreBank"), this);
+}
+
+void TfraModuleQuestionBank::InitModuleLayout()
+{
+    // The navigation sits on the side of the pupil's writing hand.
+    if (!IniOptions->SystemLeftHand)
+        splitNav->insertWidget(1, pnlNav);
+    splitNav->setCollapsible(splitNav->indexOf(pnlList), false);
+    splitNav->setStretchFactor(splitNav->indexOf(pnlList), 1);
+    splitNav->setStretchFactor(splitNav->indexOf(pnlNav), 0);
+    applyNavWidth();
+    connect(splitNav, &QSplitter::splitterMoved, this, [this] { m_navWidth = pnlNav->width(); });
+
+    fraBankList = new TfraBankList(pnlList);
+    auto* listLayout = new QVBoxLayout(pnlList);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->addWidget(fraBankList);
+    fraBankList->InitListLayout();
+    fraBankList->grdTiMuList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(fraBankList->grdTiMuList, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        pmBatch->exec(fraBankList->grdTiMuList->viewport()->mapToGlobal(pos));
+    });
+    connect(fraBankList, &TfraBankList::OnEditQuestions, this, &TfraModuleQuestionBank::ListEditQuestions);
+
+    fraBankNav = new TfraBankNav(fraBankList, pnlNav);
+    auto* navLayout = new QVBoxLayout(pnlNav);
+    navLayout->setContentsMargins(0, 0, 0, 0);
+    navLayout->addWidget(fraBankNav);
+    fraBankNav->Initlayout();
+
+    propertiesStoreBank->setStorageName(AppPath + QStringLiteral("LayoutQuestionBank"));
+    propertiesStoreBank->setActive(true);
+    propertiesStoreBank->addValue(
+        QStringLiteral("pnlNav.Width"), [this] { return QJsonValue(m_navWidth); },
+        [this](const QJsonValue& value) {
+            if (value.toInt() > 0) {
+                m_navWidth = value.toInt();
+                applyNavWidth();
+            }
+        });
+    propertiesStoreBank->restore();
+}
+
+void TfraModuleQuestionBank::applyNavWidth()
+{
+    const int rest = qMax(splitNav->width() - m_navWidth, 400);
+    splitNav->setSizes(splitNav->indexOf(pnlNav) == 0 ? QList<int>{m_navWidth, rest} : QList<int>{rest, m_navWidth});
+}
+
+void TfraModuleQuestionBank::showEvent(QShowEvent* event)
+{
+    TfraModuleBase::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        applyNavWidth();
+    }
+}
+
+void TfraModuleQuestionBank::GetData()
+{
+    fraBankNav->GetFenLeiData();
+}
+
+void TfraModuleQuestionBank::GetTiMuData()
+{
+    fraBankNav->GetTiMuData();
+}
+
+void TfraModuleQuestionBank::StoreLayouts()
+{
+    fraBankList->propertiesStoreQuestions->store();
+    propertiesStoreBank->store();
+}
+
+void TfraModuleQuestionBank::ListEditQuestions(const QStringList& ids)
+{
+    emit OnEditQuestions(ids);
+}
+
+void TfraModuleQuestionBank::actQues_SaveExecute()
+{
+    PostIfEditing(*dmMain->qryQuestion);
+}
+
+QStringList TfraModuleQuestionBank::checkedIds() const
+{
+    TGridView* grid = fraBankList->bandViewTiMuList;
+    return GetCheckedValues(grid, fraBankList->grdColSel_TiMu, grid->columnOfField(QStringLiteral("id")), 1, false);
+}
+
+void TfraModuleQuestionBank::actBatchExecute(QAction* Sender)
+{
+    const QStringList ids = checkedIds();
+    if (ids.isEmpty()) {
+        ShowWarning(QStringLiteral("请选择要处理的题目！"));
+        return;
+    }
+    Dataset& list = *dmMain->qryQuestion;
+    // Rows re-read or dropped keep the list's focus and preview: each action
+    // holds the list from its first write on (not while a dialog is open).
+    std::optional<TBankListReload> reload;
+    const auto hold = [&] { reload.emplace(fraBankList); };
+    switch (TActionList::tag(Sender)) {
+    case 0:
+        emit OnEditQuestions(ids);
+        break;
+    case 1:
+        if (ShowConfirm(QStringLiteral("确认要删除选中的记录吗？")) != DialogService::mrYes)
+            return;
+        hold();
+        DeleteQuestions(list, ids);
+        break;
+    case 2: {
+        const QString directory = ShowSaveOptions();
+        if (directory.isEmpty())
+            return;
+        hold();
+        MoveQuestionsToDirectory(dmMain->conMain, ids, directory);
+        fraBankNav->GetFenLeiData();
+        TGridView* grid = fraBankList->bandViewTiMuList;
+        SetCheckColumn(grid, fraBankList->grdColSel_TiMu, true, &ids, grid->columnOfField(QStringLiteral("id")));
+        break;
+    }
+    case 3: {
+        TfrmBatch_ChangeProperties dialog(this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        hold();
+        UpdateQuestions(list, ids, dialog.assignments());
+        break;
+    }
+    case 4:
+    case 5:
+        hold();
+        ShiftQuestionLevels(list, ids, TActionList::tag(Sender) == 4 ? 1 : -1);
+        break;
+    case 6: {
+        const QString paper = ShowJiHuaMgr();
+        if (paper.isEmpty())
+            return;
+        UpdatePaperIds(*dmMain->qryPlan, paper, ids, 0);
+        break;
+    }
+    case 7: {
+        if (fraBankNav->ActivePageTag() != 1) {
+            ShowWarning(QStringLiteral("只能在组卷过程中进行此操作！"));
+            return;
+        }
+        if (ShowConfirm(QStringLiteral("确认要从试卷中移除上述题目吗？")) != DialogService::mrYes)
+            return;
+        hold();
+        try {
+            SqlTransaction transaction(dmMain->conMain);
+            for (const QString& paper : fraBankNav->CheckedPaperIds())
+                UpdatePaperIds(*dmMain->qryPlan, paper, ids, 1);
+            transaction.commit();
+        } catch (...) {
+            // The papers are back as stored; so must be their list.
+            dmMain->qryPlan->refresh();
+            throw;
+        }
+        fraBankNav->GetTiMuData();
+        break;
+    }
+    default:
+        break;
+    }
+}

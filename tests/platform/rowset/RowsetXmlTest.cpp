@@ -1,0 +1,149 @@
+#include "platform/rowset/RowsetXmlReader.h"
+#include "platform/rowset/RowsetXmlWriter.h"
+#include "tests/support/TempAppPath.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+const RowsetColumns columns{{"id", RowsetType::String},
+                            {"lvl", RowsetType::Integer},
+                            {"score", RowsetType::Float},
+                            {"question", RowsetType::Binary}};
+
+QByteArray written(const QList<QVariantList>& rows, const RowsetColumns& cols = columns)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    RowsetXmlWriter writer(&buffer);
+    writer.writeHeader(cols);
+    for (const QVariantList& row : rows)
+        writer.writeRow(row);
+    writer.finish();
+    return buffer.data();
+}
+
+QByteArray allBytes()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char(i));
+    return bytes;
+}
+
+QString readError(const QByteArray& document)
+{
+    try {
+        RowsetXmlReader::readAll(document);
+    } catch (const RowsetError& error) {
+        return error.message();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(RowsetXml, ValuesComeBackExactlyWithNullAgainstEmpty)
+{
+    const QList<QVariantList> rows{
+        {QString("它's \"quoted\" <b>&amp;</b>\r\nline\ttab\n\r  two  blanks "), qint64(-7), 2.5, allBytes()},
+        {QString::fromUtf8("中文 😀 emoji"), qint64(9007199254740993LL), -0.125, QByteArray("")},
+        {QString(""), QVariant(), QVariant(), QVariant()},
+        {QVariant(), qint64(0), 1e300, QByteArray(1, '\0')},
+    };
+    const QByteArray document = written(rows);
+    QList<QVariantList> back;
+    EXPECT_EQ(RowsetXmlReader::readAll(document, &back), columns);
+    ASSERT_EQ(back.size(), rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < columns.size(); ++c) {
+            const QVariant& want = rows.at(r).at(c);
+            const QVariant& got = back.at(r).at(c);
+            EXPECT_EQ(got.isNull(), want.isNull()) << r << "," << c;
+            if (!want.isNull()) {
+                EXPECT_EQ(got.typeId(), want.typeId()) << r << "," << c;
+                EXPECT_EQ(got, want) << r << "," << c;
+            }
+        }
+    }
+    // The format's own markers: namespaces, a missing attribute for null, the
+    // line breaks as references, blobs in hex.
+    EXPECT_TRUE(document.startsWith("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'"));
+    EXPECT_TRUE(document.contains("dt:type='bin.hex'"));
+    EXPECT_TRUE(document.contains("&#xD;&#xA;line&#x9;tab"));
+    EXPECT_TRUE(document.contains("question='" + allBytes().toHex() + "'"));
+    EXPECT_TRUE(document.contains("<z:row id=''/>"));
+    // Written again, the document is the same byte for byte.
+    EXPECT_EQ(written(back), document);
+}
+
+TEST(RowsetXml, ForeignPrefixesAndTypesOnTheAttributeTypeAreRead)
+{
+    const QByteArray document =
+        "<?xml version='1.0' encoding='UTF-8'?>\n<!-- made elsewhere -->\n"
+        "<xml xmlns:a='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:b='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'"
+        " xmlns:c='urn:schemas-microsoft-com:rowset' xmlns:d='#RowsetSchema'>"
+        "<a:Schema id='RowsetSchema'><a:ElementType name='row' content='eltOnly'>"
+        "<a:AttributeType name='c1' c:name='my id' b:type='string'/>"
+        "<a:AttributeType name='n'><a:datatype b:type='int' b:maxLength='4'/></a:AttributeType>"
+        "<a:AttributeType name='t'/>"
+        "<a:extends type='c:rowbase'/></a:ElementType></a:Schema>"
+        "<c:data>\n<d:row c1='x' n='42' t='line\nbreak'/>\n</c:data></xml>";
+    QList<QVariantList> rows;
+    const RowsetColumns read = RowsetXmlReader::readAll(document, &rows);
+    EXPECT_EQ(read, (RowsetColumns{{"my id", RowsetType::String}, {"n", RowsetType::Integer}, {"t", RowsetType::String}}));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0], QVariant("x"));
+    EXPECT_EQ(rows[0][1], QVariant(qint64(42)));
+    // A literal line break in an attribute is a blank to XML; only a reference keeps it.
+    EXPECT_EQ(rows[0][2], QVariant("line break"));
+}
+
+TEST(RowsetXml, TextsXmlCannotCarryAreRefusedNamingTheColumn)
+{
+    for (const QString& bad : {QString(QChar(0)), QString("a\x01z"), QString(QChar(0xFFFE)), QString(QChar(0xD800)),
+                               QString("x") + QChar(0xDC00)}) {
+        const QVariantList row{bad, QVariant(), QVariant(), QVariant()};
+        EXPECT_FALSE(RowsetXmlWriter::isXmlText(bad));
+        EXPECT_TRUE(RowsetXmlWriter::rowProblem(columns, row).startsWith("id "));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        RowsetXmlWriter writer(&buffer);
+        writer.writeHeader(columns);
+        const qint64 before = buffer.size();
+        EXPECT_THROW(writer.writeRow(row), RowsetError);
+        EXPECT_EQ(buffer.size(), before);
+    }
+    EXPECT_TRUE(RowsetXmlWriter::isXmlText(QString::fromUtf8("\t\r\n 中 😀 \xEF\xBF\xBD")));
+    EXPECT_FALSE(RowsetXmlWriter::rowProblem(columns, {"a", "12x", QVariant(), QVariant()}).isEmpty());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_THROW(RowsetXmlWriter(&buffer).writeHeader({{"bad name", RowsetType::String}}), RowsetError);
+}
+
+TEST(RowsetXml, HostileAndBrokenDocumentsAreRefusedWithALine)
+{
+    const char* readerRefuses[] = {"external-entity", "entity-expansion", "undeclared-column", "bad-hex", "odd-hex",
+                                   "level-not-a-number", "truncated", "no-schema", "text-in-row", "pending-insert",
+                                   "wrong-namespace", "trailing-element", "duplicate-column", "not-xml", "empty"};
+    for (const char* name : readerRefuses) {
+        QFile file(fixturePath(QStringLiteral("rowset/hostile/%1.xml").arg(QLatin1String(name))));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QString error = readError(file.readAll());
+        EXPECT_TRUE(error.startsWith(QStringLiteral("第 "))) << name << ": " << error.toStdString();
+        EXPECT_FALSE(error.contains("root:")) << name;
+    }
+}
+
+TEST(RowsetXml, FuzzCrashersStayFixed)
+{
+    const QDir dir(fixturePath(QStringLiteral("rowset/crashers")));
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files)) {
+        QFile file(info.filePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        readError(file.readAll()); // must neither crash nor hang
+    }
+}

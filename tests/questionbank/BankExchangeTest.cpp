@@ -1,0 +1,134 @@
+#include "tests/questionbank/QuestionBankFixture.h"
+
+#include "core/uDMMain.h"
+#include "platform/db/SqlStatement.h"
+#include "questionbank/uBankExchange.h"
+#include "tests/support/FileBytes.h"
+
+#include <QFile>
+
+namespace {
+
+QByteArray allBytes(int shift)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char((i + shift) & 0xFF));
+    return bytes;
+}
+
+// Every column of every question, in rowid order, for comparing whole tables.
+QList<QVariantList> table(const QString& where = "1=1")
+{
+    SqlStatement rows(dmMain->conMain, "select id,lvl,description,captureDate,packId,posId,quesType,reason,remark,"
+                                       "tmp1,tmp2,tmp3,question,answer,annex from tb_question where " + where +
+                                           " order by id");
+    QList<QVariantList> result;
+    while (rows.next()) {
+        QVariantList row;
+        for (int i = 0; i < rows.columnCount(); ++i)
+            row.append(rows.value(i));
+        result.append(row);
+    }
+    return result;
+}
+
+class BankExchangeTest : public QuestionBankFixture {
+protected:
+    void SetUp() override
+    {
+        QuestionBankFixture::SetUp();
+        exec("insert into tb_pack (id, PID, cateId, title) values ('A','-1','C','a'),('B','-1','C','b'),"
+             "('A1','A','C','a1')");
+        insert({"q1", 3, QString("它's \"引号\" <&>\r\nline\ttab"), "2024-01-02", "A", "100", QString("选择题"),
+                QVariant(), "", QString::fromUtf8("中文😀"), QVariant(), "x", allBytes(0), allBytes(7), QByteArray("")});
+        insert({"q2", QVariant(), "", QVariant(), "A", "050", QVariant(), "r", QVariant(), QVariant(), QVariant(),
+                QVariant(), QVariant(), QByteArray(""), allBytes(200)});
+        insert({"q3", 1, "sub", "2024-01-03", "A1", "200", "t", "r", "", "", "", "", QByteArray("x"), QVariant(),
+                QVariant()});
+        insert({"q9", 1, "other", "2024-01-04", "B", "300", "t", "r", "", "", "", "", QByteArray("y"), QVariant(),
+                QVariant()});
+    }
+    static void insert(const QVariantList& row)
+    {
+        exec("insert into tb_question (id,lvl,description,captureDate,packId,posId,quesType,reason,remark,tmp1,tmp2,"
+             "tmp3,question,answer,annex) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+             row);
+    }
+    QString file(const char* name) const { return appPath.file(QLatin1String(name)); }
+};
+
+} // namespace
+
+TEST_F(BankExchangeTest, ExportThenImportIntoAnotherDirectoryMovesTheQuestionsUnchanged)
+{
+    const QList<QVariantList> before = table("packId='A'");
+    ASSERT_EQ(ExportBankDirectory(dmMain->conMain, "A", file("a.xml")), 2);
+    const QByteArray document = fileBytes(file("a.xml"));
+    // Only the directory itself, not its sub-directory.
+    EXPECT_FALSE(document.contains("'q3'"));
+
+    ASSERT_EQ(ImportBankDirectory(dmMain->conMain, file("a.xml"), "B"), 2);
+    EXPECT_TRUE(table("packId='A'").isEmpty());
+    QList<QVariantList> moved = before;
+    for (QVariantList& row : moved)
+        row[4] = "B";
+    QList<QVariantList> after = table("packId='B' and id<>'q9'");
+    EXPECT_EQ(after, moved);
+    // Texts stay texts and blobs blobs, null stays null and empty empty.
+    for (int r = 0; r < moved.size(); ++r)
+        for (int c = 0; c < moved[r].size(); ++c)
+            EXPECT_EQ(after[r][c].typeId(), moved[r][c].typeId()) << r << "," << c;
+
+    // Importing again replaces, never doubles; exporting again gives the same file
+    // apart from the directory.
+    ASSERT_EQ(ImportBankDirectory(dmMain->conMain, file("a.xml"), "B"), 2);
+    EXPECT_EQ(scalar("select count(*) from tb_question").toInt(), 4);
+    ASSERT_EQ(ImportBankDirectory(dmMain->conMain, file("a.xml"), "A"), 2);
+    ASSERT_EQ(ExportBankDirectory(dmMain->conMain, "A", file("again.xml")), 2);
+    EXPECT_EQ(fileBytes(file("again.xml")), document);
+}
+
+TEST_F(BankExchangeTest, QuestionsXmlCannotCarryAreRefusedByNumberAndNoFileIsWritten)
+{
+    exec("update tb_question set remark=? where id='q2'", {QString("bell\x07")});
+    exec("update tb_question set tmp1=? where id='q1'", {QString(QChar(0xFFFF))});
+    const QString q1 = scalar("select rowid from tb_question where id='q1'").toString();
+    const QString q2 = scalar("select rowid from tb_question where id='q2'").toString();
+    try {
+        ExportBankDirectory(dmMain->conMain, "A", file("bad.xml"));
+        FAIL() << "exported";
+    } catch (const BankExchangeError& error) {
+        EXPECT_TRUE(error.message().contains(q1 + "、" + q2)) << error.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(file("bad.xml")));
+}
+
+TEST_F(BankExchangeTest, HostileFilesChangeNothingAndSayWhatIsWrong)
+{
+    const QList<QVariantList> before = table();
+    const char* names[] = {"external-entity", "entity-expansion", "undeclared-column", "bad-hex", "odd-hex",
+                           "level-not-a-number", "truncated", "no-schema", "text-in-row", "pending-insert",
+                           "wrong-namespace", "trailing-element", "duplicate-column", "not-xml", "empty",
+                           "missing-id", "empty-id", "duplicate-id", "unknown-column", "no-annex",
+                           "documents-as-text"};
+    for (const char* name : names) {
+        const QString path = fixturePath(QStringLiteral("rowset/hostile/%1.xml").arg(QLatin1String(name)));
+        try {
+            ImportBankDirectory(dmMain->conMain, path, "B");
+            ADD_FAILURE() << name << " was imported";
+        } catch (const BankExchangeError& error) {
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("导入文件不是有效的题目文件："))) << name;
+        }
+        EXPECT_EQ(table(), before) << name;
+        EXPECT_FALSE(dmMain->conMain.inTransaction()) << name;
+    }
+    // A file whose last question is bad leaves the earlier ones out as well.
+    ASSERT_EQ(ExportBankDirectory(dmMain->conMain, "A", file("a.xml")), 2);
+    QByteArray document = fileBytes(file("a.xml"));
+    document.replace("<z:row id='q2'", "<z:row id='q1'");
+    writeBytes(file("twice.xml"), document);
+    exec("delete from tb_question where id in ('q1','q2')");
+    EXPECT_THROW(ImportBankDirectory(dmMain->conMain, file("twice.xml"), "B"), BankExchangeError);
+    EXPECT_EQ(scalar("select count(*) from tb_question").toInt(), 2);
+}
