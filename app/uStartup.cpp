@@ -6,6 +6,7 @@
 #include "core/uApplication.h"
 #include "app/uCaptureHotKeys.h"
 #include "app/uListeningPages.h"
+#include "app/uWordBankCommands.h"
 #include "core/uConst.h"
 #include "core/uDMMain.h"
 #include "core/uPublic_Progress.h"
@@ -86,6 +87,7 @@ public:
     {
         frmTolvarnMain = new TfrmTolvarnMain;
         AttachListeningModules(*frmTolvarnMain);
+        AttachWordBankCommands(*frmTolvarnMain);
         // The modules are in place by now: the keys are registered last.
         InstallCaptureHotKeys(*frmTolvarnMain, GlobalHotKeys::create());
         QObject::connect(&m_app, &TApplication::terminationRequested, frmTolvarnMain, &QWidget::close);
