@@ -52,15 +52,13 @@ void addSection(RtDocument* doc, const QString& heading, const QList<TDictEntry>
 void SetDictionaryStyles(RichEditor* rve)
 {
     RtDocument* doc = rve->rtDocument();
-    RtTextStyles styles = doc->styles();
     const QStringList arial{QStringLiteral("Arial")};
     for (int no : {0, 4, 5}) {
-        RtTextStyle style = styles.textStyle(no);
+        RtTextStyle style = doc->styles().textStyle(no);
         style.look.setFontFamilies(arial);
         style.look.setFontPointSize(12);
-        styles.setTextStyle(no, style);
+        doc->setTextStyle(no, style);
     }
-    doc->setStyles(styles);
     SetDetailParaStyle(rve);
 }
 
@@ -138,6 +136,7 @@ void TfrmDictionary::rvResultJump(const RtItem& item)
         if (!word.Load4Word(item.text, wsWordBank))
             return;
         word.ShowAllContent(rveAttach);
+        SetDictionaryStyles(rveAttach);
         HighlightTexts({word.GLText}, rveAttach);
     } else if (item.tag == QLatin1String(SpeakerTag)) {
         if (SharedVoice)

@@ -39,5 +39,6 @@ protected:
 // Writes the search result: the heading "词库内容：" with the bank words, then
 // the note words and the past forms under their headings when there are any.
 void ShowDictionaryResult(RtDocument* doc, const TDictResult& result);
-// The dictionary's style sheet: Arial 12 pt text and green underlined jumps.
+// The dictionary's look: Arial 12 pt text and green underlined jumps, also
+// for what the editor already shows; paragraphs indented, 160 % apart.
 void SetDictionaryStyles(RichEditor* rve);

@@ -2,6 +2,7 @@
 
 #include "core/uActionList.h"
 #include "core/uDMMain.h"
+#include "core/uFlowToolBar.h"
 #include "core/uGuard.h"
 #include "core/uMyInputBox.h"
 #include "core/uPropertyStore.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,7 +27,6 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -68,37 +69,59 @@ TfrmQuestionAnalyze::TfrmQuestionAnalyze(QWidget* parent)
     // Esc clears the search box; it never closes the window and its edits.
     actFindClear->setShortcut(QKeySequence(Qt::Key_Escape));
 
-    // Toolbar: navigation, word analysis, results, word search.
-    barAnalyze = new QToolBar(this);
+    // Toolbar: navigation, word analysis, results, word search; it wraps onto
+    // a second line when the screen is too narrow for it.
+    barAnalyze = new QWidget(this);
     barAnalyze->setObjectName(QStringLiteral("barAnalyze"));
-    barAnalyze->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto label = [this](const QString& text) {
+    auto* bar = new TFlowLayout(barAnalyze, 2);
+    bar->setContentsMargins(4, 3, 4, 3);
+    // Dark text on the dialog's light face in either skin.
+    barAnalyze->setStyleSheet(QStringLiteral(
+        "QLabel { color: #1f1f1f; font-weight: bold; } QToolButton { color: #1f1f1f; } "
+        "QLineEdit { color: #1f1f1f; background: #ffffff; border: 1px solid #8c8c8c; padding: 1px; }"));
+    const auto label = [this, bar](const QString& text) {
         auto* l = new QLabel(text, barAnalyze);
-        l->setContentsMargins(8, 0, 4, 0);
-        barAnalyze->addWidget(l);
+        l->setContentsMargins(8, 0, 0, 0);
+        l->setMinimumHeight(26);
+        bar->addWidget(l);
+    };
+    const auto button = [this, bar](QAction* action) {
+        auto* b = new QToolButton(barAnalyze);
+        b->setDefaultAction(action);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setAutoRaise(true);
+        bar->addWidget(b);
     };
     label(QStringLiteral("题目导航："));
-    barAnalyze->addAction(actNav_Prior);
-    barAnalyze->addAction(actNav_Next);
+    button(actNav_Prior);
+    button(actNav_Next);
     label(QStringLiteral("词汇辨析："));
-    barAnalyze->addAction(actAnalyze_Mark);
-    barAnalyze->addAction(actAnalyze_ClearMark);
-    barAnalyze->addAction(actWord_Add);
-    barAnalyze->addAction(actWordChange_Add);
+    button(actAnalyze_Mark);
+    button(actAnalyze_ClearMark);
+    button(actWord_Add);
+    button(actWordChange_Add);
     label(QStringLiteral("辨析结果："));
-    barAnalyze->addAction(actAnalyze_Add2Answer);
-    barAnalyze->addAction(actAnalyze_Add2Annex);
-    barAnalyze->addAction(actAnalyze_Save);
-    label(QStringLiteral("查单词："));
-    txtFind = new QLineEdit(barAnalyze);
+    button(actAnalyze_Add2Answer);
+    button(actAnalyze_Add2Annex);
+    button(actAnalyze_Save);
+    // The word search stays together when the bar wraps.
+    auto* search = new QWidget(barAnalyze);
+    auto* searchLayout = new QHBoxLayout(search);
+    searchLayout->setContentsMargins(0, 0, 0, 0);
+    searchLayout->setSpacing(2);
+    auto* searchLabel = new QLabel(QStringLiteral("查单词："), search);
+    searchLabel->setContentsMargins(8, 0, 0, 0);
+    searchLayout->addWidget(searchLabel);
+    txtFind = new QLineEdit(search);
     txtFind->setObjectName(QStringLiteral("txtFind"));
     txtFind->setFixedWidth(300);
     txtFind->addAction(actFindClear, QLineEdit::TrailingPosition);
-    barAnalyze->addWidget(txtFind);
-    btnFind = new QToolButton(barAnalyze);
+    searchLayout->addWidget(txtFind);
+    btnFind = new QToolButton(search);
     btnFind->setDefaultAction(actFind_Do);
     btnFind->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    barAnalyze->addWidget(btnFind);
+    searchLayout->addWidget(btnFind);
+    bar->addWidget(search);
     connect(txtFind, &QLineEdit::returnPressed, actFind_Do, &QAction::trigger);
 
     pcQuestion = new QTabWidget(this);
@@ -348,7 +371,9 @@ void TfrmQuestionAnalyze::actFind_DoExecute()
 
 void ShowQuestionAnalyze(QWidget* owner, const QStringList& ids, const QString& curid)
 {
-    TfrmQuestionAnalyze window(owner);
+    // Owned by the top-level window, so that the module's own look does not
+    // reach into the dialog.
+    TfrmQuestionAnalyze window(owner ? owner->window() : nullptr);
     window.ids = ids;
     window.curid = curid;
     window.LoadQuestion(curid);

@@ -8,7 +8,6 @@ class QLineEdit;
 class QMenu;
 class QSplitter;
 class QTabWidget;
-class QToolBar;
 class QToolButton;
 class RichEditor;
 class TPropertyStore;
@@ -38,7 +37,7 @@ public:
     // The base form of the word, or of the word at the caret when word is empty.
     QString GetWordOriginal(const QString& word = QString());
 
-    QToolBar* barAnalyze;
+    QWidget* barAnalyze;
     QTabWidget* pcQuestion;
     QWidget* tsQuestion;
     QWidget* tsAnswer;
