@@ -2,6 +2,7 @@
 
 #include "core/uConst.h"
 #include "core/uDMMain.h"
+#include "core/uRowsetTable.h"
 #include "core/uDialogs.h"
 #include "core/uWinPublic.h"
 #include "platform/db/IdList.h"
@@ -41,50 +42,12 @@ QString shown(const QString& fileName)
     return QDir::toNativeSeparators(fileName);
 }
 
-// The rowset type of a column from its declared type, by SQLite's affinity rules.
-RowsetType declaredType(const QString& declared)
-{
-    const QString type = declared.toUpper();
-    if (type.contains(QLatin1String("INT")))
-        return RowsetType::Integer;
-    if (type.contains(QLatin1String("BLOB")))
-        return RowsetType::Binary;
-    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) || type.contains(QLatin1String("DOUB")))
-        return RowsetType::Float;
-    return RowsetType::String;
-}
-
-// The table's real columns in table order (the table is one of Tables).
-RowsetColumns tableColumns(SqlConnection& connection, const QString& table)
-{
-    RowsetColumns columns;
-    SqlStatement info(connection, QStringLiteral("pragma table_info(%1)").arg(table));
-    while (info.next())
-        columns.append({info.value(QStringLiteral("name")).toString(),
-            declaredType(info.value(QStringLiteral("type")).toString())});
-    return columns;
-}
-
-int findColumn(const RowsetColumns& columns, const QString& name)
-{
-    for (int i = 0; i < columns.size(); ++i) {
-        if (columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
-
-QString quotedName(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
 void writeWorkingFile(SqlConnection& connection, int i, const QStringList& noteIds)
 {
-    const RowsetColumns columns = tableColumns(connection, QString::fromLatin1(Tables[i]));
+    const RowsetColumns columns = TableRowsetColumns(connection, QString::fromLatin1(Tables[i]));
     QStringList names;
     for (const RowsetColumn& column : columns)
-        names.append(quotedName(column.name));
+        names.append(QuotedSqlName(column.name));
     QVariantList params;
     const QString in = IdList::inClause(connection, noteIds, params);
     QString sql = QString::fromLatin1(ExportSql[i]).arg(in);
@@ -130,7 +93,7 @@ TableRows readWorkingFile(SqlConnection& connection, int i)
     const QString entry = NoteExchangeEntries.at(i);
     TableRows result;
     result.table = QString::fromLatin1(Tables[i]);
-    const RowsetColumns table = tableColumns(connection, result.table);
+    const RowsetColumns table = TableRowsetColumns(connection, result.table);
     QFile file(workingFile(i));
     if (!file.open(QIODevice::ReadOnly))
         throw NoteExchangeError(QStringLiteral("无法读取文件 %1：%2").arg(shown(file.fileName()), file.errorString()));
@@ -139,7 +102,7 @@ TableRows readWorkingFile(SqlConnection& connection, int i)
         const RowsetColumns columns = reader.readHeader();
         QSet<QString> seen;
         for (const RowsetColumn& column : columns) {
-            const int at = findColumn(table, column.name);
+            const int at = FindRowsetColumn(table, column.name);
             if (at < 0)
                 refuse(entry, QStringLiteral("表中没有列 %1。").arg(column.name));
             if (seen.contains(table.at(at).name))
@@ -147,10 +110,10 @@ TableRows readWorkingFile(SqlConnection& connection, int i)
             seen.insert(table.at(at).name);
             result.columns.append(table.at(at).name);
         }
-        const int idColumn = findColumn(columns, QStringLiteral("id"));
+        const int idColumn = FindRowsetColumn(columns, QStringLiteral("id"));
         if (idColumn < 0)
             refuse(entry, QStringLiteral("缺少列 id。"));
-        result.hasPack = findColumn(columns, QStringLiteral("pack")) >= 0;
+        result.hasPack = FindRowsetColumn(columns, QStringLiteral("pack")) >= 0;
         QSet<QString> ids;
         QVariantList values;
         while (reader.readRow(values)) {
@@ -173,7 +136,7 @@ void mergeRows(SqlConnection& connection, const TableRows& t)
 {
     QStringList quoted;
     for (const QString& name : t.columns)
-        quoted.append(quotedName(name));
+        quoted.append(QuotedSqlName(name));
     SqlStatement remove(connection, QStringLiteral("delete from %1 where id=?").arg(t.table));
     SqlStatement insert(connection, QStringLiteral("insert into %1 (%2) values (%3)")
                                         .arg(t.table, quoted.join(QLatin1Char(',')),
