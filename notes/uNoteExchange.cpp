@@ -244,13 +244,15 @@ bool BatchExportNotes(const QStringList& noteIds)
     return true;
 }
 
-TNoteImport ImportNotesFromFile(const std::function<QString()>& askPack)
+TNoteImport ImportNotesFromFile(const std::function<QString()>& askPack, const std::function<void()>& refresh)
 {
     const QString archive = dialogs().openFileName(QString(), QString(), QStringLiteral("导入文件（*.itvr） (*.itvr)"));
     if (archive.isEmpty())
         return {};
     const TNoteImport result = ImportNoteArchive(dmMain->conMain, archive, askPack);
     dialogs().pause(100);
+    if (refresh)
+        refresh();
     ShowInfo(QStringLiteral("导入成功！"));
     return result;
 }

@@ -64,7 +64,7 @@ TNoteImport ImportNoteArchive(SqlConnection& connection, const QString& archiveN
 // manager and removes the working files. True when the archive was written.
 bool BatchExportNotes(const QStringList& noteIds);
 // "批量导入": asks for a file (cancelled: nothing happens, empty result),
-// imports it on the main connection and reports "导入成功！". askPack is the
-// pack dialog (it returns the pack chosen, or ExternalImportPack when
-// cancelled); the caller refreshes its list afterwards.
-TNoteImport ImportNotesFromFile(const std::function<QString()>& askPack);
+// imports it on the main connection, runs refresh (the note list reloads)
+// and reports "导入成功！". askPack is the pack dialog: it returns the pack
+// chosen, or ExternalImportPack when cancelled.
+TNoteImport ImportNotesFromFile(const std::function<QString()>& askPack, const std::function<void()>& refresh = {});

@@ -292,7 +292,10 @@ TEST_F(NoteExchange, CommandsAskReportAndTidyUp)
     EXPECT_TRUE(ImportNotesFromFile({}).NoteIds.isEmpty());
     exec("delete from tb_note where id='N1'");
     dialogs.fileAnswers = {target + ".itvr"};
-    EXPECT_THAT(ImportNotesFromFile({}).NoteIds, ElementsAre("N1"));
+    int messagesAtRefresh = -1;
+    EXPECT_THAT(ImportNotesFromFile({}, [&] { messagesAtRefresh = int(dialogs.messages.size()); }).NoteIds,
+        ElementsAre("N1"));
+    EXPECT_EQ(messagesAtRefresh, int(dialogs.messages.size()) - 1) << "the list reloads before the message";
     EXPECT_EQ(column("select title from tb_note where id='N1'"), QStringList{"一"});
     EXPECT_EQ(dialogs.messages.last().text, "导入成功！");
 }
