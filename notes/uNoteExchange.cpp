@@ -9,19 +9,14 @@
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlStatement.h"
 #include "platform/db/SqlTransaction.h"
-#include "platform/rowset/RowsetXmlReader.h"
 #include "platform/rowset/RowsetXmlWriter.h"
 #include "platform/shell/Shell.h"
-#include "platform/zip/SafeExtract.h"
-#include "platform/zip/ZipError.h"
-#include "platform/zip/ZipExtractor.h"
 #include "platform/zip/ZipWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSet>
 
 namespace {
 
@@ -74,92 +69,31 @@ void writeWorkingFile(SqlConnection& connection, int i, const QStringList& noteI
         throw NoteExchangeError(QStringLiteral("无法写入文件 %1：%2").arg(shown(fileName), file.errorString()));
 }
 
-// One document of an import, read whole and checked against its table.
-struct TableRows {
-    QString table;
-    QStringList columns; // the table's spelling of each file column
-    QList<QVariantList> rows;
-    QStringList ids;
-    bool hasPack = true;
-};
-
-[[noreturn]] void refuse(const QString& entry, const QString& why)
+TNoteDocument readWorkingFile(SqlConnection& connection, int i)
 {
-    throw NoteExchangeError(QStringLiteral("%1 不是有效的笔记交换内容：%2").arg(entry, why));
-}
-
-TableRows readWorkingFile(SqlConnection& connection, int i)
-{
-    const QString entry = NoteExchangeEntries.at(i);
-    TableRows result;
-    result.table = QString::fromLatin1(Tables[i]);
-    const RowsetColumns table = TableRowsetColumns(connection, result.table);
     QFile file(workingFile(i));
     if (!file.open(QIODevice::ReadOnly))
         throw NoteExchangeError(QStringLiteral("无法读取文件 %1：%2").arg(shown(file.fileName()), file.errorString()));
-    try {
-        RowsetXmlReader reader(&file);
-        const RowsetColumns columns = reader.readHeader();
-        QSet<QString> seen;
-        for (const RowsetColumn& column : columns) {
-            const int at = FindRowsetColumn(table, column.name);
-            if (at < 0)
-                refuse(entry, QStringLiteral("表中没有列 %1。").arg(column.name));
-            if (seen.contains(table.at(at).name))
-                refuse(entry, QStringLiteral("列 %1 出现了两次。").arg(column.name));
-            seen.insert(table.at(at).name);
-            result.columns.append(table.at(at).name);
-        }
-        const int idColumn = FindRowsetColumn(columns, QStringLiteral("id"));
-        if (idColumn < 0)
-            refuse(entry, QStringLiteral("缺少列 id。"));
-        result.hasPack = FindRowsetColumn(columns, QStringLiteral("pack")) >= 0;
-        QSet<QString> ids;
-        QVariantList values;
-        while (reader.readRow(values)) {
-            const QString id = values.at(idColumn).toString();
-            if (id.isEmpty())
-                refuse(entry, QStringLiteral("第 %1 行没有编号（id）。").arg(result.rows.size() + 1));
-            if (ids.contains(id))
-                refuse(entry, QStringLiteral("编号 %1 出现了两次。").arg(id));
-            ids.insert(id);
-            result.ids.append(id);
-            result.rows.append(values);
-        }
-    } catch (const RowsetError& error) {
-        refuse(entry, error.message());
-    }
-    return result;
+    return ReadNoteDocument(&file, NoteExchangeEntries.at(i),
+        TableRowsetColumns(connection, QString::fromLatin1(Tables[i])));
 }
 
-void mergeRows(SqlConnection& connection, const TableRows& t)
+void mergeRows(SqlConnection& connection, const QString& table, const TNoteDocument& t)
 {
     QStringList quoted;
-    for (const QString& name : t.columns)
+    for (const QString& name : t.Columns)
         quoted.append(QuotedSqlName(name));
-    SqlStatement remove(connection, QStringLiteral("delete from %1 where id=?").arg(t.table));
+    SqlStatement remove(connection, QStringLiteral("delete from %1 where id=?").arg(table));
     SqlStatement insert(connection, QStringLiteral("insert into %1 (%2) values (%3)")
-                                        .arg(t.table, quoted.join(QLatin1Char(',')),
-                                            QStringList(t.columns.size(), QStringLiteral("?")).join(QLatin1Char(','))));
-    for (int r = 0; r < t.rows.size(); ++r) {
+                                        .arg(table, quoted.join(QLatin1Char(',')),
+                                            QStringList(t.Columns.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+    for (int r = 0; r < t.Rows.size(); ++r) {
         remove.reset();
-        remove.bind(0, t.ids.at(r));
+        remove.bind(0, t.Ids.at(r));
         remove.exec();
         insert.reset();
-        insert.bindAll(t.rows.at(r));
+        insert.bindAll(t.Rows.at(r));
         insert.exec();
-    }
-}
-
-// Refuses an archive whose entries would unpack to more than an exchange
-// file can sensibly hold, before anything is written.
-void checkEntrySizes(const QString& archiveName)
-{
-    ZipExtractor archive(archiveName);
-    for (const ZipEntry& entry : archive.entries()) {
-        if (entry.size < 0 || entry.size > NoteExchangeMaxEntryBytes)
-            throw NoteExchangeError(
-                QStringLiteral("压缩文件 %1 中的 %2 过大，不是笔记交换文件。").arg(shown(archiveName), entry.name));
     }
 }
 
@@ -190,37 +124,36 @@ void ClearNoteWorkingFiles()
 TNoteImport ImportNoteArchive(SqlConnection& connection, const QString& archiveName,
     const std::function<QString()>& askPack)
 {
-    checkEntrySizes(archiveName);
     ClearNoteWorkingFiles();
     const QString folder = QFileInfo(workingFile(0)).absolutePath();
     QDir().mkpath(folder);
-    SafeExtract(archiveName, folder, NoteExchangeEntries, NoteExchangeEntries);
+    UnpackNoteArchive(archiveName, folder);
 
-    QList<TableRows> tables;
+    QList<TNoteDocument> tables;
     for (int i = 0; i < 4; ++i)
         tables.append(readWorkingFile(connection, i));
 
     QString pack;
-    TableRows& notes = tables[0];
-    if (!notes.hasPack && !notes.rows.isEmpty()) {
+    TNoteDocument& notes = tables[0];
+    if (!notes.HasPack && !notes.Rows.isEmpty()) {
         pack = askPack ? askPack() : QString();
         if (pack.isEmpty())
             pack = QString::fromUtf8(ExternalImportPack);
-        notes.columns.append(QStringLiteral("pack"));
-        for (QVariantList& row : notes.rows)
+        notes.Columns.append(QStringLiteral("pack"));
+        for (QVariantList& row : notes.Rows)
             row.append(pack);
     }
 
     SqlTransaction transaction(connection);
-    for (const TableRows& t : std::as_const(tables))
-        mergeRows(connection, t);
+    for (int i = 0; i < 4; ++i)
+        mergeRows(connection, QString::fromLatin1(Tables[i]), tables.at(i));
     transaction.commit();
 
     TNoteImport result;
-    result.NoteIds = tables[0].ids;
-    result.Words = int(tables[1].rows.size());
-    result.Phrases = int(tables[2].rows.size());
-    result.Sentences = int(tables[3].rows.size());
+    result.NoteIds = tables[0].Ids;
+    result.Words = int(tables[1].Rows.size());
+    result.Phrases = int(tables[2].Rows.size());
+    result.Sentences = int(tables[3].Rows.size());
     return result;
 }
 

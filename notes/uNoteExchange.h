@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/error/UserError.h"
+#include "notes/uNoteDocument.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,20 +12,6 @@ class SqlConnection;
 // at its root, "note.tvr", "word.tvr", "phrase.tvr" and "sentence.tvr", with
 // every column of tb_note, tb_noteWord, tb_notePhrase and tb_noteSentence for
 // the exported notes. The documents are staged in "tmp\" under AppPath.
-
-// An exchange file that cannot be written or read; the message says why.
-class NoteExchangeError : public UserError {
-public:
-    using UserError::UserError;
-};
-
-// The archive's entries, in the order written.
-inline const QStringList NoteExchangeEntries{QStringLiteral("note.tvr"), QStringLiteral("word.tvr"),
-    QStringLiteral("phrase.tvr"), QStringLiteral("sentence.tvr")};
-// Largest entry an import unpacks; notes come nowhere near it.
-inline constexpr qint64 NoteExchangeMaxEntryBytes = 64 * 1024 * 1024;
-// The pack of imported notes from a file without one, unless the user picks another.
-inline constexpr char ExternalImportPack[] = "外部导入";
 
 // Writes the four working files for the notes (rows in stored order).
 void WriteNoteWorkingFiles(SqlConnection& connection, const QStringList& noteIds);

@@ -256,6 +256,30 @@ TEST_F(NoteExchange, HostileOrBrokenArchivesChangeNothing)
     EXPECT_EQ(dump(), before);
 }
 
+// The fuzz target's seeds and every crashing input it found: each either
+// imports or is refused with a message, and a refusal changes nothing.
+TEST_F(NoteExchange, FuzzSeedsAndCrashersImportOrAreRefused)
+{
+    QStringList files;
+    for (const char* folder : {"notes/seed", "notes/crashers"}) {
+        const QDir dir(fixturePath(QString::fromLatin1(folder)));
+        for (const QString& name : dir.entryList(QDir::Files))
+            files.append(dir.filePath(name));
+    }
+    ASSERT_GE(files.size(), 4);
+    for (const QString& file : std::as_const(files)) {
+        const QStringList before = dump();
+        try {
+            import(file, [] { return QStringLiteral("种子"); });
+        } catch (const UserError&) {
+            EXPECT_EQ(dump(), before) << file.toStdString();
+        }
+    }
+    EXPECT_EQ(column("select title || '|' || pack from tb_note where id in ('N1','X1') order by id"),
+        (QStringList{"第一课|默认", "旧|种子"}));
+    EXPECT_EQ(count("select count(*) from tb_noteSentence where id='s1' and noteId='N1'"), 1);
+}
+
 TEST_F(NoteExchange, AFailedWriteRollsBackTheWholeImport)
 {
     const QString archive = exportArchive({"N1", "N2"});
