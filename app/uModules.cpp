@@ -4,6 +4,7 @@
 #include "app/uTolvarnMain.h"
 #include "app/uListeningPages.h"
 #include "app/uNoteMgrAttach.h"
+#include "app/uWordBankCommands.h"
 #include "core/uDMMain.h"
 #include "core/uGuard.h"
 #include "questionbank/uFraModuleQuestionBank.h"
@@ -29,6 +30,7 @@ void CreateModules(TfrmTolvarnMain& window)
         return;
     AttachNoteManager(window);
     AttachListeningModules(window);
+    AttachWordBankCommands(window);
 
     auto* questionBank = new TfraModuleQuestionBank;
     questionBank->InitModuleLayout();

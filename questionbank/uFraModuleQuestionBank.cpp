@@ -21,6 +21,7 @@
 #include "questionbank/uFraBankList.h"
 #include "questionbank/uFraBankNav.h"
 #include "questionbank/uPaneSize.h"
+#include "questionbank/uQuestionAnalyze.h"
 #include "questionbank/uSaveOptionsApi.h"
 
 #include <QJsonValue>
@@ -55,6 +56,10 @@ TfraModuleQuestionBank::TfraModuleQuestionBank(QWidget* parent)
         connect(action, &QAction::triggered, this, [this, action] { RunGuarded([&] { actBatchExecute(action); }); });
         actBatch.append(action);
     }
+    actBank_Analyze = actlstModule->addAction(QStringLiteral("actBank_Analyze"), QStringLiteral("题目辨析"));
+    barModuleBase->addAction(actBank_Analyze);
+    barModuleBase->addSeparator();
+    connect(actBank_Analyze, &QAction::triggered, this, [this] { RunGuarded([this] { actBank_AnalyzeExecute(); }); });
     auto* batchButton = new QToolButton(barModuleBase);
     batchButton->setObjectName(QStringLiteral("btnBatch"));
     batchButton->setText(pmBatch->title());
@@ -129,6 +134,17 @@ void TfraModuleQuestionBank::ListEditQuestions(const QStringList& ids)
 void TfraModuleQuestionBank::actQues_SaveExecute()
 {
     PostIfEditing(*dmMain->qryQuestion);
+}
+
+void TfraModuleQuestionBank::actBank_AnalyzeExecute()
+{
+    TGridView* grid = fraBankList->bandViewTiMuList;
+    const QStringList ids =
+        GetCheckedValues(grid, fraBankList->grdColSel_TiMu, grid->columnOfField(QStringLiteral("id")), 0);
+    if (ids.isEmpty())
+        return;
+    ShowQuestionAnalyze(this, ids, fraBankList->GetCurTiMuId());
+    fraBankList->PreviewTiMu();
 }
 
 QStringList TfraModuleQuestionBank::checkedIds() const

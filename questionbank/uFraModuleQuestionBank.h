@@ -34,6 +34,8 @@ public:
     // The batch actions; the action's tag says which.
     void actBatchExecute(QAction* Sender);
     void actQues_SaveExecute();
+    // "题目辨析" over every row shown, from the focused one.
+    void actBank_AnalyzeExecute();
     void ListEditQuestions(const QStringList& ids);
 
     // "打印输出": the questions of the chosen range with the chosen documents,
@@ -51,6 +53,7 @@ public:
     QMenu* pmBatch;
     QList<QAction*> actBatch; // by tag
     QAction* actQues_Save;
+    QAction* actBank_Analyze;
     TPropertyStore* propertiesStoreBank;
 
 signals:

@@ -1,0 +1,63 @@
+// libFuzzer entry for the note exchange file as an import reads it: the
+// archive is unpacked into a fresh folder and its four documents are read
+// against the note tables' columns. Any input must end in documents or in a
+// UserError, never in a crash, a hang, undefined behaviour or a file written
+// outside the folder.
+#include "notes/uNoteDocument.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+RowsetColumns texts(std::initializer_list<const char*> names)
+{
+    RowsetColumns columns;
+    for (const char* name : names)
+        columns.append({QString::fromLatin1(name), QLatin1String(name) == QLatin1String("level")
+                                                       || QLatin1String(name) == QLatin1String("leiXing")
+                                                   ? RowsetType::Integer
+                                                   : RowsetType::String});
+    return columns;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const RowsetColumns tables[4] = {
+        texts({"id", "title", "pack", "source", "remark", "riqi_c", "riqi_u", "leiXing"}),
+        texts({"id", "noteId", "oText", "tText", "ciXing", "glText", "level"}),
+        texts({"id", "noteId", "oText", "tText", "glText", "glText1", "level"}),
+        texts({"id", "noteId", "oText", "tText", "glText1", "glText2", "glText3", "level"}),
+    };
+    static QTemporaryDir root;
+    const QString archive = root.filePath(QStringLiteral("in.itvr"));
+    const QString folder = root.filePath(QStringLiteral("tmp"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QFile file(archive);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        abort();
+    file.write(reinterpret_cast<const char*>(data), qint64(size));
+    file.close();
+    try {
+        UnpackNoteArchive(archive, folder);
+        for (int i = 0; i < 4; ++i) {
+            QFile document(QDir(folder).filePath(NoteExchangeEntries.at(i)));
+            if (!document.open(QIODevice::ReadOnly))
+                abort(); // unpacked means all four are there
+            ReadNoteDocument(&document, NoteExchangeEntries.at(i), tables[i]);
+        }
+    } catch (const UserError&) {
+    }
+    // Nothing may land beside the folder.
+    if (QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size() != 2)
+        abort();
+    return 0;
+}

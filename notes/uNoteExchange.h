@@ -1,0 +1,56 @@
+#pragma once
+
+#include "notes/uNoteDocument.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class SqlConnection;
+
+// The note exchange file (.itvr): a ZIP archive of four XML rowset documents
+// at its root, "note.tvr", "word.tvr", "phrase.tvr" and "sentence.tvr", with
+// every column of tb_note, tb_noteWord, tb_notePhrase and tb_noteSentence for
+// the exported notes. The documents are staged in "tmp\" under AppPath.
+
+// Writes the four working files for the notes (rows in stored order).
+void WriteNoteWorkingFiles(SqlConnection& connection, const QStringList& noteIds);
+// Packs the four working files into the archive, Deflate-compressed,
+// replacing an older file only when the whole archive was written.
+void PackNoteWorkingFiles(const QString& archiveName);
+// Deletes each of the four working files that exists.
+void ClearNoteWorkingFiles();
+
+// What an import merged.
+struct TNoteImport {
+    QStringList NoteIds; // the file's notes, in file order
+    int Words = 0;
+    int Phrases = 0;
+    int Sentences = 0;
+};
+
+// Merges an exchange file by record id: each record of the file replaces the
+// record with its id or is added. The archive must hold the four documents
+// and nothing else (plain files under their bare names, once each, none
+// larger than NoteExchangeMaxEntryBytes); each document must be a rowset
+// whose columns are columns of its table, with an id on every row, no id
+// twice. All four are unpacked and read before anything changes, and the
+// rows are written in one transaction: any fault changes nothing in the
+// database. A note document without the pack column gets one pack for all its
+// notes from askPack (asked after the documents were read, before the
+// writes). Throws NoteExchangeError, DbError.
+TNoteImport ImportNoteArchive(SqlConnection& connection, const QString& archiveName,
+    const std::function<QString()>& askPack);
+
+// The note manager's commands.
+
+// "批量导出" of the ticked notes: "请选择要导出的笔记！" without any; otherwise
+// writes the working files, asks for the target (cancelled: false, the files
+// stay), writes the archive, reports "导出成功！", shows it in the file
+// manager and removes the working files. True when the archive was written.
+bool BatchExportNotes(const QStringList& noteIds);
+// "批量导入": asks for a file (cancelled: nothing happens, empty result),
+// imports it on the main connection, runs refresh (the note list reloads)
+// and reports "导入成功！". askPack is the pack dialog: it returns the pack
+// chosen, or ExternalImportPack when cancelled.
+TNoteImport ImportNotesFromFile(const std::function<QString()>& askPack, const std::function<void()>& refresh = {});

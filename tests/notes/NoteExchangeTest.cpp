@@ -1,0 +1,327 @@
+#include "tests/notes/NoteFixture.h"
+#include "tests/platform/zip/ZipFixtures.h"
+#include "tests/support/FakeShell.h"
+
+#include "core/uConst.h"
+#include "core/uDMMain.h"
+#include "notes/uNoteExchange.h"
+#include "platform/db/SqlStatement.h"
+#include "platform/error/UserError.h"
+#include "platform/rowset/RowsetXmlReader.h"
+#include "platform/rowset/RowsetXmlWriter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+const QStringList Entries{"note.tvr", "word.tvr", "phrase.tvr", "sentence.tvr"};
+
+class NoteExchange : public NoteFixture {
+protected:
+    void SetUp() override
+    {
+        NoteFixture::SetUp();
+        addNote("N1", "一");
+        addNote("N2", "二");
+        addNote("N3", "三");
+        addWord("w1", "N1", "apple", "苹果", "n", "fruit", 2);
+        addWord("w2", "N1", "it's", "它是", "", "", 1);
+        addWord("w3", "N2", "pear", "梨", "n", "fruit", 1);
+        addWord("w4", "N3", "plum", "李子", "n", "", 1);
+        addPhrase("p1", "N1", "an apple a day", "一天一个苹果", "apple", "", 3);
+        addSentence("s1", "N1", "I eat \"apples\".\nEvery day.", "我吃苹果。", "apple", "", "", 1);
+        addSentence("s2", "N2", "Pears are sweet.", "梨很甜。", "pear", "", "", 1);
+        exec("update tb_note set remark=null where id='N2'");
+    }
+
+    // Every row of the four tables, all columns, ordered by id.
+    QStringList dump()
+    {
+        QStringList out;
+        for (const char* table : {"tb_note", "tb_noteWord", "tb_notePhrase", "tb_noteSentence"}) {
+            SqlStatement q(dmMain->conMain, QStringLiteral("select * from %1 order by id").arg(table));
+            while (q.next()) {
+                QStringList values;
+                for (int c = 0; c < q.columnCount(); ++c)
+                    values.append(q.value(c).isNull() ? "<null>" : q.value(c).toString());
+                out.append(QString::fromLatin1(table) + ": " + values.join('|'));
+            }
+        }
+        return out;
+    }
+
+    QString exportArchive(const QStringList& ids)
+    {
+        const QString archive = dir.filePath("notes.itvr");
+        WriteNoteWorkingFiles(dmMain->conMain, ids);
+        PackNoteWorkingFiles(archive);
+        return archive;
+    }
+
+    // The four documents of a good export of N1 and N2, by entry name.
+    QList<FixtureEntry> goodEntries()
+    {
+        QList<FixtureEntry> entries;
+        for (const StoredEntry& e : readFixtureZip(exportArchive({"N1", "N2"})))
+            entries.append({e.name, e.data});
+        return entries;
+    }
+
+    TNoteImport import(const QString& archive, const std::function<QString()>& askPack = {})
+    {
+        return ImportNoteArchive(dmMain->conMain, archive, askPack);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(NoteExchange, ExportWritesFourDeflatedDocumentsOfTheTickedNotes)
+{
+    const QString archive = exportArchive({"N1", "N2"});
+    const QList<StoredEntry> stored = readFixtureZip(archive);
+    ASSERT_EQ(stored.size(), 4);
+    QList<QList<QVariantList>> rows(4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(stored[i].name, Entries[i].toUtf8());
+        EXPECT_EQ(stored[i].method, 8) << "Deflate";
+        RowsetXmlReader::readAll(stored[i].data, &rows[i]);
+    }
+    const RowsetColumns noteColumns = RowsetXmlReader::readAll(stored[0].data);
+    QStringList names;
+    for (const RowsetColumn& c : noteColumns)
+        names.append(c.name);
+    EXPECT_THAT(names, ElementsAre("id", "title", "pack", "source", "remark", "riqi_c", "riqi_u", "leiXing"));
+    EXPECT_EQ(rows[0].size(), 2);
+    EXPECT_EQ(rows[1].size(), 3);
+    // N2 has no phrases: the entry is there with N1's phrase alone.
+    ASSERT_EQ(rows[2].size(), 1);
+    EXPECT_EQ(rows[2][0][0].toString(), "p1");
+    EXPECT_EQ(rows[3].size(), 2);
+
+    // Nothing ticked: an entry for every table, without rows.
+    for (const StoredEntry& e : readFixtureZip(exportArchive({}))) {
+        QList<QVariantList> none;
+        RowsetXmlReader::readAll(e.data, &none);
+        EXPECT_TRUE(none.isEmpty()) << e.name.constData();
+    }
+}
+
+TEST_F(NoteExchange, ImportMergesByIdAndTheFileWins)
+{
+    const QString archive = exportArchive({"N1", "N2", "1"});
+    const QStringList exported = dump();
+
+    // Into the database it came from: nothing changes.
+    const TNoteImport same = import(archive);
+    EXPECT_THAT(same.NoteIds, ElementsAre("1", "N1", "N2"));
+    EXPECT_EQ(same.Words, 3);
+    EXPECT_EQ(same.Phrases, 1);
+    EXPECT_EQ(same.Sentences, 2);
+    EXPECT_EQ(dump(), exported);
+
+    // Local changes: the file's records come back, local extra records stay.
+    exec("update tb_note set title='改过' where id='N1'");
+    exec("update tb_note set title='保留' where id='1'");
+    exec("delete from tb_noteWord where id='w1'");
+    exec("update tb_noteSentence set oText='changed' where id='s1'");
+    addWord("w9", "N1", "banana", "香蕉", "n", "");
+    import(archive);
+    QStringList expected = exported;
+    expected.append("tb_noteWord: w9|N1|banana|香蕉|n||1");
+    expected.sort();
+    QStringList after = dump();
+    after.sort();
+    EXPECT_EQ(after, expected);
+
+    // A second import leaves the database as the first did.
+    import(archive);
+    QStringList again = dump();
+    again.sort();
+    EXPECT_EQ(again, expected);
+    // The unpacked documents stay in tmp.
+    for (const char* f : TmpNoteFile)
+        EXPECT_TRUE(QFile::exists(AppFile(QString::fromLatin1(f)))) << f;
+}
+
+TEST_F(NoteExchange, NotesWithoutPackTakeThePackAskedOnce)
+{
+    // An older file: note.tvr without the pack column.
+    QByteArray noteXml;
+    {
+        QBuffer buffer(&noteXml);
+        buffer.open(QIODevice::WriteOnly);
+        RowsetXmlWriter w(&buffer);
+        w.writeHeader({{"id", RowsetType::String}, {"title", RowsetType::String}});
+        w.writeRow({"X1", "旧一"});
+        w.writeRow({"N1", "旧的N1"});
+        w.finish();
+    }
+    QList<FixtureEntry> entries = goodEntries();
+    entries[0].data = noteXml;
+    const QString archive = dir.filePath("old.itvr");
+    writeFixtureZip(archive, entries);
+
+    int asked = 0;
+    import(archive, [&] {
+        ++asked;
+        return QStringLiteral("考试");
+    });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(column("select pack || '|' || title from tb_note where id in ('X1','N1') order by id"),
+        (QStringList{"考试|旧的N1", "考试|旧一"}));
+
+    // The dialog cancelled (or none given): the external pack.
+    import(archive, [] { return QString::fromUtf8(ExternalImportPack); });
+    import(archive);
+    EXPECT_EQ(column("select distinct pack from tb_note where id in ('X1','N1')"), QStringList{"外部导入"});
+}
+
+TEST_F(NoteExchange, HostileOrBrokenArchivesChangeNothing)
+{
+    const QList<FixtureEntry> good = goodEntries();
+    const auto with = [&](const std::function<void(QList<FixtureEntry>&)>& change) {
+        QList<FixtureEntry> entries = good;
+        change(entries);
+        return entries;
+    };
+    QByteArray bomb(NoteExchangeMaxEntryBytes + 1, ' ');
+    const QString outside = QDir(appPath.path()).filePath("note.tvr");
+    const QByteArray doctype = "<?xml version=\"1.0\"?><!DOCTYPE xml [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><xml/>";
+
+    const struct {
+        const char* name;
+        QList<FixtureEntry> entries;
+        const char* why;
+    } cases[] = {
+        {"traversal", with([](auto& e) { e[0].name = "../note.tvr"; }), "不应有的内容：../note.tvr"},
+        {"absolute", with([](auto& e) { e[0].name = "/tmp/note.tvr"; }), "不应有的内容：/tmp/note.tvr"},
+        {"folder", with([](auto& e) { e[0].name = "tmp/note.tvr"; }), "不应有的内容：tmp/note.tvr"},
+        {"link", with([](auto& e) { e[1] = {"word.tvr", "/etc/passwd", true}; }), "word.tvr 不是普通文件"},
+        {"unknown entry", with([](auto& e) { e.append(FixtureEntry{"evil.sh", "rm -rf /"}); }), "evil.sh"},
+        {"missing entry", with([](auto& e) { e.removeLast(); }), "中没有 sentence.tvr"},
+        {"bomb", with([&](auto& e) { e[1].data = bomb; }), "word.tvr 过大"},
+        {"broken document", with([](auto& e) { e[3].data.chop(20); }), "sentence.tvr 不是有效的笔记交换内容"},
+        {"entity", with([&](auto& e) { e[3].data = doctype; }), "sentence.tvr 不是有效的笔记交换内容"},
+        {"column the table lacks", with([&](auto& e) { std::swap(e[1].data, e[2].data); }),
+            "word.tvr 不是有效的笔记交换内容：表中没有列 glText1"},
+        {"repeated id", with([](auto& e) {
+             QList<QVariantList> rows;
+             const RowsetColumns columns = RowsetXmlReader::readAll(e[1].data, &rows);
+             QByteArray xml;
+             QBuffer buffer(&xml);
+             buffer.open(QIODevice::WriteOnly);
+             RowsetXmlWriter w(&buffer);
+             w.writeHeader(columns);
+             for (const QVariantList& row : rows)
+                 w.writeRow(row);
+             w.writeRow(rows.first());
+             w.finish();
+             e[1].data = xml;
+         }), "编号 w1 出现了两次"},
+    };
+    exec("update tb_note set title='本地' where id='N1'");
+    const QStringList before = dump();
+    for (const auto& c : cases) {
+        const QString archive = dir.filePath(QStringLiteral("%1.itvr").arg(QString::fromUtf8(c.name).replace(' ', '_')));
+        writeFixtureZip(archive, c.entries);
+        try {
+            import(archive);
+            ADD_FAILURE() << c.name << " imported";
+        } catch (const UserError& error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.why))) << c.name << ": " << error.message().toStdString();
+        }
+        EXPECT_EQ(dump(), before) << c.name;
+        EXPECT_FALSE(QFile::exists(outside)) << c.name;
+    }
+
+    // A duplicate entry (libzip writes no two entries of one name: renamed in place).
+    QList<FixtureEntry> duplicate = good;
+    duplicate.append(FixtureEntry{"xord.tvr", good[1].data});
+    const QString twice = dir.filePath("twice.itvr");
+    writeFixtureZip(twice, duplicate);
+    renameFixtureEntry(twice, "xord.tvr", "word.tvr");
+    EXPECT_THROW(import(twice), UserError);
+
+    QFile junk(dir.filePath("junk.itvr"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a zip archive");
+    junk.close();
+    EXPECT_THROW(import(junk.fileName()), UserError);
+    EXPECT_EQ(dump(), before);
+}
+
+// The fuzz target's seeds and every crashing input it found: each either
+// imports or is refused with a message, and a refusal changes nothing.
+TEST_F(NoteExchange, FuzzSeedsAndCrashersImportOrAreRefused)
+{
+    QStringList files;
+    for (const char* folder : {"notes/seed", "notes/crashers"}) {
+        const QDir dir(fixturePath(QString::fromLatin1(folder)));
+        for (const QString& name : dir.entryList(QDir::Files))
+            files.append(dir.filePath(name));
+    }
+    ASSERT_GE(files.size(), 4);
+    for (const QString& file : std::as_const(files)) {
+        const QStringList before = dump();
+        try {
+            import(file, [] { return QStringLiteral("种子"); });
+        } catch (const UserError&) {
+            EXPECT_EQ(dump(), before) << file.toStdString();
+        }
+    }
+    EXPECT_EQ(column("select title || '|' || pack from tb_note where id in ('N1','X1') order by id"),
+        (QStringList{"第一课|默认", "旧|种子"}));
+    EXPECT_EQ(count("select count(*) from tb_noteSentence where id='s1' and noteId='N1'"), 1);
+}
+
+TEST_F(NoteExchange, AFailedWriteRollsBackTheWholeImport)
+{
+    const QString archive = exportArchive({"N1", "N2"});
+    exec("update tb_note set title='本地' where id='N1'");
+    exec("delete from tb_noteWord where id='w1'");
+    const QStringList before = dump();
+    exec("create trigger refuse_s2 before insert on tb_noteSentence when new.id='s2' "
+         "begin select raise(abort, 'refused'); end");
+    EXPECT_ANY_THROW(import(archive));
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(NoteExchange, CommandsAskReportAndTidyUp)
+{
+    FakeShell shell;
+    EXPECT_FALSE(BatchExportNotes({}));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, "请选择要导出的笔记！");
+
+    // Cancelled at the save dialog: the working files stay.
+    EXPECT_FALSE(BatchExportNotes({"N1"}));
+    for (const char* f : TmpNoteFile)
+        EXPECT_TRUE(QFile::exists(AppFile(QString::fromLatin1(f)))) << f;
+
+    const QString target = dir.filePath("mine");
+    dialogs.fileAnswers = {target};
+    EXPECT_TRUE(BatchExportNotes({"N1"}));
+    EXPECT_TRUE(QFile::exists(target + ".itvr"));
+    EXPECT_EQ(dialogs.messages.last().text, "导出成功！");
+    EXPECT_THAT(shell.shown, ElementsAre(target + ".itvr"));
+    for (const char* f : TmpNoteFile)
+        EXPECT_FALSE(QFile::exists(AppFile(QString::fromLatin1(f)))) << f;
+
+    EXPECT_TRUE(ImportNotesFromFile({}).NoteIds.isEmpty());
+    exec("delete from tb_note where id='N1'");
+    dialogs.fileAnswers = {target + ".itvr"};
+    int messagesAtRefresh = -1;
+    EXPECT_THAT(ImportNotesFromFile({}, [&] { messagesAtRefresh = int(dialogs.messages.size()); }).NoteIds,
+        ElementsAre("N1"));
+    EXPECT_EQ(messagesAtRefresh, int(dialogs.messages.size()) - 1) << "the list reloads before the message";
+    EXPECT_EQ(column("select title from tb_note where id='N1'"), QStringList{"一"});
+    EXPECT_EQ(dialogs.messages.last().text, "导入成功！");
+}
+
+} // namespace
