@@ -19,6 +19,9 @@
 #include "docexport/ufraRTFDoc.h"
 #include "notes/uBatchChange.h"
 #include "notes/uEditNote.h"
+#include "notes/uNoteDocument.h"
+#include "notes/uNoteExchange.h"
+#include "notes/uSelPack.h"
 #include "notes/uCLS_Note.h"
 #include "notes/uCLS_Phrase.h"
 #include "notes/uCLS_Sentence.h"
@@ -172,6 +175,10 @@ void TfraModuleNoteMgr::CreateActions()
         &TfraModuleNoteMgr::actNote_PrintExecute);
     add(actNote_PrintOptions, "actNote_PrintOptions", QStringLiteral("打印设置"), QStyle::SP_FileDialogListView,
         &TfraModuleNoteMgr::actNote_PrintOptionsExecute);
+    add(actNote_BatchExport, "actNote_BatchExport", QStringLiteral("批量导出"), QStyle::SP_ArrowUp,
+        &TfraModuleNoteMgr::actNote_BatchExportExecute);
+    add(actNote_Import, "actNote_Import", QStringLiteral("批量导入"), QStyle::SP_ArrowDown,
+        &TfraModuleNoteMgr::actNote_ImportExecute);
     speechBar = new TSpeechBar(actlstModule);
 }
 
@@ -754,6 +761,26 @@ void TfraModuleNoteMgr::actNote_PrintOptionsExecute()
 {
     TfrmPrintOptions options(this);
     options.exec();
+}
+
+void TfraModuleNoteMgr::actNote_BatchExportExecute()
+{
+    BatchExportNotes(GetCheckedValues(tbViewNoteList, tbViewNoteList->tickColumn(),
+        tbViewNoteList->columnOfField(QStringLiteral("id")), 1));
+}
+
+void TfraModuleNoteMgr::actNote_ImportExecute()
+{
+    ImportNotesFromFile(
+        [this] {
+            QString pack = QString::fromUtf8(ExternalImportPack);
+            TfrmSelPack dialog(this);
+            if (dialog.exec() == QDialog::Accepted)
+                pack = dialog.cbbPack->currentText();
+            MergePackItems(dmMain->cbbItemNotePack->items());
+            return pack;
+        },
+        [this] { actNote_ResortExecute(); });
 }
 
 void TfraModuleNoteMgr::actNote_ResortExecute()

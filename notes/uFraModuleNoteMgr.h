@@ -103,6 +103,8 @@ public:
     QAction* actNote_BatchPrint;
     QAction* actNote_Print;
     QAction* actNote_PrintOptions;
+    QAction* actNote_BatchExport;
+    QAction* actNote_Import;
     TSpeechBar* speechBar;
 
     // Event handlers.
@@ -125,6 +127,8 @@ public:
     void actNote_BatchPrintExecute();
     void actNote_PrintExecute();
     void actNote_PrintOptionsExecute();
+    void actNote_BatchExportExecute();
+    void actNote_ImportExecute();
     // The notes' print preview; warns when the list is empty.
     void PrintNotes(const QStringList& ids);
 

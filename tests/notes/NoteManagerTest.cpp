@@ -6,7 +6,12 @@
 #include "core/uGridView.h"
 #include "core/uIniOptions.h"
 #include "core/uSpeechBar.h"
+#include "docexport/uFraModuleExportLocal.h"
+#include "docexport/uPrintPreview.h"
+#include "docexport/ufraRTFDoc.h"
 #include "notes/uEditNote.h"
+#include "notes/uNotePrint.h"
+#include "platform/richtext/RtDocument.h"
 #include "notes/uBatchChange.h"
 #include "notes/uFraModuleNoteMgr.h"
 #include "notes/uNoteListModel.h"
@@ -358,6 +363,31 @@ TEST_F(NoteManager, BatchChangeWithoutTicksWarnsAndDictationTakesTheOption)
     const QRect buttons = cell(rowOf(QStringLiteral("n1")), recite);
     QTest::mouseClick(frame->grdNoteList->viewport(), Qt::LeftButton, {}, QPoint(buttons.left() + 8, buttons.center().y()));
     EXPECT_EQ(dictations, QStringList{QStringLiteral("n1/2")});
+}
+
+TEST_F(NoteManager, PrintAndExportWarnWithoutTicksAndThePreviewShowsTheCurrentNote)
+{
+    open();
+    frame->actNote_BatchPrint->trigger();
+    frame->actNote_BatchExport->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("请选择要输出的笔记！"));
+    EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("请选择要导出的笔记！"));
+
+    InstallNotePrintSource();
+    clickRow(QStringLiteral("n1"));
+    QList<int> states;
+    QObject::connect(frame.get(), &TfraModuleBase::OnChangeCaptureState, [&](int state) { states.append(state); });
+    QString shown;
+    answerDialog<TfrmPrintPreview>([&](TfrmPrintPreview* preview) {
+        shown = preview->ExportFrame()->findChild<TfraRTFDoc*>()->Document()->toPlainText();
+        EXPECT_EQ(states, QList<int>{0});
+        preview->reject();
+    });
+    frame->actNote_Print->trigger();
+    TfraRTFDoc::SetNotePrintSource({});
+    EXPECT_TRUE(shown.contains(QStringLiteral("apple"))) << shown.toStdString();
+    EXPECT_EQ(states, (QList<int>{0, 1}));
 }
 
 TEST_F(NoteManager, PupilCreatesOpensTicksChangesAndDeletesNotes)
