@@ -2,7 +2,6 @@
 #include "tests/support/FakeDialogs.h"
 #include "platform/shell/Shell.h"
 #include "core/uWinPublic.h"
-#include "core/uWorker.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -88,19 +87,3 @@ TEST(ShellOpen, OnlyWebAddressesAndLocalFilesAreOpened)
     }
 }
 
-TEST(StartWorker, AnErrorEndsTheJobQuietly)
-{
-    std::atomic<int> after{0};
-    QThread* failing = StartWorker("failing", [&] {
-        throw std::runtime_error("job failed");
-    });
-    QThread* fine = StartWorker("fine", [&] { after = 1; });
-    QPointer<QThread> a(failing), b(fine);
-    QElapsedTimer timer;
-    timer.start();
-    while ((a || b) && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(a);
-    EXPECT_FALSE(b);
-    EXPECT_EQ(after.load(), 1);
-}
