@@ -1,5 +1,5 @@
 // libFuzzer target for the private clipboard format of vector objects (bytes
-// from the clipboard are outside input). Built by scripts/fuzz_picture.sh.
+// from the clipboard are outside input).
 #include "questionbank/uVectorObjects.h"
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// libFuzzer entry for the RTF reader; built by scripts/fuzz_rtf.sh.
+// libFuzzer entry for the RTF reader.
 #include "platform/rtf/RtfReader.h"
 
 #include <cstddef>
