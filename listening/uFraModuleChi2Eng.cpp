@@ -229,10 +229,14 @@ void TfraModuleChi2Eng::InitModuleLayout()
 {
     pcInput->setCurrentIndex(0);
     loadHelpText();
+    // A module never opened still stores its widths on quitting: give the
+    // panes theirs now, or the hidden splitter's scraps come back next time.
+    pcInput->resize(420, pcInput->height());
+    grpDes->resize(330, grpDes->height());
     richEdtInput->clear();
 
-    propertiesStoreModule->addWidth(QStringLiteral("pcInput.Width"), pcInput);
-    propertiesStoreModule->addWidth(QStringLiteral("grpDes.Width"), grpDes);
+    propertiesStoreModule->addWidth(QStringLiteral("pcInput"), pcInput);
+    propertiesStoreModule->addWidth(QStringLiteral("grpDes"), grpDes);
     propertiesStoreModule->addColumns(QStringLiteral("tbViewList"), tbViewList->horizontalHeader());
     propertiesStoreModule->setStorageName(AppFile(QStringLiteral("LayoutQuickChi2Eng")));
     propertiesStoreModule->setActive(true);
