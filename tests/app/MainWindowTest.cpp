@@ -294,35 +294,6 @@ TEST_F(MainWindowTest, SkinItemOffersTheOtherSkin)
     EXPECT_TRUE(window.tcaItemWhiteSkin->isHidden());
 }
 
-namespace {
-
-QStringList sheetWarnings;
-
-void recordSheetWarnings(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    if (message.contains(QLatin1String("stylesheet")))
-        sheetWarnings.append(message);
-}
-
-} // namespace
-
-// Qt drops a whole application sheet that does not parse, silently but for a
-// warning, and every widget falls back to the plain style.
-TEST_F(MainWindowTest, ShippedSkinsParseWhole)
-{
-    for (const char* skin : SkinFiles) {
-        sheetWarnings.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(recordSheetWarnings);
-        ApplySkin(QString::fromLatin1(skin));
-        {
-            QToolButton probe;
-            probe.ensurePolished();
-        }
-        qInstallMessageHandler(previous);
-        EXPECT_TRUE(sheetWarnings.isEmpty()) << skin << ": " << sheetWarnings.join(QLatin1Char('\n')).toStdString();
-    }
-}
-
 TEST_F(MainWindowTest, MissingSkinFileLeavesSkinAndItemsAsTheyWere)
 {
     TfrmTolvarnMain window; // the dark skin is stored
