@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStyleFactory>
@@ -126,6 +127,34 @@ QIcon badgeIcon(const QColor& colour, const QString& sign)
     return icon;
 }
 
+// The speech bar's play, stop and pause signs in the tiles' blue: the style's
+// own are black and vanish on the dark skin's bars.
+QIcon mediaIcon(QStyle::StandardPixmap sign)
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x2d, 0x89, 0xef));
+        const qreal m = size * 0.2;
+        const qreal e = size - 2 * m;
+        if (sign == QStyle::SP_MediaPlay) {
+            p.drawPolygon(QPolygonF{QPointF(m, m), QPointF(size - m, size / 2.0), QPointF(m, size - m)});
+        } else if (sign == QStyle::SP_MediaStop) {
+            p.drawRect(QRectF(m, m, e, e));
+        } else {
+            p.drawRect(QRectF(m, m, e * 0.36, e));
+            p.drawRect(QRectF(size - m - e * 0.36, m, e * 0.36, e));
+        }
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 } // namespace
 
 TProgramStyle::TProgramStyle()
@@ -144,6 +173,10 @@ QIcon TProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption* optio
         return badgeIcon(QColor(0xc4, 0x2b, 0x1c), QStringLiteral("×"));
     case SP_MessageBoxQuestion:
         return badgeIcon(QColor(0x00, 0xab, 0xa9), QStringLiteral("?"));
+    case SP_MediaPlay:
+    case SP_MediaStop:
+    case SP_MediaPause:
+        return mediaIcon(icon);
     default:
         return QProxyStyle::standardIcon(icon, option, widget);
     }

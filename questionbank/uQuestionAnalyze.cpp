@@ -75,10 +75,8 @@ TfrmQuestionAnalyze::TfrmQuestionAnalyze(QWidget* parent)
     barAnalyze->setObjectName(QStringLiteral("barAnalyze"));
     auto* bar = new TFlowLayout(barAnalyze, 2);
     bar->setContentsMargins(4, 3, 4, 3);
-    // Dark text on the dialog's light face in either skin.
-    barAnalyze->setStyleSheet(QStringLiteral(
-        "QLabel { color: #1f1f1f; font-weight: bold; } QToolButton { color: #1f1f1f; } "
-        "QLineEdit { color: #1f1f1f; background: #ffffff; border: 1px solid #8c8c8c; padding: 1px; }"));
+    // The bar lies on the skin's face, so its texts take the skin's colours.
+    barAnalyze->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
     const auto label = [this, bar](const QString& text) {
         auto* l = new QLabel(text, barAnalyze);
         l->setContentsMargins(8, 0, 0, 0);

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -268,6 +269,27 @@ TEST(ProgramStyle, MessageBoxesShowTheProgramsOwnIcons)
         // A round badge: the corners clear, the middle drawn.
         EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
         EXPECT_EQ(qAlpha(picture.pixel(4, 16)), 255);
+    }
+}
+
+// The speech bar's signs stand out from the bars of both skins.
+TEST(ProgramStyle, SpeechSignsShowOnDarkAndLightBars)
+{
+    TProgramStyle style;
+    for (auto icon : {QStyle::SP_MediaPlay, QStyle::SP_MediaStop, QStyle::SP_MediaPause}) {
+        const QImage picture = style.standardIcon(icon).pixmap(32, 32).toImage();
+        ASSERT_FALSE(picture.isNull());
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.alpha() < 255)
+                    continue;
+                ++drawn;
+                for (const QColor bar : {QColor(0x2b, 0x2f, 0x35), QColor(0xf0, 0xf0, 0xf0)})
+                    ASSERT_GT(std::abs(c.lightness() - bar.lightness()), 60) << icon << " at " << x << "," << y;
+            }
+        EXPECT_GT(drawn, 100) << icon;
     }
 }
 

@@ -19,6 +19,11 @@
 #include <QApplication>
 #include <QTextTable>
 #include <QTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
@@ -97,6 +102,25 @@ TEST_F(QuickChi2EngModuleTest, SetUpResetsABadVoiceShowsTodayAndWritesSettingsTh
     writeBytes(app.file(QStringLiteral("custom/QuickDescription.txt")), "使用说明");
     module.reset();
     EXPECT_EQ(open().richEdtDescriptionQuick->toPlainText(), QStringLiteral("使用说明"));
+}
+
+// The module is built at start-up and stored on quitting, opened or not.
+TEST_F(QuickChi2EngModuleTest, ANeverShownModuleStoresItsPaneWidthsAndGetsThemBack)
+{
+    open().StoreLayout();
+    QFile layout(app.file(QStringLiteral("LayoutQuickChi2Eng")));
+    ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
+    const QJsonObject stored = QJsonDocument::fromJson(layout.readAll()).object();
+    EXPECT_EQ(stored.value(QStringLiteral("pcInput.Width")).toInt(), 420);
+    EXPECT_EQ(stored.value(QStringLiteral("grpDes.Width")).toInt(), 330);
+
+    module.reset();
+    TfraModuleChi2Eng& again = open();
+    again.resize(1366, 700);
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    EXPECT_EQ(again.pcInput->width(), 420);
+    EXPECT_EQ(again.grpDes->width(), 330);
 }
 
 TEST_F(QuickChi2EngModuleTest, SaveUpdateOpenAppendAndDelete)

@@ -7,6 +7,7 @@
 #include "platform/richtext/RtFormat.h"
 #include "core/uGridView.h"
 #include "core/uIniOptions.h"
+#include "core/uSkin.h"
 #include "questionbank/uFraBankList.h"
 #include "questionbank/uFraModuleQuestionBank.h"
 #include "questionbank/uQuestionAnalyze.h"
@@ -14,6 +15,9 @@
 #include <QTableView>
 
 #include <QFile>
+#include <QLabel>
+#include <QStyle>
+#include <cstdlib>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -187,6 +191,30 @@ TEST_F(QuestionAnalyze, BaseFormsByHandAndTypedLookups)
     EXPECT_TRUE(marked(*window->rveQuestion).isEmpty());
     window->actFindClear->trigger();
     EXPECT_EQ(window->txtFind->text(), "");
+}
+
+// The bar's words are drawn on the skin's face: they must stand out from it in
+// both skins.
+TEST_F(QuestionAnalyze, TheBarIsReadableInEitherSkin)
+{
+    for (const char* skin : {"MetropolisDark.skinres", "Metropolis.skinres"}) {
+        QFile file(sourceDir() + QStringLiteral("/resources/custom/") + QLatin1String(skin));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        SetApplicationSkin(*qApp, QString::fromUtf8(file.readAll()));
+        window->resize(1000, 600);
+        window->show();
+        const QImage bar = window->barAnalyze->grab().toImage();
+        const QColor face = bar.pixelColor(bar.width() - 2, bar.height() - 2);
+        for (QLabel* label : window->barAnalyze->findChildren<QLabel*>()) {
+            const QColor ink = label->palette().color(label->foregroundRole());
+            EXPECT_GT(std::abs(ink.lightness() - face.lightness()), 100)
+                << skin << " " << label->text().toStdString() << " ink " << ink.name().toStdString() << " on "
+                << face.name().toStdString();
+        }
+        window->hide();
+    }
+    qApp->setStyleSheet(QString());
+    qApp->setPalette(qApp->style()->standardPalette());
 }
 
 TEST_F(QuestionAnalyze, TheLayoutIsStoredWhenTheWindowGoes)
