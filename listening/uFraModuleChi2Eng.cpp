@@ -369,16 +369,11 @@ void TfraModuleChi2Eng::SaveAsNewRecord()
         GetData(QString());
     q.first();
     q.append();
-    try {
-        q.setValue(QStringLiteral("ID"), NewRecordId());
-        q.setValue(QStringLiteral("Title"), title);
-        q.setValue(QStringLiteral("Content"), InputLines().join(QStringLiteral("\r\n")));
-        q.setValue(QStringLiteral("InsDate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-        q.post();
-    } catch (...) {
-        q.cancel();
-        throw;
-    }
+    q.setValue(QStringLiteral("ID"), NewRecordId());
+    q.setValue(QStringLiteral("Title"), title);
+    q.setValue(QStringLiteral("Content"), InputLines().join(QStringLiteral("\r\n")));
+    q.setValue(QStringLiteral("InsDate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    PostOrCancel(q);
 }
 
 void TfraModuleChi2Eng::UpdateCurrentRecord()
@@ -391,14 +386,9 @@ void TfraModuleChi2Eng::UpdateCurrentRecord()
     if (ShowConfirm(QStringLiteral("确定要覆盖当前记录内容吗？")) != DialogService::mrYes)
         return;
     q.edit();
-    try {
-        q.setValue(QStringLiteral("Title"), txtEdtTitle->text().trimmed());
-        q.setValue(QStringLiteral("Content"), InputLines().join(QStringLiteral("\r\n")));
-        q.post();
-    } catch (...) {
-        q.cancel();
-        throw;
-    }
+    q.setValue(QStringLiteral("Title"), txtEdtTitle->text().trimmed());
+    q.setValue(QStringLiteral("Content"), InputLines().join(QStringLiteral("\r\n")));
+    PostOrCancel(q);
 }
 
 void TfraModuleChi2Eng::appendLines(const QString& content)

@@ -1,5 +1,7 @@
 #include "questionbank/uPackTreeModel.h"
 
+#include "core/uWinPublic.h"
+
 #include "platform/db/Dataset.h"
 #include "platform/db/SqlTransaction.h"
 
@@ -214,12 +216,7 @@ bool TPackTreeModel::moveNode(const QString& id, const QString& newParentId)
         return true;
     ds.edit();
     ds.setValue(ParentField, newParentId);
-    try {
-        ds.post();
-    } catch (...) {
-        ds.cancel();
-        throw;
-    }
+    PostOrCancel(ds);
     return true;
 }
 
