@@ -59,6 +59,7 @@ if [ $# -ge 1 ] && [[ "$1" != -* ]]; then
   shift
 fi
 
+bash "$root/scripts/setup.sh" clang libclang-rt-14-dev
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)

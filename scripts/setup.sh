@@ -14,8 +14,10 @@ packages=(
   xvfb xauth xdotool dbus python3 python3-aiosmtpd
   fonts-wqy-microhei poppler-utils sox pulseaudio lame mpg123
   libgtest-dev libgmock-dev pandoc
-  libleptonica-dev tesseract-ocr clang libclang-rt-14-dev
+  libleptonica-dev tesseract-ocr
 )
+# Callers may ask for more (the fuzz script: clang and its sanitizer runtime).
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
