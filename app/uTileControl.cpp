@@ -2,12 +2,14 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 
 TTileGroup::TTileGroup(const QString& name, QLabel* caption, QObject* parent)
     : QObject(parent)
@@ -34,6 +36,37 @@ QWidget* styledWidget(const QString& name, QWidget* parent)
 // Room kept free below the tiles so that they do not touch the window's edge.
 constexpr int BottomSpace = 48;
 constexpr int TitleMinIndent = 24;
+
+// The tile nearest to from in the direction of key, or none at the edge. A tile
+// straight ahead wins over a nearer one off to the side.
+TTileItem* TileTowards(const QList<TTileItem*>& items, const TTileItem* from, int key)
+{
+    const QPoint c = from->geometry().center();
+    TTileItem* best = nullptr;
+    long long bestScore = 0;
+    for (TTileItem* item : items) {
+        if (item == from || !item->isVisibleTo(item->parentWidget()) || !item->isEnabled())
+            continue;
+        const QPoint d = item->geometry().center() - c;
+        int ahead = 0;
+        int aside = 0;
+        switch (key) {
+        case Qt::Key_Right: ahead = d.x(); aside = d.y(); break;
+        case Qt::Key_Left: ahead = -d.x(); aside = d.y(); break;
+        case Qt::Key_Down: ahead = d.y(); aside = d.x(); break;
+        case Qt::Key_Up: ahead = -d.y(); aside = d.x(); break;
+        default: return nullptr;
+        }
+        if (ahead <= 0)
+            continue;
+        const long long score = ahead + 2LL * std::abs(aside);
+        if (!best || score < bestScore) {
+            best = item;
+            bestScore = score;
+        }
+    }
+    return best;
+}
 
 } // namespace
 
@@ -96,7 +129,8 @@ TTileControl::TTileControl(QWidget* parent)
     m_back->setObjectName(QStringLiteral("tileDetailBack"));
     m_back->setText(QStringLiteral("←"));
     m_back->setToolTip(QStringLiteral("返回"));
-    m_back->setFocusPolicy(Qt::NoFocus);
+    m_back->setAccessibleName(m_back->toolTip());
+    m_back->setFocusPolicy(Qt::TabFocus);
     m_back->setCursor(Qt::PointingHandCursor);
     connect(m_back, &QToolButton::clicked, this, &TTileControl::CloseDetail);
     headerLayout->addWidget(m_back, 0, Qt::AlignVCenter);
@@ -146,6 +180,7 @@ TTileGroup* TTileControl::addGroup(const QString& name, const QString& caption)
 TTileItem* TTileControl::addItem(TTileGroup* group, const QString& name, TileSize size, int rowCount)
 {
     auto* item = new TTileItem(name, size, rowCount, m_canvas);
+    item->installEventFilter(this);
     group->append(item);
     connect(item, &TTileItem::clicked, this, [this, item] {
         if (item->detailPage())
@@ -169,7 +204,7 @@ QToolButton* TTileControl::addActionItem(const QString& name, const QString& cap
     button->setObjectName(name);
     button->setText(caption);
     button->setProperty("tag", tag);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setCursor(Qt::PointingHandCursor);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_actionBar->layout()->addWidget(button);
@@ -228,6 +263,20 @@ bool TTileControl::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
         relayout();
+    if (event->type() == QEvent::KeyPress) {
+        auto* from = qobject_cast<TTileItem*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (from && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            const int k = key->key();
+            if (k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down) {
+                if (TTileItem* to = TileTowards(items(), from, k)) {
+                    to->setFocus(Qt::OtherFocusReason);
+                    m_scroll->ensureWidgetVisible(to, 0, 0);
+                }
+                return true; // at the edge the focus stays where it is
+            }
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

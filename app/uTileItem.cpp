@@ -1,9 +1,13 @@
 #include "app/uTileItem.h"
 
+#include "app/uAccessibility.h"
+
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
+#include <QStringList>
 #include <QStyleOption>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -15,7 +19,9 @@ TTileItem::TTileItem(const QString& name, TileSize size, int rowCount, QWidget* 
     , m_rowCount(std::max(1, rowCount))
 {
     setObjectName(name);
-    setFocusPolicy(Qt::NoFocus);
+    InstallLauncherAccessibility();
+    // In the Tab order, so that the launcher works from the keyboard alone.
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setProperty("tileSize", size == TileSize::Regular ? "regular" : size == TileSize::Large ? "large" : "extraLarge");
@@ -39,6 +45,18 @@ QLabel* TTileItem::addText(const QString& text, TileTextAlign align, int pixelSi
     m_aligns.append(align);
     placeTexts();
     return label;
+}
+
+QString TTileItem::readingText() const
+{
+    static constexpr TileTextAlign Order[] = { TileTextAlign::TopLeft, TileTextAlign::TopRight, TileTextAlign::Center,
+        TileTextAlign::BottomLeft, TileTextAlign::BottomRight };
+    QStringList parts;
+    for (TileTextAlign align : Order)
+        for (int i = 0; i < m_texts.size(); ++i)
+            if (m_aligns[i] == align && !m_texts[i]->text().trimmed().isEmpty())
+                parts.append(m_texts[i]->text().simplified());
+    return parts.join(QLatin1Char(' '));
 }
 
 void TTileItem::setGlyph(const QPixmap& glyph)
@@ -168,6 +186,17 @@ void TTileItem::paintEvent(QPaintEvent*)
     }
     if (isDown())
         painter.fillRect(rect(), QColor(0, 0, 0, 50));
+}
+
+void TTileItem::keyPressEvent(QKeyEvent* event)
+{
+    // Space is the button's own key; Enter opens a tile as well.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void TTileItem::resizeEvent(QResizeEvent* event)

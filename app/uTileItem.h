@@ -32,6 +32,9 @@ public:
     // whatever the skin says.
     QLabel* addText(const QString& text, TileTextAlign align, int pixelSize = 0, bool bold = false);
     QList<QLabel*> texts() const { return m_texts; }
+    // The texts in reading order (top before bottom, left before right), as a
+    // screen reader names the tile.
+    QString readingText() const;
 
     void setGlyph(const QPixmap& glyph);
     bool hasGlyph() const { return !m_glyph.isNull(); }
@@ -52,6 +55,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

@@ -1,5 +1,7 @@
 #include "app/uTolvarnMain.h"
 
+#include "app/uAccessibility.h"
+
 #include "core/uActionList.h"
 #include "core/uGuard.h"
 #include "core/uApplication.h"
@@ -131,6 +133,7 @@ TfrmTolvarnMain::TfrmTolvarnMain(QWidget* parent)
     setObjectName(QStringLiteral("frmTolvarnMain"));
     setAttribute(Qt::WA_StyledBackground);
     setAttribute(Qt::WA_QuitOnClose);
+    InstallLauncherAccessibility();
     commands.sysParams = [](QWidget* owner) {
         TfrmSysParams dialog(owner, 0);
         dialog.exec();
@@ -215,7 +218,8 @@ void TfrmTolvarnMain::CreateTiles()
         button->setObjectName(QString::fromLatin1(name));
         button->setDefaultAction(action);
         button->setFixedSize(CornerButtonSize, CornerButtonSize);
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setAccessibleName(action->toolTip());
         button->setAutoRaise(true);
         return button;
     };

@@ -1,5 +1,7 @@
 #include "core/uAlertWindow.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +12,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// Read as an alert, so that a screen reader speaks the note when it comes up
+// rather than waiting to be asked.
+QAccessibleInterface* AlertFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("AlertWindow") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+    return nullptr;
+}
+
+} // namespace
+
 AlertWindow::AlertWindow(const QString& caption, const QString& text, int picture)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
     , m_caption(caption)
@@ -18,6 +33,13 @@ AlertWindow::AlertWindow(const QString& caption, const QString& text, int pictur
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("alertWindow"));
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&AlertFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
+    setAccessibleName(caption);
+    setAccessibleDescription(text);
 
     auto* layout = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
@@ -34,6 +56,7 @@ AlertWindow::AlertWindow(const QString& caption, const QString& text, int pictur
     head->addWidget(title, 1);
     auto* closeButton = new QToolButton(this);
     closeButton->setText(QStringLiteral("×"));
+    closeButton->setAccessibleName(QStringLiteral("关闭"));
     closeButton->setAutoRaise(true);
     connect(closeButton, &QToolButton::clicked, this, &QWidget::close);
     head->addWidget(closeButton);
@@ -61,6 +84,8 @@ AlertWindow* AlertWindow::show(const QString& caption, const QString& text, int 
     slide->setStartValue(start);
     slide->setEndValue(end);
     slide->start();
+    QAccessibleEvent announce(w, QAccessible::Alert);
+    QAccessible::updateAccessibility(&announce);
     QTimer::singleShot(ShowMilliseconds, w, &QWidget::close);
     return w;
 }

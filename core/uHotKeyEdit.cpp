@@ -66,8 +66,9 @@ void THotKeyEdit::setHotKey(const HotKey& key)
 
 bool THotKeyEdit::event(QEvent* event)
 {
-    // Every key belongs to the field while it has the focus, none to a shortcut.
-    if (event->type() == QEvent::ShortcutOverride) {
+    // Every key belongs to the field while it has the focus, none to a shortcut;
+    // Esc alone is the window's, as everywhere else.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) {
         event->accept();
         return true;
     }
@@ -76,8 +77,13 @@ bool THotKeyEdit::event(QEvent* event)
 
 void THotKeyEdit::keyPressEvent(QKeyEvent* event)
 {
-    event->accept();
     const int key = event->key();
+    // Esc is never a hot key: it goes on to the dialog, which closes.
+    if (key == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    event->accept();
     if (key == 0 || key == Qt::Key_unknown || isModifierKey(key))
         return;
     const Qt::KeyboardModifiers mods = event->modifiers() & hotKeyModifiers;

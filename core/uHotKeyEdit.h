@@ -7,7 +7,7 @@
 // The hot-key edit of the dialogs: shows one key combination in its stored
 // form ("Ctrl+F2") and takes the next one the user presses. Modifiers alone
 // change nothing; Backspace or Delete without a modifier empty the field;
-// Tab still moves on to the next field.
+// Tab still moves on to the next field and Esc is left to the window.
 class THotKeyEdit : public QLineEdit {
     Q_OBJECT
 public:

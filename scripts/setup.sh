@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ make cmake ninja-build pkg-config file
-  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-private-dev qt6-multimedia-dev qt6-translations-l10n
   libsqlcipher-dev sqlcipher
   libespeak-ng-dev espeak-ng-data espeak-ng
   libmp3lame-dev libzip-dev zip unzip libcurl4-openssl-dev

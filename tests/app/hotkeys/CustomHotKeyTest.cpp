@@ -132,6 +132,25 @@ TEST_F(HotKeyDialog, FieldTakesTheNextCombinationPressed)
     }
 }
 
+TEST_F(HotKeyDialog, EscInTheFieldClosesTheDialogAndIsNeverTaken)
+{
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        TfrmCustomHotKey dialog;
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.hkDaAn->setFocus();
+        const QString before = dialog.hkDaAn->text();
+        ASSERT_FALSE(before.isEmpty());
+        QTest::keyClick(dialog.hkDaAn, Qt::Key_Escape, mods);
+        EXPECT_EQ(dialog.hkDaAn->text(), before);
+        if (mods == Qt::NoModifier) {
+            EXPECT_FALSE(dialog.isVisible());
+            EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        }
+    }
+}
+
 TEST_F(HotKeyDialog, RestoreDefaultStoresNothingUntilOK)
 {
     const QStringList custom{"Shift+F6", "F7", "F8", "F9", "Alt+F10"};
