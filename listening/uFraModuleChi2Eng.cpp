@@ -7,6 +7,7 @@
 #include "core/uGuard.h"
 #include "core/uIniOptions.h"
 #include "core/uPropertyStore.h"
+#include "core/uSpeechBar.h"
 #include "core/uWinPublic.h"
 #include "docexport/uFraModuleExportLocal.h"
 #include "docexport/uPrintPreview.h"
@@ -18,7 +19,6 @@
 #include "listening/uThd_QuickChi2EngEmail.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/SqlTransaction.h"
-#include "platform/speech/SpVoice.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,8 +61,9 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     actSpeech_Dictate = action("actSpeech_Dictate", "听写", 0);
     actSpeech_CreateMp3 = action("actSpeech_CreateMp3", "生成Mp3", 1);
     actSpeech_CreateMp3Email = action("actSpeech_CreateMp3Email", "生成Mp3并邮件", 2);
-    actSpeech_Stop = action("actSpeech_Stop", "停止", 0);
-    actSpeech_PauseResume = action("actSpeech_PauseResume", "暂停", 0);
+    speechBar = new TSpeechBar(actlstModule);
+    actSpeech_Stop = speechBar->actSpeech_Stop;
+    actSpeech_PauseResume = speechBar->actSpeech_PauseResume;
     actInput_Save = action("actInput_Save", "保存录入内容", 1);
     actInput_Update = action("actInput_Update", "更新", 2);
     actInput_Export = action("actInput_Export", "输出录入内容", 3);
@@ -221,8 +222,6 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     ConnectGuarded(actList_Append, &QAction::triggered, this, [this](bool) { actList_AppendExecute(); });
     ConnectGuarded(actList_Del, &QAction::triggered, this, [this](bool) { actList_DelExecute(); });
     ConnectGuarded(actEmail_Set, &QAction::triggered, this, [this](bool) { actEmail_SetExecute(); });
-    ConnectGuarded(actSpeech_Stop, &QAction::triggered, this, [this](bool) { actSpeech_StopExecute(); });
-    ConnectGuarded(actSpeech_PauseResume, &QAction::triggered, this, [this](bool) { actSpeech_PauseResumeExecute(); });
 }
 
 void TfraModuleChi2Eng::InitModuleLayout()
@@ -242,22 +241,13 @@ void TfraModuleChi2Eng::InitModuleLayout()
     propertiesStoreModule->setActive(true);
     propertiesStoreModule->restore();
 
-    cbbVoice->addItems(dmMain->cbbItemVoices->items());
-    if (IniOptions->QuickChi2EngVoice < 0 || IniOptions->QuickChi2EngVoice >= VoiceTokens.Count())
-        IniOptions->QuickChi2EngVoice = 0;
-    cbbVoice->setCurrentIndex(IniOptions->QuickChi2EngVoice);
-    spinEdtRate->setValue(IniOptions->QuickChi2EngRate);
+    BindVoiceBox(cbbVoice, &IniOptions->QuickChi2EngVoice);
+    BindRateBox(spinEdtRate, &IniOptions->QuickChi2EngRate);
     spinEdtRepeat->setValue(IniOptions->QuickChi2EngRepeat);
     spinEdtWait->setValue(IniOptions->QuickChi2EngSilence);
     // The boxes keep their ranges; the settings follow what they show.
-    IniOptions->QuickChi2EngRate = spinEdtRate->value();
     IniOptions->QuickChi2EngRepeat = spinEdtRepeat->value();
     IniOptions->QuickChi2EngSilence = spinEdtWait->value();
-    connect(cbbVoice, &QComboBox::currentIndexChanged, this, [](int index) {
-        if (index >= 0)
-            IniOptions->QuickChi2EngVoice = index;
-    });
-    connect(spinEdtRate, &QSpinBox::valueChanged, this, [](int v) { IniOptions->QuickChi2EngRate = v; });
     connect(spinEdtRepeat, &QSpinBox::valueChanged, this, [](int v) { IniOptions->QuickChi2EngRepeat = v; });
     connect(spinEdtWait, &QSpinBox::valueChanged, this, [](int v) { IniOptions->QuickChi2EngSilence = v; });
 
@@ -431,23 +421,3 @@ void TfraModuleChi2Eng::actEmail_SetExecute()
         ShowEmailAddresses();
 }
 
-void TfraModuleChi2Eng::actSpeech_PauseResumeExecute()
-{
-    if (!SharedVoice)
-        return;
-    if (TActionList::tag(actSpeech_PauseResume) == 0) {
-        SharedVoice->Pause();
-        TActionList::setTag(actSpeech_PauseResume, 1);
-        actSpeech_PauseResume->setText(QStringLiteral("播放"));
-    } else {
-        SharedVoice->Resume();
-        TActionList::setTag(actSpeech_PauseResume, 0);
-        actSpeech_PauseResume->setText(QStringLiteral("暂停"));
-    }
-}
-
-void TfraModuleChi2Eng::actSpeech_StopExecute()
-{
-    if (SharedVoice)
-        SharedVoice->Speak(QString(), SVSFPurgeBeforeSpeak | SVSFlagsAsync, &mm);
-}

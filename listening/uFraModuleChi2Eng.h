@@ -20,6 +20,7 @@ class TQuickChi2EngListModel;
 // The quick-dictation module: the pupil types a Chinese-to-English list, one
 // item per line, under a title; it is dictated live, rendered to an MP3 file
 // (and mailed), and stored in tb_QuickChi2Eng and loaded back from there.
+class TSpeechBar;
 class TfraModuleChi2Eng : public TfraModuleBase {
     Q_OBJECT
 public:
@@ -68,8 +69,7 @@ public:
     QGroupBox* grpList;
     QTableView* tbViewList;
 
-    // The stream number of the last stop request.
-    unsigned long mm = 0;
+    TSpeechBar* speechBar;
 
     void actSpeech_DictateExecute(QAction* action);
     void actInput_ClearExecute(QAction* action);
@@ -77,8 +77,6 @@ public:
     void actList_AppendExecute();
     void actList_DelExecute();
     void actEmail_SetExecute();
-    void actSpeech_PauseResumeExecute();
-    void actSpeech_StopExecute();
 
 private:
     void SaveAsNewRecord();
