@@ -30,6 +30,7 @@
 #include "notes/uNoteListModel.h"
 #include "notes/uNoteProperties.h"
 #include "notes/uReciteOptions.h"
+#include "notes/uRowActionsDelegate.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/SqlTransaction.h"
 #include "platform/richtext/RichEditor.h"
@@ -219,11 +220,7 @@ void TfraModuleNoteMgr::CreateNoteList()
             if (newCount > oldCount)
                 arrangeColumns();
         });
-    m_rowButtons = new TNoteRowButtonsDelegate(this);
-    connect(m_rowButtons, &TNoteRowButtonsDelegate::buttonClicked, this, [this](const QModelIndex& index, QAction* action) {
-        grdNoteList->setCurrentIndex(index);
-        action->trigger();
-    });
+    m_rowButtons = new TRowActionsDelegate({}, this);
     connect(tbViewNoteList, &TGridView::tickHeaderClicked, this,
         [this] { ToggleCheckColumn(tbViewNoteList, tbViewNoteList->tickColumn()); });
     connect(grdNoteList, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -422,7 +419,7 @@ void TfraModuleNoteMgr::arrangeColumns()
         grdNoteList->setItemDelegateForColumn(column, nullptr);
     grdNoteList->setItemDelegateForColumn(model->operateColumn(), m_rowButtons);
     grdNoteList->setColumnWidth(model->operateColumn(),
-        qMax(42, int(m_rowButtons->actions().size()) * TNoteRowButtonsDelegate::ButtonWidth + 4));
+        qMax(42, m_rowButtons->sizeHint({}, {}).width()));
 }
 
 void TfraModuleNoteMgr::StoreLayout()

@@ -17,7 +17,7 @@ class QStackedWidget;
 class QTableView;
 class RichEditor;
 class TGridView;
-class TNoteRowButtonsDelegate;
+class TRowActionsDelegate;
 class TSpeechBar;
 struct RtItem;
 
@@ -153,7 +153,7 @@ private:
     void showCurrentRecord();
     void hideDetailPane();
     int m_syncing = 0;
-    TNoteRowButtonsDelegate* m_rowButtons = nullptr;
+    TRowActionsDelegate* m_rowButtons = nullptr;
 };
 
 extern TfraModuleNoteMgr* fraModuleNoteMgr;

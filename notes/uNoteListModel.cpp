@@ -3,9 +3,6 @@
 #include "core/uGridView.h"
 #include "platform/db/Dataset.h"
 
-#include <QAction>
-#include <QMouseEvent>
-#include <QPainter>
 
 namespace {
 
@@ -113,41 +110,4 @@ QVariant TNoteListModel::headerData(int section, Qt::Orientation orientation, in
             return captionOf(m_grid->fieldOfColumn(section));
     }
     return QIdentityProxyModel::headerData(section, orientation, role);
-}
-
-TNoteRowButtonsDelegate::TNoteRowButtonsDelegate(QObject* parent)
-    : QStyledItemDelegate(parent)
-{
-}
-
-QAction* TNoteRowButtonsDelegate::actionAt(const QRect& cell, const QPoint& pos) const
-{
-    if (!cell.contains(pos))
-        return nullptr;
-    const int n = (pos.x() - cell.left()) / ButtonWidth;
-    return n >= 0 && n < m_actions.size() ? m_actions.at(n) : nullptr;
-}
-
-void TNoteRowButtonsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    QStyledItemDelegate::paint(painter, option, index);
-    for (int i = 0; i < m_actions.size(); ++i) {
-        const QRect r(option.rect.left() + i * ButtonWidth + 2, option.rect.center().y() - 8, 16, 16);
-        m_actions.at(i)->icon().paint(painter, r);
-    }
-}
-
-bool TNoteRowButtonsDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-    const QModelIndex& index)
-{
-    if (event->type() == QEvent::MouseButtonRelease) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton) {
-            if (QAction* action = actionAt(option.rect, mouse->position().toPoint())) {
-                emit buttonClicked(index, action);
-                return true;
-            }
-        }
-    }
-    return QStyledItemDelegate::editorEvent(event, model, option, index);
 }

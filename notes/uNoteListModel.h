@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QIdentityProxyModel>
-#include <QStyledItemDelegate>
 
 class QAction;
 class TGridView;
@@ -29,27 +28,4 @@ public:
 
 private:
     TGridView* m_grid;
-};
-
-// The row buttons: one picture per action, side by side; a click on a
-// picture makes the row current (through the view) and runs the action.
-class TNoteRowButtonsDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    static constexpr int ButtonWidth = 20;
-    explicit TNoteRowButtonsDelegate(QObject* parent = nullptr);
-    QList<QAction*> actions() const { return m_actions; }
-    void setActions(QList<QAction*> actions) { m_actions = std::move(actions); }
-    // The action under a point of the cell, or nullptr.
-    QAction* actionAt(const QRect& cell, const QPoint& pos) const;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-        const QModelIndex& index) override;
-
-signals:
-    void buttonClicked(const QModelIndex& index, QAction* action);
-
-private:
-    QList<QAction*> m_actions;
 };

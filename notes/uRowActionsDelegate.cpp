@@ -10,8 +10,22 @@
 TRowActionsDelegate::TRowActionsDelegate(const QList<QAction*>& actions, QObject* parent)
     : QStyledItemDelegate(parent)
 {
+    setActions(actions);
+}
+
+void TRowActionsDelegate::setActions(const QList<QAction*>& actions)
+{
+    m_actions.clear();
     for (QAction* action : actions)
         m_actions.append(action);
+}
+
+QAction* TRowActionsDelegate::actionAt(const QRect& cell, const QPoint& pos) const
+{
+    for (int i = 0; i < m_actions.size(); ++i)
+        if (m_actions[i] && buttonRect(cell, i).contains(pos))
+            return m_actions[i];
+    return nullptr;
 }
 
 QRect TRowActionsDelegate::buttonRect(const QRect& cell, int i) const
@@ -51,13 +65,11 @@ bool TRowActionsDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const 
     if (event->type() != QEvent::MouseButtonRelease)
         return event->type() == QEvent::MouseButtonDblClick;
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    for (int i = 0; i < m_actions.size(); ++i) {
-        if (m_actions[i] && buttonRect(option.rect, i).contains(mouse->position().toPoint())) {
-            if (auto* view = qobject_cast<QAbstractItemView*>(const_cast<QWidget*>(option.widget)))
-                view->setCurrentIndex(index);
-            m_actions[i]->trigger();
-            return true;
-        }
-    }
-    return false;
+    QAction* action = mouse->button() == Qt::LeftButton ? actionAt(option.rect, mouse->position().toPoint()) : nullptr;
+    if (!action)
+        return false;
+    if (auto* view = qobject_cast<QAbstractItemView*>(const_cast<QWidget*>(option.widget)))
+        view->setCurrentIndex(index);
+    action->trigger();
+    return true;
 }

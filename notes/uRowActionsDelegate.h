@@ -6,12 +6,17 @@
 
 class QAction;
 
-// The "*" column of a note grid: one small image button per action, drawn
-// in the cell; a click focuses the row and runs the action.
+// A grid column of row buttons (the note list's "操作", the editor's "*"): one
+// small image button per action, drawn in the cell; a click makes the row
+// current and runs the action.
 class TRowActionsDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    TRowActionsDelegate(const QList<QAction*>& actions, QObject* parent);
+    explicit TRowActionsDelegate(const QList<QAction*>& actions = {}, QObject* parent = nullptr);
+    void setActions(const QList<QAction*>& actions);
+    int actionCount() const { return int(m_actions.size()); }
+    // The action whose button holds the point of the cell, or nullptr.
+    QAction* actionAt(const QRect& cell, const QPoint& pos) const;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -15,6 +15,7 @@
 #include "notes/uBatchChange.h"
 #include "notes/uFraModuleNoteMgr.h"
 #include "notes/uNoteListModel.h"
+#include "notes/uRowActionsDelegate.h"
 #include "notes/uNoteProperties.h"
 #include "platform/db/Dataset.h"
 #include "platform/richtext/RichEditor.h"
@@ -448,7 +449,7 @@ TEST_F(NoteManager, PupilCreatesOpensTicksChangesAndDeletesNotes)
     // Delete the new one through its row button.
     const int operate = static_cast<TNoteListModel*>(frame->grdNoteList->model())->operateColumn();
     const QRect buttons = cell(rowOf(newId), operate);
-    auto* delegate = qobject_cast<TNoteRowButtonsDelegate*>(frame->grdNoteList->itemDelegateForColumn(operate));
+    auto* delegate = qobject_cast<TRowActionsDelegate*>(frame->grdNoteList->itemDelegateForColumn(operate));
     ASSERT_NE(delegate, nullptr);
     QPoint deleteButton;
     for (int x = buttons.left(); x < buttons.right() && deleteButton.isNull(); ++x)
