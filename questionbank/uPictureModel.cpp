@@ -628,23 +628,26 @@ int TPictureModel::ObjTextAdd(int fontSize, const QString& text)
     return h;
 }
 
-void TPictureModel::ChangeBrightness(int value)
+void TPictureModel::EnterToneState(TOTState state)
 {
-    if (m_state != otChange_Brightness) {
+    // The first move of a slider flattens the picture and saves one undo step;
+    // further moves of the same slider only change the pending tone.
+    if (m_state != state) {
         Flatten();
         SaveUndo();
-        m_state = otChange_Brightness;
+        m_state = state;
     }
+}
+
+void TPictureModel::ChangeBrightness(int value)
+{
+    EnterToneState(otChange_Brightness);
     SetTone(value, m_contrast);
 }
 
 void TPictureModel::ChangeContrast(int value)
 {
-    if (m_state != otChange_Contrast) {
-        Flatten();
-        SaveUndo();
-        m_state = otChange_Contrast;
-    }
+    EnterToneState(otChange_Contrast);
     SetTone(m_brightness, value);
 }
 

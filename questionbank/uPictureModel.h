@@ -166,6 +166,7 @@ signals:
     void Changed();
 
 private:
+    void EnterToneState(TOTState state);
     struct Snapshot {
         QList<TPictureLayer> layers; // without the brush
         QList<TVectorObject> objects;
