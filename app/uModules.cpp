@@ -5,6 +5,7 @@
 #include "app/uListeningPages.h"
 #include "app/uNoteMgrAttach.h"
 #include "app/uWordBankCommands.h"
+#include "notes/uNotePrint.h"
 #include "core/uDMMain.h"
 #include "core/uGuard.h"
 #include "questionbank/uFraModuleQuestionBank.h"
@@ -28,6 +29,7 @@ void CreateModules(TfrmTolvarnMain& window)
     // module (the launcher's own tests) keeps their empty pages.
     if (!dmMain)
         return;
+    InstallNotePrintSource();
     AttachNoteManager(window);
     AttachListeningModules(window);
     AttachWordBankCommands(window);

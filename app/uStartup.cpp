@@ -1,6 +1,5 @@
 #include "app/uStartup.h"
 
-#include "notes/uNotePrint.h"
 
 #include "platform/shell/Shell.h"
 #include "core/uGuard.h"
@@ -85,7 +84,6 @@ public:
     {
         dmMain = new TdmMain;
         dmMain->DataModuleCreate();
-        InstallNotePrintSource();
     }
 
     void CreateMainWindow() override
