@@ -1,4 +1,5 @@
 #include "core/uApplication.h"
+#include "core/uEditorTabExit.h"
 
 #include "core/uGuard.h"
 #include "core/uSkin.h"
@@ -36,6 +37,7 @@ TApplication::TApplication(int& argc, char** argv)
     if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(translator);
+    installEventFilter(new TEditorTabExit(this));
     installSignalHandlers();
 }
 
