@@ -9,7 +9,8 @@
 TFlowLayout::TFlowLayout(QWidget* parent, int spacing)
     : QLayout(parent)
 {
-    setContentsMargins(2, 2, 2, 2);
+    // One line of buttons fits the dock's 26 pixels.
+    setContentsMargins(2, 1, 2, 1);
     setSpacing(spacing);
 }
 
@@ -196,6 +197,8 @@ QWidget* TFlowToolBar::makeItem(QAction* action)
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     button->setDefaultAction(action);
+    // Easy to hit with an unsteady hand, whatever the font.
+    button->setMinimumSize(MinimumButtonSize, MinimumButtonSize);
     return button;
 }
 

@@ -39,6 +39,9 @@ private:
 class TFlowToolBar : public QWidget {
     Q_OBJECT
 public:
+    // The least width and height of a tool button.
+    static constexpr int MinimumButtonSize = 24;
+
     explicit TFlowToolBar(const QString& caption, QWidget* parent = nullptr);
 
     void addWidget(QWidget* widget);
