@@ -1,5 +1,6 @@
 #include "core/uEditorTabExit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -13,6 +14,9 @@ bool tabIsContent(QObject* object)
         return !edit->tabChangesFocus() && !edit->isReadOnly();
     if (auto* edit = qobject_cast<QPlainTextEdit*>(object))
         return !edit->tabChangesFocus() && !edit->isReadOnly();
+    // Grids where Tab moves from cell to cell.
+    if (auto* view = qobject_cast<QAbstractItemView*>(object))
+        return view->tabKeyNavigation();
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/AccessAudit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -30,6 +31,9 @@ bool tabIsContent(const QWidget* w)
         return !edit->tabChangesFocus() && !edit->isReadOnly();
     if (auto* edit = qobject_cast<const QPlainTextEdit*>(w))
         return !edit->tabChangesFocus() && !edit->isReadOnly();
+    // Grids where Tab moves from cell to cell.
+    if (auto* view = qobject_cast<const QAbstractItemView*>(w))
+        return view->tabKeyNavigation();
     return false;
 }
 
