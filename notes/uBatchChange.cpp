@@ -50,6 +50,8 @@ TfrmBatchChange::TfrmBatchChange(QWidget* AOwner)
         {chkPack, cbbPack}, {chkSource, txtEdtSource}, {chkRemark, txtEdtRemark}, {chkLeiXing, cbbLeiXing}};
     int row = 0;
     for (const auto& [tick, value] : rows) {
+        // The tick box in front is the field's caption.
+        value->setAccessibleName(tick->text());
         if (row > 0) {
             loCtrl1->addWidget(NoteDialogSeparator(this), row++, 0, 1, 3);
         }

@@ -80,17 +80,20 @@ TfrmDictionary::TfrmDictionary(QWidget* parent)
     actFind->setObjectName(QStringLiteral("actFind"));
     btnEdtFind = new QLineEdit(this);
     btnEdtFind->setObjectName(QStringLiteral("btnEdtFind"));
+    btnEdtFind->setAccessibleName(QStringLiteral("查找单词"));
     QAction* findButton =
         btnEdtFind->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    findButton->setToolTip(QStringLiteral("查找"));
+    findButton->setText(QStringLiteral("查找"));
     connect(findButton, &QAction::triggered, actFind, &QAction::trigger);
     connect(btnEdtFind, &QLineEdit::returnPressed, actFind, &QAction::trigger);
 
     rvResult = new RichEditor(this);
     rvResult->setObjectName(QStringLiteral("rvResult"));
+    rvResult->setAccessibleName(QStringLiteral("查找结果"));
     rvResult->setReadOnly(true);
     rveAttach = new RichEditor(this);
     rveAttach->setObjectName(QStringLiteral("rveAttach"));
+    rveAttach->setAccessibleName(QStringLiteral("详细内容"));
     rveAttach->setReadOnly(true);
     for (RichEditor* rve : {rvResult, rveAttach}) {
         UseActiveBorderPaper(rve);

@@ -91,9 +91,10 @@ TfrmEditBasicWords::TfrmEditBasicWords(QWidget* parent)
     lbl1 = new QLabel(QStringLiteral("请输入要查找的单词"), this);
     btnEdtSearch = new QLineEdit(this);
     btnEdtSearch->setObjectName(QStringLiteral("btnEdtSearch"));
+    lbl1->setBuddy(btnEdtSearch);
     QAction* searchButton =
         btnEdtSearch->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    searchButton->setToolTip(QStringLiteral("查找"));
+    searchButton->setText(QStringLiteral("查找"));
     connect(searchButton, &QAction::triggered, actSearch, &QAction::trigger);
     connect(btnEdtSearch, &QLineEdit::returnPressed, actSearch, &QAction::trigger);
 
@@ -102,6 +103,8 @@ TfrmEditBasicWords::TfrmEditBasicWords(QWidget* parent)
     m_model->setSourceModel(words);
     tbViewWord = new QTableView(this);
     tbViewWord->setObjectName(QStringLiteral("tbViewWord"));
+    tbViewWord->setAccessibleName(QStringLiteral("单词列表"));
+    tbViewWord->setCornerButtonEnabled(false);
     tbViewWord->setModel(m_model);
     tbViewWord->setSelectionBehavior(QAbstractItemView::SelectItems);
     tbViewWord->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -138,9 +138,16 @@ void popupMenu(RichEditor* input, const char* name, const QList<QAction*>& actio
         [input, menu](const QPoint& at) { menu->popup(input->mapToGlobal(at)); });
 }
 
+QLabel* captionOf(QWidget* field, const QString& caption)
+{
+    auto* label = new QLabel(caption, field->parentWidget());
+    label->setBuddy(field);
+    return label;
+}
+
 void addField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field)
 {
-    grid->addWidget(new QLabel(caption, field->parentWidget()), row, column);
+    grid->addWidget(captionOf(field, caption), row, column);
     grid->addWidget(field, row, column + 1);
 }
 
@@ -191,6 +198,10 @@ TfrmEditNote::TfrmEditNote(QWidget* parent)
     tbMain->setContextMenuPolicy(Qt::PreventContextMenu);
     tbMain->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tbMain->addActions({actSaveAll, actBatchAdd, actBatchIncreaseLvl, actBatchDecreaseLvl});
+    // The bar's buttons are on the Tab ring, so the keyboard reaches the
+    // commands that have no key of their own.
+    for (QAction* action : tbMain->actions())
+        tbMain->widgetForAction(action)->setFocusPolicy(Qt::TabFocus);
     layout->addWidget(tbMain);
     pcMain = new QTabWidget(this);
     pcMain->setObjectName(QStringLiteral("pcMain"));
@@ -316,6 +327,8 @@ QTableView* TfrmEditNote::createGrid(QWidget* parent, const char* name)
     grid->horizontalHeader()->setFixedHeight(32);
     grid->verticalHeader()->setDefaultSectionSize(26);
     grid->setMinimumHeight(80);
+    // One row at a time: nothing for the corner button to select.
+    grid->setCornerButtonEnabled(false);
     return grid;
 }
 
@@ -352,7 +365,9 @@ QWidget* TfrmEditNote::createWordPage()
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grdWord = createGrid(body, "grdWord");
+    grdWord->setAccessibleName(QStringLiteral("单词列表"));
     rveWord = createDetailView(body, "rveWord");
+    rveWord->setAccessibleName(QStringLiteral("单词详细内容"));
     setTabOrder(cbbWordOText, cbbWordGLText);
     setTabOrder(cbbWordGLText, txtEdtWordTText);
     setTabOrder(txtEdtWordTText, txtEdtWordCiXing);
@@ -373,10 +388,10 @@ QWidget* TfrmEditNote::createPhrasePage()
     cbbPhraseGLText1 = completionCombo(entry, "cbbPhraseGLText1");
     txtEdtPhraseTText = textEdit(entry, "txtEdtPhraseTText");
     addField(grid, 0, 0, QStringLiteral("短语"), rveInputPhrase);
-    grid->addWidget(new QLabel(QStringLiteral("关联1"), entry), 1, 0);
+    grid->addWidget(captionOf(cbbPhraseGLText, QStringLiteral("关联1")), 1, 0);
     auto* links = new QHBoxLayout;
     links->addWidget(cbbPhraseGLText, 1);
-    links->addWidget(new QLabel(QStringLiteral("关联2"), entry));
+    links->addWidget(captionOf(cbbPhraseGLText1, QStringLiteral("关联2")));
     links->addWidget(cbbPhraseGLText1, 1);
     grid->addLayout(links, 1, 1);
     addField(grid, 2, 0, QStringLiteral("翻译"), txtEdtPhraseTText);
@@ -387,7 +402,9 @@ QWidget* TfrmEditNote::createPhrasePage()
     popupMenu(rveInputPhrase, "pmInputPhrase", {actPopup_P_AddGLText, actPopup_P_AddGLText1});
 
     grdPhrase = createGrid(body, "grdPhrase");
+    grdPhrase->setAccessibleName(QStringLiteral("短语列表"));
     rvePhrase = createDetailView(body, "rvePhrase");
+    rvePhrase->setAccessibleName(QStringLiteral("短语详细内容"));
     setTabOrder(rveInputPhrase, cbbPhraseGLText);
     setTabOrder(cbbPhraseGLText, cbbPhraseGLText1);
     setTabOrder(cbbPhraseGLText1, txtEdtPhraseTText);
@@ -408,12 +425,12 @@ QWidget* TfrmEditNote::createSentencePage()
     txtEdtSentenceGLText3 = textEdit(entry, "txtEdtSentenceGLText3");
     addField(grid, 0, 0, QStringLiteral("句子"), rveInputSentence);
     addField(grid, 1, 0, QStringLiteral("翻译"), txtEdtSentenceTText);
-    grid->addWidget(new QLabel(QStringLiteral("考点1"), entry), 2, 0);
+    grid->addWidget(captionOf(txtEdtSentenceGLText1, QStringLiteral("考点1")), 2, 0);
     auto* points = new QHBoxLayout;
     points->addWidget(txtEdtSentenceGLText1, 1);
-    points->addWidget(new QLabel(QStringLiteral("考点2"), entry));
+    points->addWidget(captionOf(txtEdtSentenceGLText2, QStringLiteral("考点2")));
     points->addWidget(txtEdtSentenceGLText2, 1);
-    points->addWidget(new QLabel(QStringLiteral("考点3"), entry));
+    points->addWidget(captionOf(txtEdtSentenceGLText3, QStringLiteral("考点3")));
     points->addWidget(txtEdtSentenceGLText3, 1);
     grid->addLayout(points, 2, 1);
     grid->addWidget(clearButton(entry, "btnResetSentence", [this] { ClearSentence(); }), 0, 2);
@@ -423,11 +440,13 @@ QWidget* TfrmEditNote::createSentencePage()
     popupMenu(rveInputSentence, "pmInputSentence", {actPopup_S_AddGLText1, actPopup_S_AddGLText2, actPopup_S_AddGLText3});
 
     grdSentence = createGrid(body, "grdSentence");
+    grdSentence->setAccessibleName(QStringLiteral("句子列表"));
     grdSentence->verticalHeader()->setDefaultSectionSize(48);
     grdSentence->verticalHeader()->setMinimumSectionSize(48);
     grdSentence->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grdSentence->setWordWrap(true);
     rveSentence = createDetailView(body, "rveSentence");
+    rveSentence->setAccessibleName(QStringLiteral("句子详细内容"));
     setTabOrder(rveInputSentence, txtEdtSentenceTText);
     setTabOrder(txtEdtSentenceTText, txtEdtSentenceGLText1);
     setTabOrder(txtEdtSentenceGLText1, txtEdtSentenceGLText2);

@@ -88,7 +88,11 @@ QWidget* captioned(const QString& caption, QWidget* item, QWidget* parent)
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(new QLabel(caption, box));
+    auto* label = new QLabel(caption, box);
+    label->setBuddy(item);
+    // Named also while it is empty, as a voice box without voices.
+    item->setAccessibleName(caption);
+    layout->addWidget(label);
     layout->addWidget(item);
     return box;
 }
@@ -118,6 +122,8 @@ TfraModuleNoteMgr::TfraModuleNoteMgr(QWidget* parent)
     rvDisplay->setObjectName(QStringLiteral("rvDisplay"));
     rveAttach = new RichEditor(split2);
     rveAttach->setObjectName(QStringLiteral("rveAttach"));
+    rvDisplay->setAccessibleName(QStringLiteral("笔记内容"));
+    rveAttach->setAccessibleName(QStringLiteral("详细内容"));
     split2->addWidget(rvDisplay);
     split2->addWidget(rveAttach);
     split2->setCollapsible(0, false);
@@ -192,6 +198,7 @@ void TfraModuleNoteMgr::CreateNoteList()
     pcNav->addWidget(tsNote);
     grdNoteList = new QTableView(tsNote);
     grdNoteList->setObjectName(QStringLiteral("grdNoteList"));
+    grdNoteList->setAccessibleName(QStringLiteral("笔记列表"));
     auto* navLayout = new QVBoxLayout(tsNote);
     navLayout->setContentsMargins(0, 0, 0, 0);
     navLayout->addWidget(grdNoteList);
@@ -314,6 +321,7 @@ void TfraModuleNoteMgr::CreateToolBar()
     baritemOperator = item(new QComboBox(bar), "baritemOperator", QStringLiteral("层级"), 48);
     baritemOperator->addItems({QStringLiteral(">"), QStringLiteral("="), QStringLiteral("<")});
     baritemLevel = item(new QSpinBox(bar), "baritemLevel", QString(), 66);
+    baritemLevel->setAccessibleName(QStringLiteral("层级值"));
     baritemLevel->setRange(0, 10000);
     baritemLevel->setValue(1);
     barModuleBase->addAction(actNote_Search);

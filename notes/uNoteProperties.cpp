@@ -24,6 +24,7 @@ TfrmNoteProperties::TfrmNoteProperties(QWidget* AOwner)
 
     cbbPack = new QComboBox(this);
     cbbPack->setObjectName(QStringLiteral("cbbPack"));
+    cbbPack->setAccessibleName(QStringLiteral("分类"));
     btnNewPack = new QPushButton(QStringLiteral("新增"), this);
     btnNewPack->setObjectName(QStringLiteral("btnNewPack"));
     btnNewPack->setAutoDefault(false);

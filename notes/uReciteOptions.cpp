@@ -25,7 +25,9 @@ TfrmReciteOptions::TfrmReciteOptions(QWidget* AOwner)
             auto* spinBox = new QSpinBox(box);
             spinBox->setObjectName(QString::fromLatin1(spinName));
             spinBox->setRange(1, 100);
-            row->addWidget(new QLabel(label, box));
+            auto* caption = new QLabel(label, box);
+            caption->setBuddy(spinBox);
+            row->addWidget(caption);
             row->addWidget(spinBox, 1);
             return spinBox;
         };

@@ -62,14 +62,17 @@ TfrmSelNote::TfrmSelNote(QWidget* parent)
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
 
     auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("分类"), this), 0, 0);
-    fields->addWidget(cbbPack, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("标题"), this), 0, 2);
-    fields->addWidget(txtEdtTitle, 0, 3);
-    fields->addWidget(new QLabel(QStringLiteral("来源"), this), 1, 0);
-    fields->addWidget(txtEdtSource, 1, 1);
-    fields->addWidget(new QLabel(QStringLiteral("备注"), this), 1, 2);
-    fields->addWidget(txtEdtRemark, 1, 3);
+    auto addField = [&](const QString& caption, QWidget* field, int row, int column) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(field);
+        fields->addWidget(label, row, column);
+        fields->addWidget(field, row, column + 1);
+    };
+    addField(QStringLiteral("分类"), cbbPack, 0, 0);
+    cbbPack->setAccessibleName(QStringLiteral("分类"));
+    addField(QStringLiteral("标题"), txtEdtTitle, 0, 2);
+    addField(QStringLiteral("来源"), txtEdtSource, 1, 0);
+    addField(QStringLiteral("备注"), txtEdtRemark, 1, 2);
     fields->addWidget(chkImportant, 0, 4);
     fields->addWidget(btnAdd, 1, 4);
     fields->setColumnStretch(1, 1);
@@ -77,6 +80,9 @@ TfrmSelNote::TfrmSelNote(QWidget* parent)
 
     grdNote = new QTableView(this);
     grdNote->setObjectName(QStringLiteral("grdNote"));
+    grdNote->setAccessibleName(QStringLiteral("笔记列表"));
+    // One row at a time: nothing for the corner button to select.
+    grdNote->setCornerButtonEnabled(false);
     grdNote->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdNote->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdNote->setSelectionMode(QAbstractItemView::SingleSelection);

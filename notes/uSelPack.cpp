@@ -19,6 +19,9 @@ TfrmSelPack::TfrmSelPack(QWidget* AOwner)
     lbl1->setObjectName(QStringLiteral("lbl1"));
     cbbPack = new QComboBox(this);
     cbbPack->setObjectName(QStringLiteral("cbbPack"));
+    lbl1->setBuddy(cbbPack);
+    // Named also while no pack is chosen.
+    cbbPack->setAccessibleName(lbl1->text());
     btnAdd = new QPushButton(QStringLiteral("新增"), this);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
     QFrame* bvl1 = NoteDialogSeparator(this);

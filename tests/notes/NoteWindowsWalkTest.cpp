@@ -1,0 +1,166 @@
+#include "tests/notes/NoteFixture.h"
+#include "tests/support/AccessAudit.h"
+#include "tests/support/FakeSharedVoice.h"
+
+#include "core/uDMMain.h"
+#include "core/uIniOptions.h"
+#include "notes/uAddWord.h"
+#include "notes/uBatchChange.h"
+#include "notes/uDictionary.h"
+#include "notes/uEditBasicWords.h"
+#include "notes/uEditNote.h"
+#include "notes/uFraModuleNoteMgr.h"
+#include "notes/uNoteProperties.h"
+#include "notes/uReciteOptions.h"
+#include "notes/uSelNote.h"
+#include "notes/uSelPack.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Every window of the notes, shown with a little data, walked as a screen
+// reader and a keyboard-only pupil meet it.
+class NoteWindowsWalk : public NoteFixture {
+protected:
+    void SetUp() override
+    {
+        NoteFixture::SetUp();
+        AppPath = appPath.path();
+        dmMain->cbbItemNotePack->setItems({QStringLiteral("默认"), QStringLiteral("英语")});
+        IniOptions->NoteCurPack = QStringLiteral("全部");
+        addNote(QStringLiteral("N1"), QStringLiteral("第一单元"));
+        addWord(QStringLiteral("w1"), QStringLiteral("N1"), QStringLiteral("apple"), QStringLiteral("苹果"),
+            QStringLiteral("n."), QStringLiteral("apple"));
+        addPhrase(QStringLiteral("p1"), QStringLiteral("N1"), QStringLiteral("an apple a day"),
+            QStringLiteral("一天一苹果"), QStringLiteral("apple"), QString());
+        addSentence(QStringLiteral("s1"), QStringLiteral("N1"), QStringLiteral("I like apples."),
+            QStringLiteral("我喜欢苹果。"), QStringLiteral("apple"), QString(), QString());
+        addBankWord(QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("n."), QStringLiteral("apple"));
+    }
+    void TearDown() override
+    {
+        AppPath.clear();
+        NoteFixture::TearDown();
+    }
+
+    // Buttons that Tab never reaches: the keyboard could not press them.
+    // The picture button of a search field runs what Enter in the field
+    // runs, the grid's corner button what Ctrl+A does, and the clear buttons
+    // of the note editor stay off the ring so as not to take the focus from
+    // the entry, Esc doing the same.
+    static QStringList buttonsOffTheTabRing(QWidget* window)
+    {
+        const QStringList byOtherKeys = {QStringLiteral("QLineEditIconButton"), QStringLiteral("QTableCornerButton"),
+            QStringLiteral("btnClearPhrase"), QStringLiteral("btnResetSentence")};
+        QStringList problems;
+        for (QWidget* w : AccessAudit::Controls(window)) {
+            if (!qobject_cast<QAbstractButton*>(w) || (w->focusPolicy() & Qt::TabFocus) || w->focusProxy()
+                || byOtherKeys.contains(w->objectName())
+                || byOtherKeys.contains(QString::fromLatin1(w->metaObject()->className())))
+                continue;
+            problems << QStringLiteral("a button off the Tab ring: ") + AccessAudit::Describe(w);
+        }
+        return problems;
+    }
+
+    // Shows the window active and audits it; pages is called before each walk
+    // with the page number and returns false when there is no such page.
+    static QStringList walk(QWidget* window, const std::function<bool(int)>& page = {})
+    {
+        window->show();
+        QApplication::setActiveWindow(window);
+        if (!QTest::qWaitForWindowActive(window))
+            return {QStringLiteral("the window never became active")};
+        QStringList problems;
+        for (int p = 0; !page || page(p); ++p) {
+            QApplication::processEvents();
+            for (const QString& problem : AccessAudit::Problems(window) + buttonsOffTheTabRing(window))
+                problems << QStringLiteral("page %1: %2").arg(p).arg(problem);
+            if (!page)
+                break;
+        }
+        return problems;
+    }
+    static std::function<bool(int)> pagesOf(QTabWidget* tabs)
+    {
+        return [tabs](int p) {
+            if (p >= tabs->count())
+                return false;
+            tabs->setCurrentIndex(p);
+            return true;
+        };
+    }
+
+    FakeSharedVoice voice;
+};
+
+TEST_F(NoteWindowsWalk, EveryDialogIsNamedAndWalkedByTab)
+{
+    struct Window {
+        const char* name;
+        std::function<QStringList()> walk;
+    };
+    const Window windows[] = {
+        {"note properties", [] { TfrmNoteProperties d(nullptr); return walk(&d); }},
+        {"batch change", [] { TfrmBatchChange d(nullptr); return walk(&d); }},
+        {"dictation settings", [] { TfrmReciteOptions d(nullptr); return walk(&d); }},
+        {"select pack", [] { TfrmSelPack d(nullptr); return walk(&d); }},
+        {"select note", [] { TfrmSelNote d(nullptr); return walk(&d); }},
+        {"add word", [] { TfrmAddWord d(nullptr, QStringLiteral("pear")); return walk(&d); }},
+        {"word bank editor",
+            [] {
+                TfrmEditBasicWords d;
+                d.btnEdtSearch->setText(QStringLiteral("ap"));
+                d.actSearch->trigger();
+                return walk(&d);
+            }},
+        {"dictionary",
+            [] {
+                TfrmDictionary d;
+                d.btnEdtFind->setText(QStringLiteral("apple"));
+                d.actFindExecute();
+                return walk(&d);
+            }},
+        {"note editor, each page",
+            [] {
+                TfrmEditNote d;
+                d.LoadData(QStringLiteral("N1"));
+                d.resize(1100, 760);
+                return walk(&d, pagesOf(d.pcMain));
+            }},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.name);
+        const QStringList problems = w.walk();
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    }
+}
+
+TEST_F(NoteWindowsWalk, NoteManagerIsNamedAndWalkedByTab)
+{
+    TfraModuleNoteMgr frame;
+    // The commands the program adds where it composes the modules.
+    const QIcon icon = frame.style()->standardIcon(QStyle::SP_DriveCDIcon);
+    frame.AddCommand(QStringLiteral("actCreateFile"), QStringLiteral("生成音频"), 0, icon, [] {});
+    frame.AddCommand(QStringLiteral("actNoteEmail"), QStringLiteral("生成音频并邮件"), 1, icon, [] {});
+    frame.AddCommand(QStringLiteral("actEmail_Options"), QStringLiteral("详细设置"), 0, icon, [] {});
+    frame.StartDictation = [](const QString&, int) {};
+    frame.resize(1300, 700);
+    frame.InitModuleLayout();
+    frame.InitPackItems();
+    frame.GetData(QString());
+    const QStringList problems = walk(&frame);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+}
+
+} // namespace
