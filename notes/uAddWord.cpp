@@ -2,6 +2,7 @@
 
 #include "core/uGuard.h"
 #include "core/uWinPublic.h"
+#include "notes/uNoteDialogShared.h"
 #include "notes/uWordBank.h"
 
 #include <QEvent>
@@ -56,6 +57,7 @@ TfrmAddWord::TfrmAddWord(QWidget* AOwner, const QString& iWord)
 
     ConnectGuarded(btnOK, &QPushButton::clicked, this, [this](bool) { btnOKClick(); });
     connect(btn1, &QPushButton::clicked, this, &QDialog::reject);
+    KeepButtonsEasyToHit(this);
 }
 
 QString TfrmAddWord::OText() const

@@ -4,6 +4,7 @@
 #include "core/uGuard.h"
 #include "core/uWinPublic.h"
 #include "notes/uAddWord.h"
+#include "notes/uNoteDialogShared.h"
 #include "notes/uWordBank.h"
 #include "platform/db/Dataset.h"
 
@@ -152,6 +153,7 @@ TfrmEditBasicWords::TfrmEditBasicWords(QWidget* parent)
     btnEdtSearch->clear();
     btnEdtSearch->setFocus();
     placeColumns();
+    KeepButtonsEasyToHit(this);
 }
 
 int TfrmEditBasicWords::columnOf(const QString& field) const

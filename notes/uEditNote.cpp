@@ -12,6 +12,7 @@
 #include "notes/uCLS_Phrase.h"
 #include "notes/uCLS_Sentence.h"
 #include "notes/uCLS_Word.h"
+#include "notes/uNoteDialogShared.h"
 #include "notes/uRowActionsDelegate.h"
 #include "notes/uSelNote.h"
 #include "platform/completion/ComboWordCompleter.h"
@@ -242,6 +243,7 @@ TfrmEditNote::TfrmEditNote(QWidget* parent)
     layoutStore();
     SetShortCut();
     lstWords->hide();
+    KeepButtonsEasyToHit(this);
 }
 
 TfrmEditNote::~TfrmEditNote()

@@ -26,6 +26,7 @@
 #include "notes/uCLS_Phrase.h"
 #include "notes/uCLS_Sentence.h"
 #include "notes/uCLS_Word.h"
+#include "notes/uNoteDialogShared.h"
 #include "notes/uNoteDisplay.h"
 #include "notes/uNoteListModel.h"
 #include "notes/uNoteProperties.h"
@@ -288,6 +289,7 @@ void TfraModuleNoteMgr::CreateToolBar()
         baritemDisplay->addButton(radio, value);
         displayLayout->addWidget(radio);
     }
+    KeepButtonsEasyToHit(display);
     barModuleBase->addWidget(display);
     barModuleBase->addSeparator();
 

@@ -6,9 +6,11 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -79,4 +81,13 @@ QHBoxLayout* NoteDialogButtons(QDialog* dialog, QPushButton* btnOK, QPushButton*
         QObject::connect(btnOK, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(btnCancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return row;
+}
+
+void KeepButtonsEasyToHit(QWidget* window)
+{
+    constexpr int least = 24;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (qobject_cast<QPushButton*>(button) || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+            button->setMinimumSize(qMax(button->minimumWidth(), least), qMax(button->minimumHeight(), least));
+    }
 }

@@ -27,3 +27,6 @@ QFrame* NoteDialogSeparator(QWidget* parent);
 // or stores values first.
 QHBoxLayout* NoteDialogButtons(QDialog* dialog, QPushButton* btnOK, QPushButton* btnCancel, bool centred,
     bool acceptOnOk = true);
+// Push buttons, tick boxes and radio buttons of a window at least 24 pixels
+// square, so an unsteady hand hits them.
+void KeepButtonsEasyToHit(QWidget* window);

@@ -22,7 +22,8 @@ public:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
         const QModelIndex& index) override;
 
-    static constexpr int ButtonSize = 22;
+    // Easy to hit, and still inside a 26-pixel row.
+    static constexpr int ButtonSize = 24;
 
 private:
     QRect buttonRect(const QRect& cell, int i) const;

@@ -6,6 +6,7 @@
 #include "core/uIniOptions.h"
 #include "core/uWinPublic.h"
 #include "notes/uCLS_Note.h"
+#include "notes/uNoteDialogShared.h"
 #include "platform/db/Dataset.h"
 
 #include <QApplication>
@@ -139,6 +140,7 @@ TfrmSelNote::TfrmSelNote(QWidget* parent)
     ConnectGuarded(btnAdd, &QPushButton::clicked, this, [this](auto&&...) { AddNote(); });
     connect(btnOK, &QPushButton::clicked, this, &TfrmSelNote::accept);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmSelNote::reject);
+    KeepButtonsEasyToHit(this);
 }
 
 TfrmSelNote::~TfrmSelNote()

@@ -73,6 +73,22 @@ protected:
         return problems;
     }
 
+    // Buttons smaller than 24 x 24 pixels. The picture button inside a search
+    // field takes the size the style gives it (Enter in the field does the
+    // same), the grid's corner button that of the two headers.
+    static QStringList smallButtons(QWidget* window)
+    {
+        QStringList problems;
+        for (QWidget* w : AccessAudit::Controls(window)) {
+            if (w->inherits("QLineEditIconButton") || w->inherits("QTableCornerButton"))
+                continue;
+            if (qobject_cast<QAbstractButton*>(w) && (w->width() < 24 || w->height() < 24))
+                problems << QStringLiteral("a button of %1 x %2 pixels: ").arg(w->width()).arg(w->height())
+                        + AccessAudit::Describe(w);
+        }
+        return problems;
+    }
+
     // Shows the window active and audits it; pages is called before each walk
     // with the page number and returns false when there is no such page.
     static QStringList walk(QWidget* window, const std::function<bool(int)>& page = {})
@@ -84,7 +100,7 @@ protected:
         QStringList problems;
         for (int p = 0; !page || page(p); ++p) {
             QApplication::processEvents();
-            for (const QString& problem : AccessAudit::Problems(window) + buttonsOffTheTabRing(window))
+            for (const QString& problem : AccessAudit::Problems(window) + buttonsOffTheTabRing(window) + smallButtons(window))
                 problems << QStringLiteral("page %1: %2").arg(p).arg(problem);
             if (!page)
                 break;
