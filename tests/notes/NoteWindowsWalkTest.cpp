@@ -2,6 +2,7 @@
 #include "tests/support/AccessAudit.h"
 #include "tests/support/FakeSharedVoice.h"
 
+#include "core/uConst.h"
 #include "core/uDMMain.h"
 #include "core/uIniOptions.h"
 #include "notes/uAddWord.h"
@@ -18,6 +19,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStyle>
@@ -177,6 +180,31 @@ TEST_F(NoteWindowsWalk, NoteManagerIsNamedAndWalkedByTab)
     frame.GetData(QString());
     const QStringList problems = walk(&frame);
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+}
+
+TEST_F(NoteWindowsWalk, TheFocusedButtonOfANoteDialogShowsAFrameInEverySkin)
+{
+    TfraModuleNoteMgr frame;
+    for (const char* skin : SkinFiles) {
+        SCOPED_TRACE(skin);
+        const QString name = QString::fromLatin1(skin);
+        QFile::copy(sourceDir() + QStringLiteral("/resources/custom/") + name, appPath.file(QStringLiteral("custom/") + name));
+        ApplySkin(name);
+        TfrmNoteProperties dialog(&frame);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.btnCancel->setFocus(Qt::TabFocusReason);
+        const QImage plain = dialog.btnOK->grab().toImage();
+        dialog.btnOK->setFocus(Qt::TabFocusReason);
+        const QImage focused = dialog.btnOK->grab().toImage();
+        // A frame two pixels wide runs along the edge; the middle stays.
+        for (const QPoint edge : {QPoint(plain.width() / 2, 1), QPoint(1, plain.height() / 2)})
+            EXPECT_NE(plain.pixelColor(edge), focused.pixelColor(edge));
+        const QPoint middle(4, plain.height() / 2);
+        EXPECT_EQ(plain.pixelColor(middle), focused.pixelColor(middle));
+    }
+    qApp->setStyleSheet(QString());
 }
 
 } // namespace
