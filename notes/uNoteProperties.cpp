@@ -49,6 +49,9 @@ TfrmNoteProperties::TfrmNoteProperties(QWidget* AOwner)
     auto* loCtrlNote = new QFormLayout;
     loCtrlNote->setObjectName(QStringLiteral("loCtrlNote"));
     loCtrlNote->addRow(QStringLiteral("分类"), packRow);
+    // The caption of the row names the box, not the row with its button.
+    if (auto* caption = qobject_cast<QLabel*>(loCtrlNote->itemAt(0, QFormLayout::LabelRole)->widget()))
+        caption->setBuddy(cbbPack);
     loCtrlNote->addRow(NoteDialogSeparator(this));
     loCtrlNote->addRow(QStringLiteral("标题"), txtEdtTitle);
     loCtrlNote->addRow(NoteDialogSeparator(this));
