@@ -120,6 +120,14 @@ TfrmEditBasicWords::TfrmEditBasicWords(QWidget* parent)
             actDeleteExecute(index.row());
     });
     connect(words, &Dataset::errorOccurred, this, [](const QString& message) { ShowError(message); });
+    // The delete button of a row also stands in the grid's menu, which the
+    // Menu key opens on the focused row.
+    tbViewWord->setContextMenuPolicy(Qt::ActionsContextMenu);
+    tbViewWord->addAction(actDelete);
+    ConnectGuarded(actDelete, &QAction::triggered, this, [this](bool) {
+        if (tbViewWord->currentIndex().isValid())
+            actDeleteExecute(tbViewWord->currentIndex().row());
+    });
 
     btnAdd = new QPushButton(QStringLiteral("新增"), this);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));

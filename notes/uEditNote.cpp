@@ -269,11 +269,12 @@ void TfrmEditNote::createActions()
     actWordRead->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
     make(actWordAdd, "actWordAdd", QStringLiteral("添加/更新（Ctrl+Enter）"), s->standardIcon(QStyle::SP_DialogApplyButton));
     make(actWordEdit, "actWordEdit", QStringLiteral("单词编辑"), s->standardIcon(QStyle::SP_FileDialogDetailedView));
-    make(actWordR, "actWordR", QString(), s->standardIcon(QStyle::SP_MediaVolume));
+    // The grid's picture buttons show no caption; the grid's menu does.
+    make(actWordR, "actWordR", QStringLiteral("朗读"), s->standardIcon(QStyle::SP_MediaVolume));
     make(actWordDel, "actWordDel", QStringLiteral("删除"), s->standardIcon(QStyle::SP_TrashIcon));
     make(actPhraseAdd, "actPhraseAdd", QStringLiteral("添加/更新（Ctrl+Enter）"), s->standardIcon(QStyle::SP_DialogApplyButton));
     make(actPhraseEdit, "actPhraseEdit", QStringLiteral("编辑短语"), s->standardIcon(QStyle::SP_FileDialogDetailedView));
-    make(actPhraseDel, "actPhraseDel", QString(), s->standardIcon(QStyle::SP_TrashIcon));
+    make(actPhraseDel, "actPhraseDel", QStringLiteral("删除"), s->standardIcon(QStyle::SP_TrashIcon));
     make(actSentenceAdd, "actSentenceAdd", QStringLiteral("添加/更新（Ctrl+Enter）"), s->standardIcon(QStyle::SP_DialogApplyButton));
     make(actSentenceEdit, "actSentenceEdit", QStringLiteral("编辑句子"), s->standardIcon(QStyle::SP_FileDialogDetailedView));
     make(actSentenceDel, "actSentenceDel", QStringLiteral("删除句子"), s->standardIcon(QStyle::SP_TrashIcon));
@@ -491,6 +492,10 @@ void TfrmEditNote::setUpGrid(TGridView* grid, const QList<QPair<QString, QString
     view->setColumnHidden(buttons, false);
     header->moveSection(header->visualIndex(buttons), visual);
     view->setItemDelegateForColumn(buttons, new TRowActionsDelegate(rowActions, view));
+    // The row buttons also stand in the grid's menu, which the Menu key opens
+    // on the focused row: the keyboard reaches them there.
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    view->addActions(rowActions);
     header->resizeSection(buttons, 12 + int(rowActions.size()) * (TRowActionsDelegate::ButtonSize + 4));
     header->setSectionResizeMode(QHeaderView::Interactive);
     // The columns fill the width: the translation takes what is left.

@@ -4,6 +4,7 @@
 
 #include "core/uConst.h"
 #include "core/uDMMain.h"
+#include "core/uGridView.h"
 #include "core/uIniOptions.h"
 #include "notes/uAddWord.h"
 #include "notes/uBatchChange.h"
@@ -19,13 +20,17 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -120,6 +125,37 @@ protected:
         };
     }
 
+    // The entries of the menu that the Menu key opens on a grid's focused row.
+    static QStringList menuOnRow(QAbstractItemView* grid, int row, int column)
+    {
+        QApplication::setActiveWindow(grid->window());
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(row, column));
+        QStringList entries;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    entries << action->text();
+            menu->close();
+        });
+        pressMenuKey();
+        return entries;
+    }
+    // What the window system sends for the Menu key: a context menu event
+    // from the keyboard, to the focused control.
+    static void pressMenuKey()
+    {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        const QPoint at = focused->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
+        QApplication::sendEvent(focused, &event);
+        QApplication::processEvents();
+    }
+
     FakeSharedVoice voice;
 };
 
@@ -180,6 +216,52 @@ TEST_F(NoteWindowsWalk, NoteManagerIsNamedAndWalkedByTab)
     frame.GetData(QString());
     const QStringList problems = walk(&frame);
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+
+    // The row buttons of the list also stand in its menu, which the Menu key opens.
+    EXPECT_EQ(menuOnRow(frame.grdNoteList, 0, frame.tbViewNoteList->columnOfField(QStringLiteral("title"))),
+        (QStringList{QStringLiteral("新建笔记"), QStringLiteral("打印预览"), QStringLiteral("听写"),
+            QStringLiteral("生成音频"), QStringLiteral("生成音频并邮件"), QStringLiteral("修改笔记属性"),
+            QStringLiteral("编辑笔记内容"), QStringLiteral("删除")}));
+}
+
+TEST_F(NoteWindowsWalk, TheMenuKeyOffersTheRowButtonsOfEveryGrid)
+{
+    {
+        TfrmEditNote editor;
+        editor.LoadData(QStringLiteral("N1"));
+        editor.resize(1100, 760);
+        ASSERT_TRUE(walk(&editor).isEmpty());
+        const struct {
+            QTableView* grid;
+            QStringList entries;
+        } grids[] = {{editor.grdWord, {QStringLiteral("单词编辑"), QStringLiteral("朗读"), QStringLiteral("删除")}},
+            {editor.grdPhrase, {QStringLiteral("编辑短语"), QStringLiteral("删除")}},
+            {editor.grdSentence, {QStringLiteral("编辑句子"), QStringLiteral("删除句子")}}};
+        for (int page = 0; page < 3; ++page) {
+            editor.pcMain->setCurrentIndex(page);
+            EXPECT_EQ(menuOnRow(grids[page].grid, 0, 2), grids[page].entries) << page;
+        }
+        // Deleting from the menu asks first, then removes the focused row.
+        editor.pcMain->setCurrentIndex(0);
+        dialogs.messageAnswers = {DialogService::mrYes};
+        QTimer::singleShot(0, [] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                QTest::keyClick(menu, Qt::Key_Up);
+                QTest::keyClick(menu, Qt::Key_Return);
+            }
+        });
+        QApplication::setActiveWindow(&editor);
+        editor.grdWord->setFocus();
+        pressMenuKey();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from tb_noteWord where noteId='N1'")), 0);
+    }
+    {
+        TfrmEditBasicWords bank;
+        bank.btnEdtSearch->setText(QStringLiteral("ap"));
+        bank.actSearch->trigger();
+        ASSERT_TRUE(walk(&bank).isEmpty());
+        EXPECT_EQ(menuOnRow(bank.tbViewWord, 0, bank.columnOf(QStringLiteral("oText"))), QStringList{QStringLiteral("删除")});
+    }
 }
 
 TEST_F(NoteWindowsWalk, TheFocusedButtonOfANoteDialogShowsAFrameInEverySkin)
