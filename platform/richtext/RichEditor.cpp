@@ -171,8 +171,35 @@ int RichEditor::markTexts(const QStringList& texts, int styleNo)
     return count;
 }
 
+std::optional<RtItem> RichEditor::jumpAtCaret() const
+{
+    const int position = textCursor().position();
+    for (int at : {position, position - 1}) {
+        if (const std::optional<RtItem> item = m_doc->itemAt(at); item && item->jump)
+            return item;
+    }
+    return std::nullopt;
+}
+
+void RichEditor::changeEvent(QEvent* e)
+{
+    // A read-only view keeps a caret the keyboard moves, so its text can be
+    // read and its links followed without a mouse.
+    if (e->type() == QEvent::ReadOnlyChange && isReadOnly())
+        setTextInteractionFlags(textInteractionFlags() | Qt::TextSelectableByKeyboard);
+    QTextEdit::changeEvent(e);
+}
+
 void RichEditor::keyPressEvent(QKeyEvent* e)
 {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && isReadOnly() && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (const std::optional<RtItem> item = jumpAtCaret()) {
+            e->accept();
+            emit jumpClicked(*item);
+            return;
+        }
+    }
     keepTypingOutOfObjects();
     QTextEdit::keyPressEvent(e);
 }

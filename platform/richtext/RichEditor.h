@@ -68,10 +68,12 @@ public:
     int markTexts(const QStringList& texts, int styleNo);
 
 signals:
-    // A link or hot spot was clicked.
+    // A link or hot spot was clicked, or, in a read-only editor, Enter was
+    // pressed with the caret on or right after it.
     void jumpClicked(const RtItem& item);
 
 protected:
+    void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -84,6 +86,7 @@ protected:
 private:
     void keepTypingOutOfObjects();
     std::optional<RtItem> jumpAt(const QPoint& viewportPos, Qt::KeyboardModifiers modifiers) const;
+    std::optional<RtItem> jumpAtCaret() const;
 
     RtDocument* m_doc;
     RtLoadResult m_loadResult;

@@ -234,6 +234,46 @@ TEST(RichEditor, ClicksOnLinksAndHotSpots)
     EXPECT_EQ(spy.count(), 0);
 }
 
+TEST(RichEditor, EnterFollowsTheLinkAtTheCaretOfAReadOnlyView)
+{
+    RichEditor editor;
+    editor.resize(400, 200);
+    editor.rtDocument()->addText(QStringLiteral("word "), 0, 0);
+    editor.rtDocument()->addText(QStringLiteral("apple"), 5, RtDocument::Continue, QStringLiteral("0"));
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::darkGreen);
+    editor.rtDocument()->addHotSpot(icon, QStringLiteral("apple"), QStringLiteral("3"));
+    editor.setReadOnly(true);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.setFocus();
+    QSignalSpy spy(&editor, &RichEditor::jumpClicked);
+
+    // The arrows move the caret of the read-only view; Enter on plain text does nothing.
+    QTest::keyClick(&editor, Qt::Key_Home);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    EXPECT_EQ(spy.count(), 0);
+    for (int i = 0; i < 7; ++i)
+        QTest::keyClick(&editor, Qt::Key_Right);
+    EXPECT_EQ(editor.textCursor().position(), 7);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.takeFirst().at(0).value<RtItem>().tag, QStringLiteral("0"));
+    // Right after the speaker at the end of the line.
+    QTest::keyClick(&editor, Qt::Key_End);
+    QTest::keyClick(&editor, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.takeFirst().at(0).value<RtItem>().tag, QStringLiteral("3"));
+    EXPECT_EQ(editor.toPlainText().count(QLatin1Char('\n')), 0);
+
+    // Editable, Enter breaks the paragraph as always.
+    editor.setReadOnly(false);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(editor.document()->blockCount(), 2);
+}
+
 TEST(RichEditor, PicturesAndBreaksAreDrawn)
 {
     RichEditor editor;
