@@ -28,6 +28,16 @@ public:
     using RichEditor::insertFromMimeData;
 };
 
+// "word ", the link "apple" (tag 0), then a speaker hot spot named apple (tag 3).
+void addLinkAndSpeaker(RichEditor& editor)
+{
+    editor.rtDocument()->addText(QStringLiteral("word "), 0, 0);
+    editor.rtDocument()->addText(QStringLiteral("apple"), 5, RtDocument::Continue, QStringLiteral("0"));
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::darkGreen);
+    editor.rtDocument()->addHotSpot(icon, QStringLiteral("apple"), QStringLiteral("3"));
+}
+
 } // namespace
 
 TEST(RichEditor, AnUnreadableBlobIsNeverSavedOver)
@@ -200,11 +210,7 @@ TEST(RichEditor, ClicksOnLinksAndHotSpots)
 {
     RichEditor editor;
     editor.resize(400, 200);
-    editor.rtDocument()->addText(QStringLiteral("word "), 0, 0);
-    editor.rtDocument()->addText(QStringLiteral("apple"), 5, RtDocument::Continue, QStringLiteral("0"));
-    QImage icon(16, 16, QImage::Format_ARGB32);
-    icon.fill(Qt::darkGreen);
-    editor.rtDocument()->addHotSpot(icon, QStringLiteral("apple"), QStringLiteral("3"));
+    addLinkAndSpeaker(editor);
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     QSignalSpy spy(&editor, &RichEditor::jumpClicked);
@@ -238,11 +244,7 @@ TEST(RichEditor, EnterFollowsTheLinkAtTheCaretOfAReadOnlyView)
 {
     RichEditor editor;
     editor.resize(400, 200);
-    editor.rtDocument()->addText(QStringLiteral("word "), 0, 0);
-    editor.rtDocument()->addText(QStringLiteral("apple"), 5, RtDocument::Continue, QStringLiteral("0"));
-    QImage icon(16, 16, QImage::Format_ARGB32);
-    icon.fill(Qt::darkGreen);
-    editor.rtDocument()->addHotSpot(icon, QStringLiteral("apple"), QStringLiteral("3"));
+    addLinkAndSpeaker(editor);
     editor.setReadOnly(true);
     editor.show();
     QApplication::setActiveWindow(&editor);
