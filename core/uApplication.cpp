@@ -1,15 +1,13 @@
 #include "core/uApplication.h"
 
 #include "core/uGuard.h"
+#include "core/uQtTranslator.h"
 #include "core/uSkin.h"
 #include "core/uWinPublic.h"
 
 #include <QDialog>
-#include <QLibraryInfo>
 #include <QLoggingCategory>
-#include <QLocale>
 #include <QSocketNotifier>
-#include <QTranslator>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,10 +30,7 @@ TApplication::TApplication(int& argc, char** argv)
     setStyle(new TProgramStyle);
     setQuitOnLastWindowClosed(true);
     // The standard dialogs speak Chinese, as the rest of the program does.
-    auto* translator = new QTranslator(this);
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(translator);
+    InstallQtTranslations(*this);
     installSignalHandlers();
 }
 
