@@ -6,6 +6,7 @@
 #include "core/uWinPublic.h"
 
 #include <QDialog>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 #include <csignal>
@@ -29,7 +30,9 @@ TApplication::TApplication(int& argc, char** argv)
     setApplicationName(QStringLiteral("tolvarn"));
     setStyle(new TProgramStyle);
     setQuitOnLastWindowClosed(true);
-    // The standard dialogs speak Chinese, as the rest of the program does.
+    // Qt's own texts and formats (standard dialogs, file types, numbers) are
+    // Chinese, as the rest of the program is, whatever the system's language.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     InstallQtTranslations(*this);
     installSignalHandlers();
 }

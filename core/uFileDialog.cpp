@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
@@ -35,9 +36,10 @@ public:
     }
 };
 
-// Widens the columns after the name to their header and to the rows in view;
-// never narrows one the user has widened.
-void fitColumns(QTreeView* view)
+// Widens the columns after the name to their header and to the rows in view,
+// never narrowing one the user has widened; then widens the dialog, as far as
+// the screen allows, until the last column shows whole.
+void fitColumns(QFileDialog* dialog, QTreeView* view)
 {
     QHeaderView* header = view->header();
     auto* items = static_cast<QAbstractItemView*>(view);
@@ -48,6 +50,14 @@ void fitColumns(QTreeView* view)
         if (header->sectionSize(column) < wanted)
             header->resizeSection(column, wanted);
     }
+    const int missing = header->length() - view->viewport()->width();
+    if (missing <= 0 || !dialog->isVisible())
+        return;
+    int width = dialog->width() + missing;
+    if (const QScreen* screen = dialog->screen())
+        width = std::min(width, screen->availableGeometry().width());
+    if (width > dialog->width())
+        dialog->resize(width, dialog->height());
 }
 
 void prepare(QFileDialog& dialog)
@@ -63,7 +73,7 @@ void prepare(QFileDialog& dialog)
     auto* fit = new QTimer(&dialog);
     fit->setSingleShot(true);
     fit->setInterval(0);
-    QObject::connect(fit, &QTimer::timeout, view, [view] { fitColumns(view); });
+    QObject::connect(fit, &QTimer::timeout, view, [&dialog, view] { fitColumns(&dialog, view); });
     const auto later = [fit] { fit->start(); };
     QObject::connect(files, &QFileSystemModel::directoryLoaded, fit, later);
     QObject::connect(list, &QAbstractItemModel::rowsInserted, fit, later);

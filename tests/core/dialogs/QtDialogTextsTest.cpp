@@ -174,12 +174,13 @@ bool waitForRows(QTreeView* view, int rows)
 }
 
 // Every header section at least as wide as its title, every cell after the
-// name at least as wide as its text.
+// name at least as wide as its text, and the last column within the list.
 void expectWholeTexts(QTreeView* view)
 {
     QHeaderView* header = view->header();
     QAbstractItemModel* model = view->model();
     const QModelIndex root = view->rootIndex();
+    EXPECT_LE(header->length(), view->viewport()->width()) << "the last column is cut off";
     const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
     for (int column = 0; column < header->count(); ++column) {
         if (header->isSectionHidden(column))
