@@ -31,7 +31,7 @@ bool insideItemView(const QWidget* w)
 
 bool usable(QWidget* window, QWidget* w)
 {
-    return w->window() == window && w->isVisible() && w->isEnabled() && !insideItemView(w);
+    return w->window() == window && w->isVisible() && w->isEnabled() && !w->size().isEmpty() && !insideItemView(w);
 }
 
 // Editors in which Tab types a tab: the keyboard leaves them with Ctrl+Tab.
@@ -155,6 +155,16 @@ QStringList TabProblems(QWidget* window)
     for (QWidget* w : controls) {
         if (takesTabFocus(w) && !reached.contains(w))
             problems << QStringLiteral("never reached by Tab: ") + Describe(w);
+    }
+    return problems;
+}
+
+QStringList SmallTargets(QWidget* window)
+{
+    QStringList problems;
+    for (QWidget* w : Controls(window)) {
+        if (w->width() < 24 || w->height() < 24)
+            problems << QStringLiteral("%1x%2 click target: ").arg(w->width()).arg(w->height()) + Describe(w);
     }
     return problems;
 }
