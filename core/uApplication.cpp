@@ -1,4 +1,5 @@
 #include "core/uApplication.h"
+#include "core/uEditorTabExit.h"
 
 #include "core/uGuard.h"
 #include "core/uQtTranslator.h"
@@ -34,6 +35,7 @@ TApplication::TApplication(int& argc, char** argv)
     // Chinese, as the rest of the program is, whatever the system's language.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     InstallQtTranslations(*this);
+    installEventFilter(new TEditorTabExit(this));
     installSignalHandlers();
 }
 
