@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPalette>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 double RelativeLuminance(const QColor& colour)
