@@ -9,7 +9,8 @@
 TFlowLayout::TFlowLayout(QWidget* parent, int spacing)
     : QLayout(parent)
 {
-    setContentsMargins(2, 2, 2, 2);
+    // One line of 24-pixel buttons fits the dock's 26 pixels.
+    setContentsMargins(2, 1, 2, 1);
     setSpacing(spacing);
 }
 
