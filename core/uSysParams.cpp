@@ -56,6 +56,9 @@ TfrmSysParams::TfrmSysParams(QWidget* AOwner, int aIndex)
     tabCtrlParams->setStyleSheet(QStringLiteral("QTabBar::tab { width: 32px; }"));
     mmoParams = new QPlainTextEdit(this);
     mmoParams->setObjectName(QStringLiteral("mmoParams"));
+    // One item per line: a tab character has no place in an item, so Tab
+    // moves on to "关闭".
+    mmoParams->setTabChangesFocus(true);
     mmoParams->clear();
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::HLine);
@@ -120,6 +123,8 @@ void TfrmSysParams::FormShow()
 void TfrmSysParams::tabCtrlParamsChange()
 {
     m_shownTab = tabCtrlParams->currentIndex();
+    // The memo is named after the list it shows.
+    mmoParams->setAccessibleName(tabCtrlParams->tabText(m_shownTab));
     const QString* list = paramProperty(m_shownTab);
     mmoParams->setPlainText(list ? CommaText::parse(*list).join(QLatin1Char('\n')) : QString());
 }
