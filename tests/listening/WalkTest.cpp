@@ -4,12 +4,15 @@
 #include "listening/uEmailSendOptions.h"
 #include "listening/uFraModuleChi2Eng.h"
 #include "listening/uFraModuleShortEssay.h"
+#include "listening/uEssayListModel.h"
+#include "listening/uQuickChi2EngList.h"
 #include "platform/richtext/RichEditor.h"
 #include "tests/support/AccessAudit.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/TargetSize.h"
 #include "tests/support/TempAppPath.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -126,6 +129,15 @@ QStringList pickFromRowMenu(QTableView* view, int row, const QString& entry)
     return offered;
 }
 
+// What a screen reader says for a cell of a list.
+QString cellName(QTableView* view, int row, int column)
+{
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+    QAccessibleTableInterface* cells = table ? table->tableInterface() : nullptr;
+    QAccessibleInterface* cell = cells ? cells->cellAt(row, column) : nullptr;
+    return cell ? cell->text(QAccessible::Name) : QString();
+}
+
 } // namespace
 
 TEST_F(ListeningWalk, TheRowButtonsAreOfferedByTheMenuKey)
@@ -141,6 +153,7 @@ TEST_F(ListeningWalk, TheRowButtonsAreOfferedByTheMenuKey)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&module));
         EXPECT_EQ(pickFromRowMenu(module.tbViewList, 1, QStringLiteral("追加")), buttons);
         EXPECT_EQ(module.richEdtInput->toPlainText(), QStringLiteral("香蕉\n桃"));
+        EXPECT_EQ(cellName(module.tbViewList, 0, TQuickChi2EngListModel::ColButtons), QStringLiteral("打开、追加、删除"));
     }
     {
         TfraModuleShortEssay module;
@@ -153,5 +166,6 @@ TEST_F(ListeningWalk, TheRowButtonsAreOfferedByTheMenuKey)
         EXPECT_EQ(pickFromRowMenu(module.tbViewList, 1, QStringLiteral("追加")), buttons);
         EXPECT_TRUE(module.richEdtInput->toPlainText().contains(QStringLiteral("I went to school.")));
         EXPECT_FALSE(module.richEdtInput->toPlainText().contains(QStringLiteral("I got up.")));
+        EXPECT_EQ(cellName(module.tbViewList, 0, TEssayListModel::ColButtons), QStringLiteral("打开、追加、删除"));
     }
 }
