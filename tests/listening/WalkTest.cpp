@@ -7,10 +7,9 @@
 #include "listening/uEssayListModel.h"
 #include "listening/uQuickChi2EngList.h"
 #include "platform/richtext/RichEditor.h"
-#include "tests/support/AccessAudit.h"
 #include "tests/support/FakeDialogs.h"
-#include "tests/support/TargetSize.h"
 #include "tests/support/TempAppPath.h"
+#include "tests/support/WindowWalk.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -62,16 +61,11 @@ protected:
     FakeDialogs dialogs;
 };
 
-struct WalkCase {
-    const char* name;
-    std::function<std::unique_ptr<QWidget>()> make;
-};
-
 } // namespace
 
 TEST_F(ListeningWalk, EveryWindowIsNamedAndWalkedByTab)
 {
-    const WalkCase cases[] = {
+    WalkWindows({
         {"quick dictation",
             [] {
                 auto module = std::make_unique<TfraModuleChi2Eng>();
@@ -89,16 +83,7 @@ TEST_F(ListeningWalk, EveryWindowIsNamedAndWalkedByTab)
                 return module;
             }},
         {"mail settings", [] { return std::make_unique<TfrmEmailSendOptions>(nullptr); }},
-    };
-    for (const WalkCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<QWidget> window = c.make();
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        const QStringList problems = AccessAudit::Problems(window.get()) + SmallTargets(window.get());
-        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
-    }
+    });
 }
 
 namespace {
@@ -148,9 +133,7 @@ TEST_F(ListeningWalk, TheRowButtonsAreOfferedByTheMenuKey)
         module.InitModuleLayout();
         module.GetData(QString());
         module.resize(1300, 700);
-        module.show();
-        QApplication::setActiveWindow(&module);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&module));
+        ASSERT_TRUE(ShowActive(&module));
         EXPECT_EQ(pickFromRowMenu(module.tbViewList, 1, QStringLiteral("追加")), buttons);
         EXPECT_EQ(module.richEdtInput->toPlainText(), QStringLiteral("香蕉\n桃"));
         EXPECT_EQ(cellName(module.tbViewList, 0, TQuickChi2EngListModel::ColButtons), QStringLiteral("打开、追加、删除"));
@@ -160,9 +143,7 @@ TEST_F(ListeningWalk, TheRowButtonsAreOfferedByTheMenuKey)
         module.InitModuleLayout();
         module.OpenModule();
         module.resize(1300, 700);
-        module.show();
-        QApplication::setActiveWindow(&module);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&module));
+        ASSERT_TRUE(ShowActive(&module));
         EXPECT_EQ(pickFromRowMenu(module.tbViewList, 1, QStringLiteral("追加")), buttons);
         EXPECT_TRUE(module.richEdtInput->toPlainText().contains(QStringLiteral("I went to school.")));
         EXPECT_FALSE(module.richEdtInput->toPlainText().contains(QStringLiteral("I got up.")));

@@ -12,9 +12,8 @@
 #include "core/uTickColumnModel.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/SqlConnection.h"
-#include "tests/support/AccessAudit.h"
-#include "tests/support/TargetSize.h"
 #include "tests/support/TempAppPath.h"
+#include "tests/support/WindowWalk.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -34,23 +33,10 @@
 
 namespace {
 
-bool showActive(QWidget* w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    return QTest::qWaitForWindowActive(w);
-}
-
 std::string lines(const QStringList& problems)
 {
     return problems.join(QLatin1Char('\n')).toStdString();
 }
-
-// Every window of the table is built, shown, audited and its buttons measured.
-struct WalkCase {
-    const char* name;
-    std::function<std::unique_ptr<QWidget>()> make;
-};
 
 // A module page as the modules build theirs: a speech bar and commands in the
 // wrapping toolbar, a labelled box in it, a list with a tick column below.
@@ -100,13 +86,6 @@ protected:
     }
     void TearDown() override { *IniOptions = saved; }
 
-    static void audit(QWidget* window)
-    {
-        ASSERT_TRUE(showActive(window));
-        const QStringList problems = AccessAudit::Problems(window) + SmallTargets(window);
-        EXPECT_TRUE(problems.isEmpty()) << lines(problems);
-    }
-
     TIniOptions saved;
     TempAppPath app;
     SqlConnection connection;
@@ -117,7 +96,7 @@ protected:
 
 TEST_F(CoreWalk, EveryWindowIsNamedAndWalkedByTab)
 {
-    const WalkCase cases[] = {
+    WalkWindows({
         {"custom hot keys", [] { return std::make_unique<TfrmCustomHotKey>(); }},
         {"input box",
             [] {
@@ -132,23 +111,18 @@ TEST_F(CoreWalk, EveryWindowIsNamedAndWalkedByTab)
                 module->resize(800, 500);
                 return module;
             }},
-    };
-    for (const WalkCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<QWidget> window = c.make();
-        audit(window.get());
-    }
+    });
 }
 
 TEST_F(CoreWalk, EveryTabOfTheParametersDialogLetsTabReachClose)
 {
     TfrmSysParams form(nullptr, 0);
-    ASSERT_TRUE(showActive(&form));
+    ASSERT_TRUE(ShowActive(&form));
     ASSERT_EQ(form.tabCtrlParams->count(), 3);
     for (int tab = 0; tab < form.tabCtrlParams->count(); ++tab) {
         SCOPED_TRACE(tab);
         form.tabCtrlParams->setCurrentIndex(tab);
-        const QStringList problems = AccessAudit::Problems(&form) + SmallTargets(&form);
+        const QStringList problems = WindowProblems(&form);
         EXPECT_TRUE(problems.isEmpty()) << lines(problems);
     }
     // The list takes no tab characters: Tab from it goes on to "关闭".
@@ -173,7 +147,7 @@ TEST_F(CoreWalk, TheTickColumnSaysWhatItsHeaderDoes)
 {
     WalkModule module(dataset.get());
     module.resize(800, 500);
-    ASSERT_TRUE(showActive(&module));
+    ASSERT_TRUE(ShowActive(&module));
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(module.list);
     ASSERT_TRUE(table);
     // The first column header is the tick column's.
