@@ -2,7 +2,6 @@
 
 #include "tests/support/AccessAudit.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QStringList>
 #include <QTest>
@@ -12,22 +11,6 @@
 #include <initializer_list>
 #include <memory>
 
-// Buttons of a shown window smaller than a finger or an unsteady mouse hits
-// easily; a window whose definition fixes a smaller size lists it in `fixed`.
-// A table's corner button is left out: its size is that of the two headers.
-inline QStringList SmallTargets(QWidget* window, const QList<QWidget*>& fixed = {}, int minimum = 24)
-{
-    QStringList problems;
-    for (QWidget* w : AccessAudit::Controls(window)) {
-        if (!qobject_cast<QAbstractButton*>(w) || fixed.contains(w) || w->inherits("QTableCornerButton"))
-            continue;
-        if (w->width() < minimum || w->height() < minimum)
-            problems << QStringLiteral("smaller than %1x%1 (%2x%3): ").arg(minimum).arg(w->width()).arg(w->height())
-                    + AccessAudit::Describe(w);
-    }
-    return problems;
-}
-
 // Shows the window and makes it the active one; false when it never became active.
 inline bool ShowActive(QWidget* window)
 {
@@ -36,10 +19,10 @@ inline bool ShowActive(QWidget* window)
     return QTest::qWaitForWindowActive(window);
 }
 
-// Everything a shown window gets wrong: names and roles, the Tab ring, small buttons.
+// Everything a shown window gets wrong: names and roles, the Tab ring, small click targets.
 inline QStringList WindowProblems(QWidget* window)
 {
-    return AccessAudit::Problems(window) + SmallTargets(window);
+    return AccessAudit::Problems(window) + AccessAudit::SmallTargets(window);
 }
 
 // One window of a walk: its name for messages and how it is built.

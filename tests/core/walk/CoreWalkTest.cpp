@@ -176,7 +176,7 @@ TEST_F(CoreWalk, TheAlertIsNamedAndItsCloseButtonEasyToHit)
     QPointer<AlertWindow> alert = AlertWindow::show(QStringLiteral("提示"), QStringLiteral("截取快捷键失效！"));
     ASSERT_TRUE(alert);
     QApplication::processEvents();
-    const QStringList problems = AccessAudit::UnnamedControls(alert) + SmallTargets(alert);
+    const QStringList problems = AccessAudit::UnnamedControls(alert) + AccessAudit::SmallTargets(alert);
     EXPECT_TRUE(problems.isEmpty()) << lines(problems);
     delete alert.data();
 }
