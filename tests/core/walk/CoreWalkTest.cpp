@@ -62,6 +62,7 @@ public:
         moduleLayout()->addWidget(list, 1);
     }
     void InitModuleLayout() override {}
+    TFlowToolBar* bar() const { return barModuleBase; }
     QTableView* list;
     TGridView* grid;
 };
@@ -141,6 +142,23 @@ TEST_F(CoreWalk, TheProgressBarIsNamedByItsHint)
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
     EXPECT_EQ(bar->text(QAccessible::Name), QStringLiteral("正在处理图片……"));
+}
+
+TEST_F(CoreWalk, TheModuleToolbarIsHeardAsAToolbarWithSeparators)
+{
+    WalkModule module(dataset.get());
+    module.resize(800, 500);
+    ASSERT_TRUE(ShowActive(&module));
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(module.bar());
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->role(), QAccessible::ToolBar);
+    EXPECT_EQ(bar->text(QAccessible::Name), QStringLiteral("工具栏"));
+    QStringList roles;
+    for (int i = 0; i < bar->childCount(); ++i) {
+        QAccessibleInterface* child = bar->child(i);
+        roles << (child->role() == QAccessible::Separator ? QStringLiteral("|") : child->text(QAccessible::Name));
+    }
+    EXPECT_EQ(roles, (QStringList{"打开", "|", "停止", "暂停", "分类：", "全部"}));
 }
 
 TEST_F(CoreWalk, TheTickColumnSaysWhatItsHeaderDoes)
