@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -54,6 +55,7 @@ TfrmSysParams::TfrmSysParams(QWidget* AOwner, int aIndex)
     tabCtrlParams->setShape(QTabBar::RoundedWest);
     tabCtrlParams->setExpanding(false);
     tabCtrlParams->setStyleSheet(QStringLiteral("QTabBar::tab { width: 32px; }"));
+    tabCtrlParams->installEventFilter(this);
     mmoParams = new QPlainTextEdit(this);
     mmoParams->setObjectName(QStringLiteral("mmoParams"));
     // One item per line: a tab character has no place in an item, so Tab
@@ -106,6 +108,21 @@ void TfrmSysParams::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+}
+
+bool TfrmSysParams::eventFilter(QObject* watched, QEvent* event)
+{
+    // The tabs stand one above the other: Up and Down move between them too.
+    if (watched == tabCtrlParams && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            const int next = tabCtrlParams->currentIndex() + (key == Qt::Key_Down ? 1 : -1);
+            if (next >= 0 && next < tabCtrlParams->count())
+                tabCtrlParams->setCurrentIndex(next);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmSysParams::FormShow()

@@ -126,6 +126,14 @@ TEST_F(CoreWalk, EveryTabOfTheParametersDialogLetsTabReachClose)
         const QStringList problems = WindowProblems(&form);
         EXPECT_TRUE(problems.isEmpty()) << lines(problems);
     }
+    // The tabs change from the keyboard, and the list is named after its tab.
+    form.tabCtrlParams->setCurrentIndex(0);
+    form.tabCtrlParams->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.tabCtrlParams, Qt::Key_Down);
+    EXPECT_EQ(form.tabCtrlParams->currentIndex(), 1);
+    QAccessibleInterface* memo = QAccessible::queryAccessibleInterface(form.mmoParams);
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo->text(QAccessible::Name), QStringLiteral("学期"));
     // The list takes no tab characters: Tab from it goes on to "关闭".
     form.mmoParams->setFocus(Qt::TabFocusReason);
     QTest::keyClick(form.mmoParams, Qt::Key_Tab);
