@@ -19,7 +19,6 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 

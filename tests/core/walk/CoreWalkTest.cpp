@@ -18,7 +18,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -27,7 +26,6 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
