@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QIcon>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -207,4 +208,13 @@ QSize TProgramStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
     default:
         return result;
     }
+}
+
+int TProgramStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    // A field sizes its picture buttons (search, clear) from its small icons,
+    // two pixels higher than the icon.
+    if (metric == PM_SmallIconSize && qobject_cast<const QLineEdit*>(widget))
+        return MinimumTarget - 2;
+    return QProxyStyle::pixelMetric(metric, option, widget);
 }

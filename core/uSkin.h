@@ -21,7 +21,8 @@ void SetApplicationSkin(QApplication& app, const QString& sheet);
 
 // The program's style: message boxes show the program's own flat icons (no icon
 // theme needed), drawn in the colours of the tiles; buttons carry text only;
-// buttons and fields are never smaller than a 24-pixel click target.
+// buttons and fields, the picture buttons inside fields too, are never
+// smaller than a 24-pixel click target.
 class TProgramStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -33,5 +34,7 @@ public:
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
         QStyleHintReturn* returnData = nullptr) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+        const QWidget* widget = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
         const QWidget* widget = nullptr) const override;
 };
