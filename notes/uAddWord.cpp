@@ -57,7 +57,6 @@ TfrmAddWord::TfrmAddWord(QWidget* AOwner, const QString& iWord)
 
     ConnectGuarded(btnOK, &QPushButton::clicked, this, [this](bool) { btnOKClick(); });
     connect(btn1, &QPushButton::clicked, this, &QDialog::reject);
-    KeepButtonsEasyToHit(this);
 }
 
 QString TfrmAddWord::OText() const

@@ -4,6 +4,7 @@
 #include "core/uGuard.h"
 #include "core/uRvePublic.h"
 #include "notes/uCLS_Word.h"
+#include "notes/uNoteDialogShared.h"
 #include "notes/uNoteItem.h"
 #include "notes/uRvePaper.h"
 #include "notes/uWordBank.h"
@@ -81,11 +82,7 @@ TfrmDictionary::TfrmDictionary(QWidget* parent)
     btnEdtFind = new QLineEdit(this);
     btnEdtFind->setObjectName(QStringLiteral("btnEdtFind"));
     btnEdtFind->setAccessibleName(QStringLiteral("查找单词"));
-    QAction* findButton =
-        btnEdtFind->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    findButton->setText(QStringLiteral("查找"));
-    connect(findButton, &QAction::triggered, actFind, &QAction::trigger);
-    connect(btnEdtFind, &QLineEdit::returnPressed, actFind, &QAction::trigger);
+    AddSearchButton(btnEdtFind, actFind);
 
     rvResult = new RichEditor(this);
     rvResult->setObjectName(QStringLiteral("rvResult"));

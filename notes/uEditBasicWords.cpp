@@ -93,11 +93,7 @@ TfrmEditBasicWords::TfrmEditBasicWords(QWidget* parent)
     btnEdtSearch = new QLineEdit(this);
     btnEdtSearch->setObjectName(QStringLiteral("btnEdtSearch"));
     lbl1->setBuddy(btnEdtSearch);
-    QAction* searchButton =
-        btnEdtSearch->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    searchButton->setText(QStringLiteral("查找"));
-    connect(searchButton, &QAction::triggered, actSearch, &QAction::trigger);
-    connect(btnEdtSearch, &QLineEdit::returnPressed, actSearch, &QAction::trigger);
+    AddSearchButton(btnEdtSearch, actSearch);
 
     Dataset* words = dmMain->qryBasicWords;
     m_model = new BasicWordsModel(this);
@@ -161,7 +157,6 @@ TfrmEditBasicWords::TfrmEditBasicWords(QWidget* parent)
     btnEdtSearch->clear();
     btnEdtSearch->setFocus();
     placeColumns();
-    KeepButtonsEasyToHit(this);
 }
 
 int TfrmEditBasicWords::columnOf(const QString& field) const

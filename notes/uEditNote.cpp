@@ -243,7 +243,6 @@ TfrmEditNote::TfrmEditNote(QWidget* parent)
     layoutStore();
     SetShortCut();
     lstWords->hide();
-    KeepButtonsEasyToHit(this);
 }
 
 TfrmEditNote::~TfrmEditNote()

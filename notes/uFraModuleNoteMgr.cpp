@@ -289,7 +289,6 @@ void TfraModuleNoteMgr::CreateToolBar()
         baritemDisplay->addButton(radio, value);
         displayLayout->addWidget(radio);
     }
-    KeepButtonsEasyToHit(display);
     barModuleBase->addWidget(display);
     barModuleBase->addSeparator();
 

@@ -6,13 +6,13 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
+#include <QStyle>
 
 namespace {
 
@@ -83,11 +83,11 @@ QHBoxLayout* NoteDialogButtons(QDialog* dialog, QPushButton* btnOK, QPushButton*
     return row;
 }
 
-void KeepButtonsEasyToHit(QWidget* window)
+void AddSearchButton(QLineEdit* field, QAction* search)
 {
-    constexpr int least = 24;
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        if (qobject_cast<QPushButton*>(button) || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
-            button->setMinimumSize(qMax(button->minimumWidth(), least), qMax(button->minimumHeight(), least));
-    }
+    QAction* button = field->addAction(field->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+        QLineEdit::TrailingPosition);
+    button->setText(QStringLiteral("查找"));
+    QObject::connect(button, &QAction::triggered, search, &QAction::trigger);
+    QObject::connect(field, &QLineEdit::returnPressed, search, &QAction::trigger);
 }

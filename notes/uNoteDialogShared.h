@@ -1,12 +1,14 @@
 #pragma once
 
 // What the note dialogs share: the pack box and its "新增", the opening,
-// the separators and the button row.
+// the separators, the button row and the search fields' button.
 
 class QComboBox;
 class QDialog;
 class QFrame;
+class QAction;
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -27,6 +29,6 @@ QFrame* NoteDialogSeparator(QWidget* parent);
 // or stores values first.
 QHBoxLayout* NoteDialogButtons(QDialog* dialog, QPushButton* btnOK, QPushButton* btnCancel, bool centred,
     bool acceptOnOk = true);
-// Push buttons, tick boxes and radio buttons of a window at least 24 pixels
-// square, so an unsteady hand hits them.
-void KeepButtonsEasyToHit(QWidget* window);
+// The picture button "查找" at the right end of a search field; it runs
+// search, as Enter in the field does.
+void AddSearchButton(QLineEdit* field, QAction* search);

@@ -140,7 +140,6 @@ TfrmSelNote::TfrmSelNote(QWidget* parent)
     ConnectGuarded(btnAdd, &QPushButton::clicked, this, [this](auto&&...) { AddNote(); });
     connect(btnOK, &QPushButton::clicked, this, &TfrmSelNote::accept);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmSelNote::reject);
-    KeepButtonsEasyToHit(this);
 }
 
 TfrmSelNote::~TfrmSelNote()

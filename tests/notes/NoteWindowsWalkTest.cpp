@@ -1,5 +1,6 @@
 #include "tests/notes/NoteFixture.h"
 #include "tests/support/AccessAudit.h"
+#include "tests/support/WindowWalk.h"
 #include "tests/support/FakeSharedVoice.h"
 
 #include "core/uConst.h"
@@ -81,34 +82,16 @@ protected:
         return problems;
     }
 
-    // Buttons smaller than 24 x 24 pixels. The picture button inside a search
-    // field takes the size the style gives it (Enter in the field does the
-    // same), the grid's corner button that of the two headers.
-    static QStringList smallButtons(QWidget* window)
-    {
-        QStringList problems;
-        for (QWidget* w : AccessAudit::Controls(window)) {
-            if (w->inherits("QLineEditIconButton") || w->inherits("QTableCornerButton"))
-                continue;
-            if (qobject_cast<QAbstractButton*>(w) && (w->width() < 24 || w->height() < 24))
-                problems << QStringLiteral("a button of %1 x %2 pixels: ").arg(w->width()).arg(w->height())
-                        + AccessAudit::Describe(w);
-        }
-        return problems;
-    }
-
     // Shows the window active and audits it; pages is called before each walk
     // with the page number and returns false when there is no such page.
     static QStringList walk(QWidget* window, const std::function<bool(int)>& page = {})
     {
-        window->show();
-        QApplication::setActiveWindow(window);
-        if (!QTest::qWaitForWindowActive(window))
+        if (!ShowActive(window))
             return {QStringLiteral("the window never became active")};
         QStringList problems;
         for (int p = 0; !page || page(p); ++p) {
             QApplication::processEvents();
-            for (const QString& problem : AccessAudit::Problems(window) + buttonsOffTheTabRing(window) + smallButtons(window))
+            for (const QString& problem : WindowProblems(window) + buttonsOffTheTabRing(window))
                 problems << QStringLiteral("page %1: %2").arg(p).arg(problem);
             if (!page)
                 break;
