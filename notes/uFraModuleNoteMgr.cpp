@@ -373,7 +373,12 @@ void TfraModuleNoteMgr::InitModuleLayout()
     actNoteRecite->setVisible(bool(StartDictation));
     CreateToolBar();
     CreatePopupMenu();
-    m_rowButtons->setActions(presentActions(RowButtonActions));
+    const QList<QAction*> rowActions = presentActions(RowButtonActions);
+    m_rowButtons->setActions(rowActions);
+    QStringList hints;
+    for (QAction* action : rowActions)
+        hints << action->toolTip();
+    static_cast<TNoteListModel*>(grdNoteList->model())->setOperateText(hints.join(QStringLiteral("、")));
     pcNav->setCurrentWidget(tsNote);
     pcRV->setCurrentWidget(tsRV);
     hideDetailPane();

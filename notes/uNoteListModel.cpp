@@ -78,8 +78,10 @@ QModelIndex TNoteListModel::mapFromSource(const QModelIndex& sourceIndex) const
 
 QVariant TNoteListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.column() == operateColumn())
+    if (!index.isValid())
         return {};
+    if (index.column() == operateColumn())
+        return role == Qt::AccessibleTextRole ? QVariant(m_operateText) : QVariant();
     if (m_grid->fieldOfColumn(index.column()).compare(QLatin1String("leiXing"), Qt::CaseInsensitive) == 0) {
         const QVariant value = QIdentityProxyModel::data(index, Qt::DisplayRole);
         if (role == Qt::CheckStateRole)

@@ -14,6 +14,8 @@ class TNoteListModel : public QIdentityProxyModel {
 public:
     explicit TNoteListModel(TGridView* grid, QObject* parent = nullptr);
     int operateColumn() const;
+    // What a screen reader hears for the row buttons of a row.
+    void setOperateText(const QString& text) { m_operateText = text; }
 
     int columnCount(const QModelIndex& parent = {}) const override;
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -28,4 +30,5 @@ public:
 
 private:
     TGridView* m_grid;
+    QString m_operateText;
 };

@@ -19,6 +19,7 @@
 #include "notes/uSelPack.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -199,6 +200,17 @@ TEST_F(NoteWindowsWalk, NoteManagerIsNamedAndWalkedByTab)
     frame.GetData(QString());
     const QStringList problems = walk(&frame);
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+
+    // A screen reader hears the row buttons by their hints.
+    QAbstractItemModel* list = frame.grdNoteList->model();
+    const QModelIndex buttons = list->index(0, list->columnCount() - 1);
+    EXPECT_EQ(list->headerData(buttons.column(), Qt::Horizontal).toString(), QStringLiteral("操作"));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(frame.grdNoteList);
+    ASSERT_TRUE(table && table->tableInterface());
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(buttons.row(), buttons.column());
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->text(QAccessible::Name),
+        QStringLiteral("听写、生成音频、生成音频并邮件、编辑、删除"));
 
     // The row buttons of the list also stand in its menu, which the Menu key opens.
     EXPECT_EQ(menuOnRow(frame.grdNoteList, 0, frame.tbViewNoteList->columnOfField(QStringLiteral("title"))),
