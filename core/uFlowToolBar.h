@@ -39,9 +39,6 @@ private:
 class TFlowToolBar : public QWidget {
     Q_OBJECT
 public:
-    // The least width and height of a tool button.
-    static constexpr int MinimumButtonSize = 24;
-
     explicit TFlowToolBar(const QString& caption, QWidget* parent = nullptr);
 
     void addWidget(QWidget* widget);

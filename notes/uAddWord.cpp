@@ -2,7 +2,6 @@
 
 #include "core/uGuard.h"
 #include "core/uWinPublic.h"
-#include "notes/uNoteDialogShared.h"
 #include "notes/uWordBank.h"
 
 #include <QEvent>

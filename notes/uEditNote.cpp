@@ -12,7 +12,6 @@
 #include "notes/uCLS_Phrase.h"
 #include "notes/uCLS_Sentence.h"
 #include "notes/uCLS_Word.h"
-#include "notes/uNoteDialogShared.h"
 #include "notes/uRowActionsDelegate.h"
 #include "notes/uSelNote.h"
 #include "platform/completion/ComboWordCompleter.h"

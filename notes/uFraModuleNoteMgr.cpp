@@ -26,7 +26,6 @@
 #include "notes/uCLS_Phrase.h"
 #include "notes/uCLS_Sentence.h"
 #include "notes/uCLS_Word.h"
-#include "notes/uNoteDialogShared.h"
 #include "notes/uNoteDisplay.h"
 #include "notes/uNoteListModel.h"
 #include "notes/uNoteProperties.h"

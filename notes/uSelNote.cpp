@@ -6,7 +6,6 @@
 #include "core/uIniOptions.h"
 #include "core/uWinPublic.h"
 #include "notes/uCLS_Note.h"
-#include "notes/uNoteDialogShared.h"
 #include "platform/db/Dataset.h"
 
 #include <QApplication>
