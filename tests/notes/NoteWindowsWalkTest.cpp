@@ -1,7 +1,7 @@
 #include "tests/notes/NoteFixture.h"
 #include "tests/support/AccessAudit.h"
-#include "tests/support/WindowWalk.h"
 #include "tests/support/FakeSharedVoice.h"
+#include "tests/support/WindowWalk.h"
 
 #include "core/uConst.h"
 #include "core/uDMMain.h"
@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -65,13 +64,12 @@ protected:
 
     // Buttons that Tab never reaches: the keyboard could not press them.
     // The picture button of a search field runs what Enter in the field
-    // runs, the grid's corner button what Ctrl+A does, and the clear buttons
-    // of the note editor stay off the ring so as not to take the focus from
-    // the entry, Esc doing the same.
+    // runs, and the clear buttons of the note editor stay off the ring so as
+    // not to take the focus from the entry, Esc doing the same.
     static QStringList buttonsOffTheTabRing(QWidget* window)
     {
-        const QStringList byOtherKeys = {QStringLiteral("QLineEditIconButton"), QStringLiteral("QTableCornerButton"),
-            QStringLiteral("btnClearPhrase"), QStringLiteral("btnResetSentence")};
+        const QStringList byOtherKeys
+            = {QStringLiteral("QLineEditIconButton"), QStringLiteral("btnClearPhrase"), QStringLiteral("btnResetSentence")};
         QStringList problems;
         for (QWidget* w : AccessAudit::Controls(window)) {
             if (!qobject_cast<QAbstractButton*>(w) || (w->focusPolicy() & Qt::TabFocus) || w->focusProxy()
