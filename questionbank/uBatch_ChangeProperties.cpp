@@ -49,6 +49,8 @@ TfrmBatch_ChangeProperties::TfrmBatch_ChangeProperties(QWidget* parent)
         {chkLevel, spinEdtLevel}, {chkDescription, txtEdtDescription}, {chkChuCuoYY, cbbChuCuoYY}, {chkTiXing, cbbTiXing}};
     int row = 0;
     for (const auto& [check, editor] : rows) {
+        // The check box is the field's label; the spaces only align the captions.
+        editor->setAccessibleName(check->text().remove(QLatin1Char(' ')));
         grid->addWidget(check, row, 0);
         grid->addWidget(editor, row++, 1);
     }

@@ -1,4 +1,5 @@
 #include "questionbank/uEditImages.h"
+#include "questionbank/uTabCloseButton.h"
 
 #include "core/uFlowToolBar.h"
 #include "core/uGuard.h"
@@ -183,11 +184,14 @@ void TfrmEditImages::buildToolPanel()
     spinEdtLineW = spin(loCtrlTool, "spinEdtLineW", 1, 9999);
     colorEdtLine = new QPushButton(loCtrlTool);
     colorEdtLine->setObjectName(QStringLiteral("colorEdtLine"));
+    // A swatch without text: a button reads its own name, not its label's.
+    colorEdtLine->setAccessibleName(QStringLiteral("线条颜色"));
     colorEdtLine->setAutoDefault(false);
 
     // Four columns: a button takes two, a labelled field one each.
-    auto label = [this](const char* t) {
+    auto label = [this](const char* t, QWidget* field) {
         auto* l = new QLabel(QString::fromUtf8(t), loCtrlTool);
+        l->setBuddy(field);
         QFont f = l->font();
         f.setPixelSize(14);
         l->setMinimumWidth(QFontMetrics(f).horizontalAdvance(l->text()) + 6);
@@ -201,7 +205,7 @@ void TfrmEditImages::buildToolPanel()
         ++row;
     };
     auto labelled = [&](const char* t, QWidget* w, int column = 0, int span = 3) {
-        grid->addWidget(label(t), row, column);
+        grid->addWidget(label(t, w), row, column);
         grid->addWidget(w, row, column + 1, 1, span);
     };
     pair(m_toolButtons[PiaoBaiAll], m_toolButtons[DrawRect]);
@@ -369,7 +373,9 @@ void TfrmEditImages::LoadImages4Rve(RichEditor* rve)
         item->RveTag = rve->property("Tag").toInt();
         item->RvTag = it.tag;
         item->LoadImage(doc->picture(it.pictureKey).image());
-        pcImages->addTab(item, QStringLiteral("图片%1").arg(pcImages->count() + 1));
+        const int index = pcImages->addTab(item, QStringLiteral("图片%1").arg(pcImages->count() + 1));
+        item->imgItem()->setAccessibleName(pcImages->tabText(index));
+        NameTabCloseButton(pcImages, index);
         connect(item, &TfraImageItem::OnZoom, this, &TfrmEditImages::ZoomChanged);
         connect(item, &TfraImageItem::OnEditOCRText, this,
                 [this](int s) { mystate = s == 1 ? esEdit : esNormal; });

@@ -13,6 +13,7 @@
 #include "core/uRvePublic.h"
 #include "questionbank/uRveActions.h"
 #include "questionbank/uSaveOptionsApi.h"
+#include "questionbank/uTabCloseButton.h"
 #include "core/uWinPublic.h"
 
 #include <QAction>
@@ -299,6 +300,7 @@ TfraQuestionItem* TfraModuleQuestionInput::CreateQuestion()
         const QSignalBlocker detach(pcItems);
         item = new TfraQuestionItem;
         index = pcItems->addTab(item, QStringLiteral("题目%1").arg(pcItems->count() + 1));
+        NameTabCloseButton(pcItems, index);
         item->InitQuestionItemLayout(rvStyleItems);
         if (IniOptions->QuestionAutoComplete)
             item->SetAutoComplete(m_completer);

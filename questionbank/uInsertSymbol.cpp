@@ -37,7 +37,11 @@ TfrmInsertSymbol::TfrmInsertSymbol(QWidget* parent)
     setWindowTitle(QStringLiteral("插入符号"));
     cbbGroup = new QComboBox(this);
     cbbGroup->addItems(groupNames());
+    cbbGroup->setAccessibleName(QStringLiteral("符号类别"));
     grdSymbols = new QTableWidget(this);
+    grdSymbols->setAccessibleName(QStringLiteral("符号"));
+    // The arrow keys move between the symbols; Tab goes on to the buttons.
+    grdSymbols->setTabKeyNavigation(false);
     grdSymbols->setColumnCount(Columns);
     grdSymbols->horizontalHeader()->hide();
     grdSymbols->verticalHeader()->hide();

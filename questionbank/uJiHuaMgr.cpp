@@ -50,6 +50,8 @@ TfrmJiHuaMgr::TfrmJiHuaMgr(QWidget* parent)
 
     tbViewJiHua = new QTableView(this);
     tbViewJiHua->setObjectName(QStringLiteral("tbViewJiHua"));
+    tbViewJiHua->setAccessibleName(QStringLiteral("试卷列表"));
+    tbViewJiHua->setTabKeyNavigation(false);
     tbViewJiHuaModel = new TCaptionProxyModel(plan, this);
     tbViewJiHuaModel->setCaption(QStringLiteral("MingCheng"), QStringLiteral("试卷名称"));
     tbViewJiHua->setModel(tbViewJiHuaModel);

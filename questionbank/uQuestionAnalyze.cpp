@@ -112,6 +112,7 @@ TfrmQuestionAnalyze::TfrmQuestionAnalyze(QWidget* parent)
     searchLayout->addWidget(searchLabel);
     txtFind = new QLineEdit(search);
     txtFind->setObjectName(QStringLiteral("txtFind"));
+    searchLabel->setBuddy(txtFind);
     txtFind->setFixedWidth(300);
     txtFind->addAction(actFindClear, QLineEdit::TrailingPosition);
     searchLayout->addWidget(txtFind);
@@ -133,9 +134,13 @@ TfrmQuestionAnalyze::TfrmQuestionAnalyze(QWidget* parent)
     pcQuestion->addTab(tsQuestion, QStringLiteral("题目"));
     pcQuestion->addTab(tsAnswer, QStringLiteral("答案"));
     pcQuestion->addTab(tsAnnex, QStringLiteral("扩展"));
+    // Each document is named by its page.
+    for (RichEditor* rve : {rveQuestion, rveAnswer, rveAnnex})
+        rve->setAccessibleName(pcQuestion->tabText(pcQuestion->indexOf(rve->parentWidget())));
     pnlAnalyze = new QWidget(this);
     pnlAnalyze->setObjectName(QStringLiteral("pnlAnalyze"));
     rveAnalyze = makeEditor("rveAnalyze", pnlAnalyze);
+    rveAnalyze->setAccessibleName(QStringLiteral("辨析结果"));
     split1 = new QSplitter(Qt::Horizontal, this);
     split1->setObjectName(QStringLiteral("split1"));
     split1->addWidget(pcQuestion);

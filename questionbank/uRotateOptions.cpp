@@ -42,7 +42,9 @@ TfrmRotateOptions::TfrmRotateOptions(QWidget* parent)
     spinEdtDegree->setDecimals(2);
     spinEdtDegree->setValue(2);
     auto* angle = new QHBoxLayout;
-    angle->addWidget(new QLabel(QStringLiteral("旋转角度："), this));
+    auto* angleLabel = new QLabel(QStringLiteral("旋转角度："), this);
+    angleLabel->setBuddy(spinEdtDegree);
+    angle->addWidget(angleLabel);
     angle->addWidget(spinEdtDegree);
 
     btnPreview = new QPushButton(QStringLiteral("预览"), this);

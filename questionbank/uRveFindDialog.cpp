@@ -42,9 +42,12 @@ TfrmRveFind::TfrmRveFind(QWidget* parent)
     btnFindNext->setDefault(true);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("查找内容："), this), 0, 0);
+    auto* findLabel = new QLabel(QStringLiteral("查找内容："), this);
+    findLabel->setBuddy(edtFind);
+    fields->addWidget(findLabel, 0, 0);
     fields->addWidget(edtFind, 0, 1);
     m_replaceLabel = new QLabel(QStringLiteral("替换为："), this);
+    m_replaceLabel->setBuddy(edtReplace);
     fields->addWidget(m_replaceLabel, 1, 0);
     fields->addWidget(edtReplace, 1, 1);
     auto* options = new QHBoxLayout;

@@ -1,0 +1,199 @@
+#include "tests/questionbank/QuestionBankFixture.h"
+#include "tests/support/AccessAudit.h"
+
+#include "core/uIniOptions.h"
+#include "platform/capture/CaptureView.h"
+#include "platform/richtext/RichEditor.h"
+#include "platform/richtext/RtDocument.h"
+#include "platform/richtext/RtTextStyles.h"
+#include "platform/spell/SpellChecker.h"
+#include "questionbank/uBatch_ChangeProperties.h"
+#include "questionbank/uCapture.h"
+#include "questionbank/uEditImages.h"
+#include "questionbank/uFraModuleQuestionBank.h"
+#include "questionbank/uFraModuleQuestionInput.h"
+#include "questionbank/uInsertSymbol.h"
+#include "questionbank/uJiHuaMgr.h"
+#include "questionbank/uOcrTextSearch.h"
+#include "questionbank/uQuestionAnalyze.h"
+#include "questionbank/uQuestionSpell.h"
+#include "questionbank/uRotateOptions.h"
+#include "questionbank/uRveFindDialog.h"
+#include "questionbank/uSaveOptions.h"
+
+#include <QBuffer>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(qRgb(120, 140, 160));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray blobOf(const QString& text)
+{
+    RichEditor editor;
+    editor.setPlainText(text);
+    QByteArray blob;
+    editor.saveBlob(&blob);
+    return blob;
+}
+
+// Every window of the question bank, with a little data in it so that its
+// lists and pages have something to show.
+class AccessWalk : public QuestionBankFixture {
+protected:
+    void SetUp() override
+    {
+        QuestionBankFixture::SetUp();
+        for (int i = 1; i <= 2; ++i)
+            exec("insert into tb_question (id, packId, posId, lvl, description, question) values (?,?,?,?,?,?)",
+                {QStringLiteral("q%1").arg(i), DefaultDirectoryId, QString::number(i), i,
+                    QStringLiteral("描述%1").arg(i), blobOf(QStringLiteral("He goes to school %1.").arg(i))});
+        exec("insert into tb_plan (Id, MingCheng, RiQi, IDS) values ('p1', '期中试卷', '2024-01-01', '')");
+        IniOptions->ConstCurFenLeiID = DefaultCategoryId;
+        IniOptions->ConstCurMuLuID = DefaultDirectoryId;
+        pictures.rtDocument()->setStyles(RtTextStyles::defaults());
+        pictures.rtDocument()->addPicture(png(60, 30), QStringLiteral("A"), QString(), 0);
+        pictures.rtDocument()->addText(QStringLiteral("between"), 0, 0);
+        pictures.rtDocument()->addPicture(png(40, 20), QStringLiteral("B"), QString(), 0);
+        ocrText.setPlainText(QStringLiteral("She has lived here for years."));
+    }
+    void TearDown() override
+    {
+        SharedSpellChecker()->waitForLoaded();
+        QuestionBankFixture::TearDown();
+    }
+
+    // Shows the window active and audits it, then each page of each of its
+    // tab widgets in turn.
+    static QStringList walk(QWidget* window)
+    {
+        window->show();
+        QApplication::setActiveWindow(window);
+        if (!QTest::qWaitForWindowActive(window))
+            return {QStringLiteral("the window never became active")};
+        QStringList problems = AccessAudit::Problems(window);
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisible())
+                continue;
+            const int first = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (i == first)
+                    continue;
+                tabs->setCurrentIndex(i);
+                for (const QString& p : AccessAudit::Problems(window))
+                    problems << QStringLiteral("[%1 page %2] ").arg(tabs->objectName(), tabs->tabText(i)) + p;
+            }
+            tabs->setCurrentIndex(first);
+        }
+        problems.removeDuplicates();
+        return problems;
+    }
+
+    RichEditor pictures;
+    QPlainTextEdit ocrText;
+};
+
+struct Window {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>(RichEditor&, QPlainTextEdit&)> make;
+};
+
+const Window Windows[] = {
+    {"question input",
+        [](RichEditor&, QPlainTextEdit&) -> std::unique_ptr<QWidget> {
+            auto module = std::make_unique<TfraModuleQuestionInput>();
+            module->resize(1200, 800);
+            module->InitModuleLayout();
+            module->CreateQuestion();
+            return module;
+        }},
+    {"question bank",
+        [](RichEditor&, QPlainTextEdit&) -> std::unique_ptr<QWidget> {
+            auto module = std::make_unique<TfraModuleQuestionBank>();
+            module->resize(1200, 800);
+            module->InitModuleLayout();
+            module->GetData();
+            return module;
+        }},
+    {"papers",
+        [](RichEditor&, QPlainTextEdit&) -> std::unique_ptr<QWidget> { return std::make_unique<TfrmJiHuaMgr>(); }},
+    {"picture editor",
+        [](RichEditor& rve, QPlainTextEdit&) -> std::unique_ptr<QWidget> {
+            auto dialog = std::make_unique<TfrmEditImages>();
+            dialog->LoadImages4Rve(&rve);
+            return dialog;
+        }},
+    {"capture",
+        [](RichEditor&, QPlainTextEdit&) -> std::unique_ptr<QWidget> {
+            auto form = std::make_unique<TfrmCapture>();
+            form->Init();
+            // A selection brings up the buttons.
+            form->img1->setSelection(QRect(20, 20, 200, 100));
+            form->img1SelectionChanged(QRect(20, 20, 200, 100), QPoint(220, 120));
+            return form;
+        }},
+    {"insert symbol",
+        [](RichEditor&, QPlainTextEdit&) -> std::unique_ptr<QWidget> { return std::make_unique<TfrmInsertSymbol>(); }},
+    {"batch properties",
+        [](RichEditor&, QPlainTextEdit&) -> std::unique_ptr<QWidget> {
+            return std::make_unique<TfrmBatch_ChangeProperties>();
+        }},
+    {"picture text find",
+        [](RichEditor&, QPlainTextEdit& text) -> std::unique_ptr<QWidget> {
+            return std::make_unique<TfrmOcrTextSearch>(&text, false);
+        }},
+    {"picture text replace",
+        [](RichEditor&, QPlainTextEdit& text) -> std::unique_ptr<QWidget> {
+            return std::make_unique<TfrmOcrTextSearch>(&text, true);
+        }},
+    {"rotate",
+        [](RichEditor&, QPlainTextEdit&) -> std::unique_ptr<QWidget> { return std::make_unique<TfrmRotateOptions>(); }},
+    {"find",
+        [](RichEditor& rve, QPlainTextEdit&) -> std::unique_ptr<QWidget> {
+            auto dialog = std::make_unique<TfrmRveFind>();
+            dialog->setEditor(&rve);
+            return dialog;
+        }},
+    {"replace",
+        [](RichEditor& rve, QPlainTextEdit&) -> std::unique_ptr<QWidget> {
+            auto dialog = std::make_unique<TfrmRveFind>();
+            dialog->setEditor(&rve);
+            dialog->setReplaceMode(true);
+            return dialog;
+        }},
+    {"save options",
+        [](RichEditor&, QPlainTextEdit&) -> std::unique_ptr<QWidget> { return std::make_unique<TfrmSaveOptions>(); }},
+    {"question analysis",
+        [](RichEditor&, QPlainTextEdit&) -> std::unique_ptr<QWidget> {
+            auto dialog = std::make_unique<TfrmQuestionAnalyze>();
+            dialog->ids = {QStringLiteral("q1"), QStringLiteral("q2")};
+            dialog->curid = QStringLiteral("q1");
+            dialog->LoadQuestion(QStringLiteral("q1"));
+            return dialog;
+        }},
+};
+
+} // namespace
+
+TEST_F(AccessWalk, EveryControlIsNamedAndReachedByTab)
+{
+    for (const Window& w : Windows) {
+        SCOPED_TRACE(w.name);
+        std::unique_ptr<QWidget> window = w.make(pictures, ocrText);
+        const QStringList problems = walk(window.get());
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    }
+}
