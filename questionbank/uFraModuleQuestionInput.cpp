@@ -89,6 +89,23 @@ QToolButton* toolButton(QAction* action, QWidget* parent, bool pictureOnly)
     return b;
 }
 
+// Moves plain controls, in their order, right after the last control of
+// `widget` in the Tab order.
+void placeAfterInTabOrder(QWidget* widget, const QList<QToolButton*>& controls)
+{
+    QWidget* after = nullptr;
+    for (QWidget* w = widget->nextInFocusChain(); w != widget; w = w->nextInFocusChain()) {
+        if (widget->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            after = w;
+    }
+    for (QWidget* w : controls) {
+        if (!after)
+            return;
+        QWidget::setTabOrder(after, w);
+        after = w;
+    }
+}
+
 QFrame* separator(QWidget* parent)
 {
     auto* line = new QFrame(parent);
@@ -301,6 +318,9 @@ TfraQuestionItem* TfraModuleQuestionInput::CreateQuestion()
         item = new TfraQuestionItem;
         index = pcItems->addTab(item, QStringLiteral("题目%1").arg(pcItems->count() + 1));
         NameTabCloseButton(pcItems, index);
+        // A new question joins the end of the Tab order; the tools that work
+        // on its documents follow it.
+        placeAfterInTabOrder(item, loCtrlTool->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly));
         item->InitQuestionItemLayout(rvStyleItems);
         if (IniOptions->QuestionAutoComplete)
             item->SetAutoComplete(m_completer);

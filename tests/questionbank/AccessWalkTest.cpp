@@ -12,6 +12,7 @@
 #include "questionbank/uEditImages.h"
 #include "questionbank/uFraModuleQuestionBank.h"
 #include "questionbank/uFraModuleQuestionInput.h"
+#include "questionbank/uFraQuestionItem.h"
 #include "questionbank/uInsertSymbol.h"
 #include "questionbank/uJiHuaMgr.h"
 #include "questionbank/uOcrTextSearch.h"
@@ -23,6 +24,9 @@
 
 #include <QBuffer>
 #include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
@@ -196,4 +200,29 @@ TEST_F(AccessWalk, EveryControlIsNamedAndReachedByTab)
         const QStringList problems = walk(window.get());
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     }
+}
+
+TEST_F(AccessWalk, QuestionInputTabsFromTheQuestionsToTheFieldsTheDocumentThenTheTools)
+{
+    TfraModuleQuestionInput module;
+    module.resize(1200, 800);
+    module.InitModuleLayout();
+    module.CreateQuestion();
+    // A question added later takes the same place in the order.
+    TfraQuestionItem* item = module.CreateQuestion();
+    module.show();
+    QApplication::setActiveWindow(&module);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&module));
+    const auto next = [](Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        return QApplication::focusWidget();
+    };
+
+    module.pcItems->tabBar()->setFocus(Qt::TabFocusReason);
+    QWidget* field = next();
+    EXPECT_EQ(field, item->spinEdtLevel) << AccessAudit::Describe(field).toStdString();
+    item->rveQuestion->setFocus(Qt::TabFocusReason);
+    QWidget* tool = next(Qt::ControlModifier);
+    ASSERT_NE(qobject_cast<QToolButton*>(tool), nullptr) << AccessAudit::Describe(tool).toStdString();
+    EXPECT_EQ(static_cast<QToolButton*>(tool)->text().toStdString(), "编辑图片");
 }
