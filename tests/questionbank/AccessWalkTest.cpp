@@ -1,6 +1,8 @@
 #include "tests/questionbank/QuestionBankFixture.h"
 #include "tests/support/AccessAudit.h"
 
+#include "core/uConst.h"
+#include "core/uDMMain.h"
 #include "core/uIniOptions.h"
 #include "platform/capture/CaptureView.h"
 #include "platform/richtext/RichEditor.h"
@@ -23,6 +25,8 @@
 #include "questionbank/uSaveOptions.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabBar>
@@ -225,4 +229,47 @@ TEST_F(AccessWalk, QuestionInputTabsFromTheQuestionsToTheFieldsTheDocumentThenTh
     QWidget* tool = next(Qt::ControlModifier);
     ASSERT_NE(qobject_cast<QToolButton*>(tool), nullptr) << AccessAudit::Describe(tool).toStdString();
     EXPECT_EQ(static_cast<QToolButton*>(tool)->text().toStdString(), "编辑图片");
+}
+
+TEST_F(AccessWalk, TheFocusedButtonOrTabShowsAFrameInEverySkin)
+{
+    for (const char* skin : SkinFiles) {
+        SCOPED_TRACE(skin);
+        const QString name = QString::fromLatin1(skin);
+        QFile::remove(appPath.file(QStringLiteral("custom/") + name));
+        ASSERT_TRUE(QFile::copy(sourceDir() + QStringLiteral("/resources/custom/") + name,
+            appPath.file(QStringLiteral("custom/") + name)));
+        ApplySkin(name);
+        TfraModuleQuestionInput module;
+        module.resize(1200, 800);
+        module.InitModuleLayout();
+        TfraQuestionItem* item = module.CreateQuestion();
+        module.show();
+        QApplication::setActiveWindow(&module);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&module));
+
+        QTabBar* pages = item->pcQuestionItem->tabBar();
+        const struct {
+            QWidget* control;
+            QRect frame; // where the frame runs, in the control
+        } cases[] = {
+            {module.loCtrlTool->findChild<QToolButton*>(), {}},
+            {module.findChild<QWidget*>(QStringLiteral("barModuleBase"))->findChild<QToolButton*>(), {}},
+            {item->btnEditConst, {}},
+            {pages, pages->tabRect(pages->currentIndex())},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(AccessAudit::Describe(c.control).toStdString());
+            const QRect frame = c.frame.isNull() ? c.control->rect() : c.frame;
+            item->spinEdtLevel->setFocus();
+            const QImage plain = c.control->grab().toImage();
+            c.control->setFocus(Qt::TabFocusReason);
+            const QImage focused = c.control->grab().toImage();
+            ASSERT_EQ(plain.size(), focused.size()); // nothing moves
+            // Along the top edge, where the caption never reaches.
+            const QPoint edge(frame.center().x(), frame.top() + 1);
+            EXPECT_NE(plain.pixelColor(edge), focused.pixelColor(edge));
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
