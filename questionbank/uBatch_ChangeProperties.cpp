@@ -1,4 +1,5 @@
 #include "questionbank/uBatch_ChangeProperties.h"
+#include "questionbank/uClickTargets.h"
 
 #include "core/uDMMain.h"
 #include "core/uDevPublic.h"
@@ -67,6 +68,7 @@ TfrmBatch_ChangeProperties::TfrmBatch_ChangeProperties(QWidget* parent)
     // Enter moves to the next control instead of closing the window.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
+    GrowClickTargets(this);
 }
 
 bool TfrmBatch_ChangeProperties::eventFilter(QObject* watched, QEvent* event)

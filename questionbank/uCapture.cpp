@@ -1,4 +1,5 @@
 #include "questionbank/uCapture.h"
+#include "questionbank/uClickTargets.h"
 
 #include "platform/capture/CaptureSelection.h"
 #include "core/uGuard.h"
@@ -91,6 +92,7 @@ TfrmCapture::TfrmCapture(QWidget* owner)
     ConnectGuarded(btnSaveAs, &QPushButton::clicked, this, &TfrmCapture::btnSaveAsClick);
     ConnectGuarded(img1, &CaptureView::selectionChanged, this, &TfrmCapture::img1SelectionChanged);
     ConnectGuarded(img1, &CaptureView::cancelRequested, this, &TfrmCapture::btnCancelClick);
+    GrowClickTargets(this);
 }
 
 TfrmCapture::~TfrmCapture() = default;

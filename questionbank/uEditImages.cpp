@@ -1,4 +1,5 @@
 #include "questionbank/uEditImages.h"
+#include "questionbank/uClickTargets.h"
 #include "questionbank/uTabCloseButton.h"
 
 #include "core/uFlowToolBar.h"
@@ -150,6 +151,7 @@ TfrmEditImages::TfrmEditImages(QWidget* owner)
         mystate = edit ? esEdit : esNormal;
     });
     mystate = esNormal;
+    GrowClickTargets(this);
 }
 
 void TfrmEditImages::buildToolPanel()
@@ -380,6 +382,7 @@ void TfrmEditImages::LoadImages4Rve(RichEditor* rve)
         connect(item, &TfraImageItem::OnEditOCRText, this,
                 [this](int s) { mystate = s == 1 ? esEdit : esNormal; });
     }
+    GrowClickTargets(pcImages);
     if (TfraImageItem* item = CurItem())
         ZoomChanged(item->Zoom());
 }

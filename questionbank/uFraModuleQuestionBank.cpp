@@ -1,4 +1,5 @@
 #include "questionbank/uFraModuleQuestionBank.h"
+#include "questionbank/uClickTargets.h"
 
 #include "core/uActionList.h"
 #include "core/uDMMain.h"
@@ -108,6 +109,9 @@ void TfraModuleQuestionBank::InitModuleLayout()
     m_navWidth->addTo(propertiesStoreBank, QStringLiteral("pnlNav.Width"));
     AddPrintOptionsToLayout();
     propertiesStoreBank->restore();
+    // The print options in the toolbar keep the bar's two-line layout.
+    GrowClickTargets(fraBankNav);
+    GrowClickTargets(fraBankList);
 }
 
 void TfraModuleQuestionBank::GetData()

@@ -1,4 +1,5 @@
 #include "questionbank/uFraModuleQuestionInput.h"
+#include "questionbank/uClickTargets.h"
 
 #include "platform/richtext/RichEditor.h"
 #include "core/uGuard.h"
@@ -217,6 +218,7 @@ TfraModuleQuestionInput::TfraModuleQuestionInput(QWidget* parent)
 
     SetToolVisibleState();
     SetRveAction();
+    GrowClickTargets(this);
 }
 
 TfraModuleQuestionInput::~TfraModuleQuestionInput()

@@ -1,4 +1,5 @@
 #include "questionbank/uInsertSymbol.h"
+#include "questionbank/uClickTargets.h"
 
 #include <QComboBox>
 #include "core/uGuard.h"
@@ -73,6 +74,7 @@ TfrmInsertSymbol::TfrmInsertSymbol(QWidget* parent)
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     showGroup(0);
+    GrowClickTargets(this);
 }
 
 QStringList TfrmInsertSymbol::groupNames()

@@ -1,4 +1,5 @@
 #include "questionbank/uJiHuaMgr.h"
+#include "questionbank/uClickTargets.h"
 
 #include "platform/db/Dataset.h"
 #include "core/uGuard.h"
@@ -100,6 +101,7 @@ TfrmJiHuaMgr::TfrmJiHuaMgr(QWidget* parent)
     ConnectGuarded(tbViewJiHuaModel, &QAbstractItemModel::layoutChanged, this, &TfrmJiHuaMgr::followDataset);
     ConnectGuarded(tbViewJiHua->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfrmJiHuaMgr::moveDataset);
     followDataset();
+    GrowClickTargets(this);
 }
 
 QString TfrmJiHuaMgr::DefaultPaperName()

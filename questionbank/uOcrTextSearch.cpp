@@ -1,4 +1,5 @@
 #include "questionbank/uOcrTextSearch.h"
+#include "questionbank/uClickTargets.h"
 
 #include "core/uDialogs.h"
 
@@ -58,6 +59,7 @@ TfrmOcrTextSearch::TfrmOcrTextSearch(QPlainTextEdit* editor, bool replace, QWidg
     layout->addWidget(chkCase);
     layout->addWidget(chkWholeWord);
     layout->addLayout(buttons);
+    GrowClickTargets(this);
 }
 
 bool TfrmOcrTextSearch::FindNext(bool quiet)

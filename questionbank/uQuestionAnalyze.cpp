@@ -1,4 +1,5 @@
 #include "questionbank/uQuestionAnalyze.h"
+#include "questionbank/uClickTargets.h"
 
 #include "core/uActionList.h"
 #include "core/uDMMain.h"
@@ -203,6 +204,7 @@ TfrmQuestionAnalyze::TfrmQuestionAnalyze(QWidget* parent)
     propertiesStoreAnalyze->setActive(true);
     propertiesStoreAnalyze->addWidth(QStringLiteral("pcQuestion"), pcQuestion);
     propertiesStoreAnalyze->restore();
+    GrowClickTargets(this);
 }
 
 TfrmQuestionAnalyze::~TfrmQuestionAnalyze()

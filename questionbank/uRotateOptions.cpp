@@ -1,4 +1,5 @@
 #include "questionbank/uRotateOptions.h"
+#include "questionbank/uClickTargets.h"
 
 #include "platform/imaging/Rotate.h"
 #include "questionbank/uFraImageItem.h"
@@ -88,6 +89,7 @@ TfrmRotateOptions::TfrmRotateOptions(QWidget* parent)
     });
     if (parent && parent->window())
         move(parent->window()->geometry().center() - rect().center());
+    GrowClickTargets(this);
 }
 
 void TfrmRotateOptions::SetPicture(const QImage& img)

@@ -1,4 +1,5 @@
 #include "questionbank/uRveFindDialog.h"
+#include "questionbank/uClickTargets.h"
 
 #include "platform/richtext/RichEditor.h"
 #include "core/uGuard.h"
@@ -71,6 +72,7 @@ TfrmRveFind::TfrmRveFind(QWidget* parent)
     ConnectGuarded(btnReplaceAll, &QPushButton::clicked, this, &TfrmRveFind::replaceAll);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     setReplaceMode(false);
+    GrowClickTargets(this);
 }
 
 void TfrmRveFind::setEditor(RichEditor* editor)

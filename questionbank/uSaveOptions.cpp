@@ -1,4 +1,5 @@
 #include "questionbank/uSaveOptions.h"
+#include "questionbank/uClickTargets.h"
 
 #include "platform/ini/CommaText.h"
 #include "core/uGuard.h"
@@ -168,6 +169,7 @@ TfrmSaveOptions::TfrmSaveOptions(QWidget* parent)
 
     oFenLeiID = IniOptions->ConstCurFenLeiID;
     ShowCurFenLei();
+    GrowClickTargets(this);
 }
 
 TfrmSaveOptions::~TfrmSaveOptions()

@@ -9,8 +9,10 @@
 #include "platform/richtext/RtDocument.h"
 #include "platform/richtext/RtTextStyles.h"
 #include "platform/spell/SpellChecker.h"
+#include "questionbank/uBarOptionGroup.h"
 #include "questionbank/uBatch_ChangeProperties.h"
 #include "questionbank/uCapture.h"
+#include "questionbank/uClickTargets.h"
 #include "questionbank/uEditImages.h"
 #include "questionbank/uFraModuleQuestionBank.h"
 #include "questionbank/uFraModuleQuestionInput.h"
@@ -26,6 +28,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -108,6 +111,35 @@ protected:
         }
         problems.removeDuplicates();
         return problems;
+    }
+
+    // Controls smaller than a click target, but for Qt's own small buttons in
+    // line edits and on tabs and the print options in the bank's toolbar,
+    // whose two-line layout the bar keeps.
+    static QStringList smallTargets(QWidget* window)
+    {
+        QStringList problems;
+        for (QWidget* w : AccessAudit::Controls(window)) {
+            QWidget* parent = w->parentWidget();
+            if (qobject_cast<QLineEdit*>(parent) || qobject_cast<QTabBar*>(parent) || qobject_cast<TBarOptionGroup*>(parent))
+                continue;
+            if (w->width() < MinClickTarget || w->height() < MinClickTarget)
+                problems << QStringLiteral("smaller than %1×%1 (%2×%3): ")
+                                .arg(MinClickTarget)
+                                .arg(w->width())
+                                .arg(w->height())
+                    + AccessAudit::Describe(w);
+        }
+        return problems;
+    }
+
+    void useSkin(const char* skin)
+    {
+        const QString name = QString::fromLatin1(skin);
+        const QString installed = appPath.file(QStringLiteral("custom/") + name);
+        if (!QFile::exists(installed))
+            ASSERT_TRUE(QFile::copy(sourceDir() + QStringLiteral("/resources/custom/") + name, installed));
+        ApplySkin(name);
     }
 
     RichEditor pictures;
@@ -196,14 +228,20 @@ const Window Windows[] = {
 
 } // namespace
 
-TEST_F(AccessWalk, EveryControlIsNamedAndReachedByTab)
+TEST_F(AccessWalk, EveryControlIsNamedReachedByTabAndBigEnoughInEverySkin)
 {
-    for (const Window& w : Windows) {
-        SCOPED_TRACE(w.name);
-        std::unique_ptr<QWidget> window = w.make(pictures, ocrText);
-        const QStringList problems = walk(window.get());
-        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    for (const char* skin : SkinFiles) {
+        SCOPED_TRACE(skin);
+        useSkin(skin);
+        for (const Window& w : Windows) {
+            SCOPED_TRACE(w.name);
+            std::unique_ptr<QWidget> window = w.make(pictures, ocrText);
+            QStringList problems = walk(window.get()); // shows the window
+            problems += smallTargets(window.get());
+            EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+        }
     }
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(AccessWalk, QuestionInputTabsFromTheQuestionsToTheFieldsTheDocumentThenTheTools)
@@ -235,11 +273,7 @@ TEST_F(AccessWalk, TheFocusedButtonOrTabShowsAFrameInEverySkin)
 {
     for (const char* skin : SkinFiles) {
         SCOPED_TRACE(skin);
-        const QString name = QString::fromLatin1(skin);
-        QFile::remove(appPath.file(QStringLiteral("custom/") + name));
-        ASSERT_TRUE(QFile::copy(sourceDir() + QStringLiteral("/resources/custom/") + name,
-            appPath.file(QStringLiteral("custom/") + name)));
-        ApplySkin(name);
+        useSkin(skin);
         TfraModuleQuestionInput module;
         module.resize(1200, 800);
         module.InitModuleLayout();
