@@ -1,9 +1,9 @@
 #include "questionbank/uBatch_ChangeProperties.h"
-#include "questionbank/uClickTargets.h"
 
 #include "core/uDMMain.h"
 #include "core/uDevPublic.h"
 #include "platform/ini/CommaText.h"
+#include "questionbank/uClickTargets.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,4 @@
 #include "questionbank/uCapture.h"
-#include "questionbank/uClickTargets.h"
 
 #include "platform/capture/CaptureSelection.h"
 #include "core/uGuard.h"
@@ -7,6 +6,7 @@
 #include "platform/capture/ScreenShot.h"
 #include "core/uDialogs.h"
 #include "core/uWinPublic.h"
+#include "questionbank/uClickTargets.h"
 
 #include <QApplication>
 #include <QFileInfo>

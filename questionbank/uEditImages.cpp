@@ -1,6 +1,4 @@
 #include "questionbank/uEditImages.h"
-#include "questionbank/uClickTargets.h"
-#include "questionbank/uTabCloseButton.h"
 
 #include "core/uFlowToolBar.h"
 #include "core/uGuard.h"
@@ -11,8 +9,10 @@
 #include "platform/imaging/Resample.h"
 #include "platform/richtext/RichEditor.h"
 #include "platform/richtext/RtDocument.h"
+#include "questionbank/uClickTargets.h"
 #include "questionbank/uFraImageItem.h"
 #include "questionbank/uPictureView.h"
+#include "questionbank/uTabCloseButton.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,5 +1,4 @@
 #include "questionbank/uFraModuleQuestionBank.h"
-#include "questionbank/uClickTargets.h"
 
 #include "core/uActionList.h"
 #include "core/uDMMain.h"
@@ -19,6 +18,7 @@
 #include "questionbank/uBankPrint.h"
 #include "questionbank/uBarOptionGroup.h"
 #include "questionbank/uBatch_ChangeProperties.h"
+#include "questionbank/uClickTargets.h"
 #include "questionbank/uFraBankList.h"
 #include "questionbank/uFraBankNav.h"
 #include "questionbank/uPaneSize.h"

@@ -1,5 +1,4 @@
 #include "questionbank/uFraModuleQuestionInput.h"
-#include "questionbank/uClickTargets.h"
 
 #include "platform/richtext/RichEditor.h"
 #include "core/uGuard.h"
@@ -9,6 +8,7 @@
 #include "core/uDMMain.h"
 #include "core/uDialogs.h"
 #include "core/uFlowToolBar.h"
+#include "questionbank/uClickTargets.h"
 #include "questionbank/uFraQuestionItem.h"
 #include "core/uIniOptions.h"
 #include "core/uRvePublic.h"

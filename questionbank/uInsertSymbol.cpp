@@ -1,8 +1,8 @@
 #include "questionbank/uInsertSymbol.h"
-#include "questionbank/uClickTargets.h"
 
 #include <QComboBox>
 #include "core/uGuard.h"
+#include "questionbank/uClickTargets.h"
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>

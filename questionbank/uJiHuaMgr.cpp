@@ -1,5 +1,4 @@
 #include "questionbank/uJiHuaMgr.h"
-#include "questionbank/uClickTargets.h"
 
 #include "platform/db/Dataset.h"
 #include "core/uGuard.h"
@@ -9,6 +8,7 @@
 #include "core/uDialogs.h"
 #include "core/uMyInputBox.h"
 #include "core/uWinPublic.h"
+#include "questionbank/uClickTargets.h"
 
 #include <QApplication>
 #include <QDate>

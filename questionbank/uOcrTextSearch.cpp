@@ -1,7 +1,7 @@
 #include "questionbank/uOcrTextSearch.h"
-#include "questionbank/uClickTargets.h"
 
 #include "core/uDialogs.h"
+#include "questionbank/uClickTargets.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,4 @@
 #include "questionbank/uQuestionAnalyze.h"
-#include "questionbank/uClickTargets.h"
 
 #include "core/uActionList.h"
 #include "core/uDMMain.h"
@@ -15,6 +14,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/error/UserError.h"
 #include "platform/richtext/RichEditor.h"
+#include "questionbank/uClickTargets.h"
 #include "questionbank/uWordOriginal.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "questionbank/uRotateOptions.h"
-#include "questionbank/uClickTargets.h"
 
 #include "platform/imaging/Rotate.h"
+#include "questionbank/uClickTargets.h"
 #include "questionbank/uFraImageItem.h"
 
 #include <QDoubleSpinBox>

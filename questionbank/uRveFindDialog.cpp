@@ -1,9 +1,9 @@
 #include "questionbank/uRveFindDialog.h"
-#include "questionbank/uClickTargets.h"
 
 #include "platform/richtext/RichEditor.h"
 #include "core/uGuard.h"
 #include "core/uWinPublic.h"
+#include "questionbank/uClickTargets.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,10 +1,10 @@
 #include "questionbank/uSaveOptions.h"
-#include "questionbank/uClickTargets.h"
 
 #include "platform/ini/CommaText.h"
 #include "core/uGuard.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/SqlTransaction.h"
+#include "questionbank/uClickTargets.h"
 #include "questionbank/uDBTreeList.h"
 #include "core/uDMMain.h"
 #include "core/uDevPublic.h"
