@@ -75,10 +75,11 @@ TfrmCapture::TfrmCapture(QWidget* owner)
     const auto button = [&](const char* name, const char* text) {
         auto* b = new QPushButton(QString::fromUtf8(text), pnlTool);
         b->setObjectName(QLatin1String(name));
-        // Enter must not finish a capture behind the pupil's back.
+        // Enter must not finish a capture behind the pupil's back; Tab
+        // reaches the buttons, Space presses one.
         b->setAutoDefault(false);
         b->setDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         row->addWidget(b);
         return b;
     };

@@ -164,7 +164,9 @@ void TfrmEditImages::buildToolPanel()
     for (int tag = 0; tag < ToolCount; ++tag) {
         auto* b = new QPushButton(QString::fromUtf8(kToolCaptions[tag]), loCtrlTool);
         b->setObjectName(QStringLiteral("actTool_%1").arg(tag));
-        b->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab but never taken by a click: the picture keeps the
+        // tool keys while the mouse works the panel.
+        b->setFocusPolicy(Qt::TabFocus);
         b->setAutoDefault(false); // Enter belongs to the picture (crop), not to a tool
         m_toolButtons[tag] = b;
         ConnectGuarded(b, &QPushButton::clicked, this, [this, tag](bool) { RunTool(tag); });
@@ -377,7 +379,7 @@ void TfrmEditImages::LoadImages4Rve(RichEditor* rve)
         item->LoadImage(doc->picture(it.pictureKey).image());
         const int index = pcImages->addTab(item, QStringLiteral("图片%1").arg(pcImages->count() + 1));
         item->imgItem()->setAccessibleName(pcImages->tabText(index));
-        NameTabCloseButton(pcImages, index);
+        MakeTabCloseButtonAccessible(pcImages, index);
         connect(item, &TfraImageItem::OnZoom, this, &TfrmEditImages::ZoomChanged);
         connect(item, &TfraImageItem::OnEditOCRText, this,
                 [this](int s) { mystate = s == 1 ? esEdit : esNormal; });

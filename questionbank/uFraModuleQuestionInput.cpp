@@ -319,7 +319,7 @@ TfraQuestionItem* TfraModuleQuestionInput::CreateQuestion()
         const QSignalBlocker detach(pcItems);
         item = new TfraQuestionItem;
         index = pcItems->addTab(item, QStringLiteral("题目%1").arg(pcItems->count() + 1));
-        NameTabCloseButton(pcItems, index);
+        MakeTabCloseButtonAccessible(pcItems, index);
         // A new question joins the end of the Tab order; the tools that work
         // on its documents follow it.
         placeAfterInTabOrder(item, loCtrlTool->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly));

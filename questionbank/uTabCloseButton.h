@@ -2,6 +2,7 @@
 
 class QTabWidget;
 
-// Names the close button Qt puts on a closable page's tab, which otherwise
-// reads as a button without a name.
-void NameTabCloseButton(QTabWidget* tabs, int index);
+// The close button Qt puts on a closable page's tab reads as a button
+// without a name and is out of reach of the keyboard: it gets the name
+// "关闭" and the page's caption, and Tab reaches it right after the tabs.
+void MakeTabCloseButtonAccessible(QTabWidget* tabs, int index);

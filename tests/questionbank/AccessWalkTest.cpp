@@ -26,7 +26,9 @@
 #include "questionbank/uRveFindDialog.h"
 #include "questionbank/uSaveOptions.h"
 
+#include <QAbstractScrollArea>
 #include <QBuffer>
+#include <QButtonGroup>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -110,6 +112,27 @@ protected:
             tabs->setCurrentIndex(first);
         }
         problems.removeDuplicates();
+        return problems;
+    }
+
+    // Buttons Tab never stops at, but for Qt's own in line edits and in the
+    // corner of tables, whose commands have keys of their own, and for the
+    // unticked choices of a group, which the arrow keys reach.
+    static QStringList buttonsOutOfReach(QWidget* window)
+    {
+        QStringList problems;
+        for (QWidget* w : AccessAudit::Controls(window)) {
+            QWidget* parent = w->parentWidget();
+            if (qobject_cast<QLineEdit*>(parent) || qobject_cast<QAbstractScrollArea*>(parent))
+                continue;
+            auto* button = qobject_cast<QAbstractButton*>(w);
+            const bool choice = button && button->isCheckable()
+                && (button->autoExclusive() || (button->group() && button->group()->exclusive()));
+            if (choice && !button->isChecked())
+                continue;
+            if (!(w->focusPolicy() & Qt::TabFocus))
+                problems << QStringLiteral("a button Tab never stops at: ") + AccessAudit::Describe(w);
+        }
         return problems;
     }
 
@@ -237,7 +260,7 @@ TEST_F(AccessWalk, EveryControlIsNamedReachedByTabAndBigEnoughInEverySkin)
             SCOPED_TRACE(w.name);
             std::unique_ptr<QWidget> window = w.make(pictures, ocrText);
             QStringList problems = walk(window.get()); // shows the window
-            problems += smallTargets(window.get());
+            problems += buttonsOutOfReach(window.get()) + smallTargets(window.get());
             EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
         }
     }
@@ -261,12 +284,21 @@ TEST_F(AccessWalk, QuestionInputTabsFromTheQuestionsToTheFieldsTheDocumentThenTh
     };
 
     module.pcItems->tabBar()->setFocus(Qt::TabFocusReason);
+    QWidget* close = next();
+    EXPECT_EQ(close->accessibleName().toStdString(), "关闭题目2") << AccessAudit::Describe(close).toStdString();
     QWidget* field = next();
     EXPECT_EQ(field, item->spinEdtLevel) << AccessAudit::Describe(field).toStdString();
     item->rveQuestion->setFocus(Qt::TabFocusReason);
     QWidget* tool = next(Qt::ControlModifier);
     ASSERT_NE(qobject_cast<QToolButton*>(tool), nullptr) << AccessAudit::Describe(tool).toStdString();
     EXPECT_EQ(static_cast<QToolButton*>(tool)->text().toStdString(), "编辑图片");
+
+    // Space on the close button asks, as a click does.
+    close->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(close, Qt::Key_Space);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last().text.toStdString(), "确定要清除当前题目吗？");
+    EXPECT_EQ(module.ItemCount(), 1);
 }
 
 TEST_F(AccessWalk, TheFocusedButtonOrTabShowsAFrameInEverySkin)
