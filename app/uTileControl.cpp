@@ -105,6 +105,9 @@ TTileControl::TTileControl(QWidget* parent)
     m_scroll = new QScrollArea(m_tilesView);
     m_scroll->setObjectName(QStringLiteral("tileScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The tiles take the focus and scroll themselves into view; the area
+    // itself would be an unnamed stop in the Tab order.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(false);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -58,6 +58,7 @@ AlertWindow::AlertWindow(const QString& caption, const QString& text, int pictur
     closeButton->setText(QStringLiteral("×"));
     closeButton->setAccessibleName(QStringLiteral("关闭"));
     closeButton->setAutoRaise(true);
+    closeButton->setMinimumSize(24, 24);
     connect(closeButton, &QToolButton::clicked, this, &QWidget::close);
     head->addWidget(closeButton);
     layout->addLayout(head);

@@ -2,15 +2,14 @@
 #include "core/uEditorTabExit.h"
 
 #include "core/uGuard.h"
+#include "core/uQtTranslator.h"
 #include "core/uSkin.h"
 #include "core/uWinPublic.h"
 
 #include <QDialog>
-#include <QLibraryInfo>
-#include <QLoggingCategory>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QSocketNotifier>
-#include <QTranslator>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,11 +31,10 @@ TApplication::TApplication(int& argc, char** argv)
     setApplicationName(QStringLiteral("tolvarn"));
     setStyle(new TProgramStyle);
     setQuitOnLastWindowClosed(true);
-    // The standard dialogs speak Chinese, as the rest of the program does.
-    auto* translator = new QTranslator(this);
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(translator);
+    // Qt's own texts and formats (standard dialogs, file types, numbers) are
+    // Chinese, as the rest of the program is, whatever the system's language.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    InstallQtTranslations(*this);
     installEventFilter(new TEditorTabExit(this));
     installSignalHandlers();
 }

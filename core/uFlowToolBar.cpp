@@ -1,15 +1,39 @@
 #include "core/uFlowToolBar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QActionEvent>
 #include <QFrame>
 #include <QSet>
 #include <QToolButton>
 #include <QWidgetAction>
 
+namespace {
+
+const char* const ActionProperty = "tolvarnAction";
+
+// A screen reader hears the bar as a tool bar named by its caption, and its
+// dividing lines as separators rather than empty frames.
+QAccessibleInterface* ToolBarFactory(const QString& className, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String("TFlowToolBar"))
+        return new QAccessibleWidget(widget, QAccessible::ToolBar, widget->windowTitle());
+    if (className == QLatin1String("QFrame") && object->property(ActionProperty).isValid()
+        && qobject_cast<TFlowToolBar*>(object->parent()))
+        return new QAccessibleWidget(widget, QAccessible::Separator);
+    return nullptr;
+}
+
+} // namespace
+
 TFlowLayout::TFlowLayout(QWidget* parent, int spacing)
     : QLayout(parent)
 {
-    setContentsMargins(2, 2, 2, 2);
+    // One line of 24-pixel buttons fits the dock's 26 pixels.
+    setContentsMargins(2, 1, 2, 1);
     setSpacing(spacing);
 }
 
@@ -138,6 +162,11 @@ TFlowToolBar::TFlowToolBar(const QString& caption, QWidget* parent)
     , m_layout(new TFlowLayout(this))
 {
     setWindowTitle(caption);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&ToolBarFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -189,7 +218,7 @@ QWidget* TFlowToolBar::makeItem(QAction* action)
         line->setFrameShadow(QFrame::Sunken);
         line->setFixedWidth(6);
         line->setMinimumHeight(20);
-        line->setProperty("tolvarnAction", QVariant::fromValue(static_cast<QObject*>(action)));
+        line->setProperty(ActionProperty, QVariant::fromValue(static_cast<QObject*>(action)));
         return line;
     }
     auto* button = new QToolButton(this);
@@ -209,7 +238,7 @@ void TFlowToolBar::actionEvent(QActionEvent* event)
                 continue;
             if (auto* button = qobject_cast<QToolButton*>(w); button && button->defaultAction() == a)
                 return i;
-            if (w->property("tolvarnAction").value<QObject*>() == a)
+            if (w->property(ActionProperty).value<QObject*>() == a)
                 return i;
             if (auto* wa = qobject_cast<QWidgetAction*>(a); wa && wa->defaultWidget() == w)
                 return i;

@@ -4,6 +4,7 @@
 #include "core/uGuard.h"
 #include "core/uTickColumnModel.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -68,6 +69,13 @@ TGridView::TGridView(QAbstractItemView* view, Dataset* dataset, bool withTickCol
     m_proxy = new TGridProxyModel(tickColumn(), this);
     m_proxy->setSourceModel(m_tickModel ? static_cast<QAbstractItemModel*>(m_tickModel) : dataset);
     view->setModel(m_proxy);
+    // Tab leaves the list for the next control; the arrow keys move within it.
+    view->setTabKeyNavigation(false);
+    if (auto* table = qobject_cast<QTableView*>(view)) {
+        // The corner button selects every row.
+        if (auto* corner = table->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+            corner->setAccessibleName(QStringLiteral("选择所有行"));
+    }
 
     if (QHeaderView* h = header()) {
         ConnectGuarded(h, &QHeaderView::sectionClicked, this, [this](int section) {

@@ -29,6 +29,8 @@ TfrmMyInputBox::TfrmMyInputBox(QWidget* parent)
     txtEdtContent = new QLineEdit(this);
     txtEdtContent->setObjectName(QStringLiteral("txtEdtContent"));
     txtEdtContent->setFixedWidth(406);
+    // The prompt names the field.
+    lblHint->setBuddy(txtEdtContent);
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);

@@ -53,6 +53,8 @@ TfrmPublic_Progress::TfrmPublic_Progress(QWidget* parent)
     pBarMain->setGeometry(8, 36, 441, 22);
     pBarMain->setRange(0, 100);
     pBarMain->setValue(0);
+    // A screen reader tells the bar by the hint above it.
+    lblHint->setBuddy(pBarMain);
 }
 
 void TfrmPublic_Progress::showEvent(QShowEvent* event)

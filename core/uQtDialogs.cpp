@@ -2,12 +2,12 @@
 
 #include "core/uAlertWindow.h"
 #include "core/uApplication.h"
+#include "core/uFileDialog.h"
 #include "core/uMyInputBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QThread>
 #include <cstdio>
@@ -60,21 +60,21 @@ QString QtDialogService::openFileName(const QString& caption, const QString& dir
 {
     if (TApplication::terminating())
         return {};
-    return QFileDialog::getOpenFileName(activeParent(), caption, dir, filter);
+    return ExecFileDialog(FileDialogKind::Open, activeParent(), caption, dir, filter);
 }
 
 QString QtDialogService::saveFileName(const QString& caption, const QString& fileName, const QString& filter)
 {
     if (TApplication::terminating())
         return {};
-    return QFileDialog::getSaveFileName(activeParent(), caption, fileName, filter);
+    return ExecFileDialog(FileDialogKind::Save, activeParent(), caption, fileName, filter);
 }
 
 QString QtDialogService::existingDirectory(const QString& caption, const QString& dir)
 {
     if (TApplication::terminating())
         return {};
-    return QFileDialog::getExistingDirectory(activeParent(), caption, dir);
+    return ExecFileDialog(FileDialogKind::Directory, activeParent(), caption, dir, QString());
 }
 
 void QtDialogService::alert(const QString& caption, const QString& text, int picture)

@@ -189,3 +189,22 @@ int TProgramStyle::styleHint(StyleHint hint, const QStyleOption* option, const Q
         return 0;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
+
+QSize TProgramStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+    const QWidget* widget) const
+{
+    QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+    switch (type) {
+    case CT_PushButton:
+    case CT_ToolButton:
+    case CT_CheckBox:
+    case CT_RadioButton:
+    case CT_ComboBox:
+    case CT_LineEdit:
+    case CT_SpinBox:
+        // Every control is a target a pupil can hit: 24 pixels at least.
+        return result.expandedTo(QSize(MinimumTarget, MinimumTarget));
+    default:
+        return result;
+    }
+}

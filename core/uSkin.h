@@ -20,13 +20,18 @@ QPalette SkinPalette(const QString& sheet, const QPalette& standard);
 void SetApplicationSkin(QApplication& app, const QString& sheet);
 
 // The program's style: message boxes show the program's own flat icons (no icon
-// theme needed), drawn in the colours of the tiles; buttons carry text only.
+// theme needed), drawn in the colours of the tiles; buttons carry text only;
+// buttons and fields are never smaller than a 24-pixel click target.
 class TProgramStyle : public QProxyStyle {
     Q_OBJECT
 public:
+    static constexpr int MinimumTarget = 24;
+
     TProgramStyle();
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
         const QWidget* widget = nullptr) const override;
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
         QStyleHintReturn* returnData = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+        const QWidget* widget = nullptr) const override;
 };

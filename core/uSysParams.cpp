@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -54,8 +55,12 @@ TfrmSysParams::TfrmSysParams(QWidget* AOwner, int aIndex)
     tabCtrlParams->setShape(QTabBar::RoundedWest);
     tabCtrlParams->setExpanding(false);
     tabCtrlParams->setStyleSheet(QStringLiteral("QTabBar::tab { width: 32px; }"));
+    tabCtrlParams->installEventFilter(this);
     mmoParams = new QPlainTextEdit(this);
     mmoParams->setObjectName(QStringLiteral("mmoParams"));
+    // One item per line: a tab character has no place in an item, so Tab
+    // moves on to "关闭".
+    mmoParams->setTabChangesFocus(true);
     mmoParams->clear();
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::HLine);
@@ -105,6 +110,21 @@ void TfrmSysParams::showEvent(QShowEvent* event)
         FormShow();
 }
 
+bool TfrmSysParams::eventFilter(QObject* watched, QEvent* event)
+{
+    // The tabs stand one above the other: Up and Down move between them too.
+    if (watched == tabCtrlParams && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            const int next = tabCtrlParams->currentIndex() + (key == Qt::Key_Down ? 1 : -1);
+            if (next >= 0 && next < tabCtrlParams->count())
+                tabCtrlParams->setCurrentIndex(next);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TfrmSysParams::FormShow()
 {
     attachEvents(false);
@@ -120,6 +140,8 @@ void TfrmSysParams::FormShow()
 void TfrmSysParams::tabCtrlParamsChange()
 {
     m_shownTab = tabCtrlParams->currentIndex();
+    // The memo is named after the list it shows.
+    mmoParams->setAccessibleName(tabCtrlParams->tabText(m_shownTab));
     const QString* list = paramProperty(m_shownTab);
     mmoParams->setPlainText(list ? CommaText::parse(*list).join(QLatin1Char('\n')) : QString());
 }

@@ -154,6 +154,9 @@ QVariant TTickColumnModel::headerData(int section, Qt::Orientation orientation, 
         if (section == TickColumn) {
             if (role == Qt::DecorationRole)
                 return headerIcon(m_headerImage);
+            // The picture alone says nothing to a screen reader.
+            if (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
+                return m_headerImage == 0 ? QStringLiteral("全不选") : QStringLiteral("全选");
             return {};
         }
         return m_dataset->headerData(section - 1, orientation, role);

@@ -74,6 +74,9 @@ TfraModuleExportLocal::TfraModuleExportLocal(QWidget* AOwner)
 void TfraModuleExportLocal::InitModuleLayout()
 {
     pcExport->tabBar()->hide();
+    // With its tab bar hidden the page control takes no focus of its own;
+    // otherwise Tab finds no way out of the document back to the toolbar.
+    pcExport->setFocusPolicy(Qt::NoFocus);
 }
 
 TfraRTFDoc* TfraModuleExportLocal::CreateRTFDoc()

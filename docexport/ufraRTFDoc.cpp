@@ -50,6 +50,7 @@ TfraRTFDoc::TfraRTFDoc(QWidget* AOwner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     sRichEdtExport = new TPagedRichEdit(this);
+    sRichEdtExport->setAccessibleName(QStringLiteral("文档"));
     rulerHorizontal = new TRuler(Qt::Horizontal, sRichEdtExport, this);
     rulerVertical = new TRuler(Qt::Vertical, sRichEdtExport, this);
     auto* corner = new QWidget(this);

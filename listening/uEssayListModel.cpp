@@ -68,6 +68,9 @@ QVariant TEssayListModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     if (column == ColXH)
         return role == Qt::DisplayRole ? QVariant(index.row() + 1) : QVariant();
+    // The painted buttons, for a screen reader.
+    if (column == ColButtons)
+        return role == Qt::AccessibleTextRole ? ButtonCaptions().join(QStringLiteral("、")) : QVariant();
     const char* field = fieldOf(column);
     if (!field || !m_dataset->hasField(QLatin1String(field)))
         return {};

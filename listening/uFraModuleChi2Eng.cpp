@@ -15,6 +15,7 @@
 #include "listening/uEmailSendOptions.h"
 #include "listening/uMp3FileName.h"
 #include "listening/uQuickChi2EngList.h"
+#include "listening/uRowButtonsDelegate.h"
 #include "listening/uThd_QuickChi2Eng.h"
 #include "listening/uThd_QuickChi2EngEmail.h"
 #include "platform/db/Dataset.h"
@@ -42,10 +43,12 @@
 
 namespace {
 
-QLabel* barLabel(const QString& text, QWidget* parent)
+// A caption in the toolbar; with a field, the field's name.
+QLabel* barLabel(const QString& text, QWidget* parent, QWidget* field = nullptr)
 {
     auto* label = new QLabel(text, parent);
     label->setContentsMargins(4, 0, 2, 0);
+    label->setBuddy(field);
     return label;
 }
 
@@ -103,9 +106,9 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     bar->addAction(actInput_Clear);
     bar->addSeparator();
     bar->addWidget(barLabel(QStringLiteral("邮箱设定："), bar));
-    bar->addWidget(barLabel(QStringLiteral("接收邮箱"), bar));
+    bar->addWidget(barLabel(QStringLiteral("接收邮箱"), bar, baritemEmailRec));
     bar->addWidget(baritemEmailRec);
-    bar->addWidget(barLabel(QStringLiteral("发送邮箱"), bar));
+    bar->addWidget(barLabel(QStringLiteral("发送邮箱"), bar, baritemEmailSend));
     bar->addWidget(baritemEmailSend);
     bar->addAction(actEmail_Set);
     // Live dictation is offered once a starter is attached.
@@ -129,6 +132,7 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     richEdtInput->setAcceptRichText(false);
     inputLayout->addWidget(richEdtInput);
     pcInput->addTab(inputPage, QStringLiteral("录入听写内容"));
+    richEdtInput->setAccessibleName(pcInput->tabText(0));
 
     // Settings and help.
     grpDes = new QGroupBox(QStringLiteral("听写设置与说明"), this);
@@ -162,6 +166,10 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     auto* listLayout = new QVBoxLayout(grpList);
     tbViewList = new QTableView(grpList);
     tbViewList->setObjectName(QStringLiteral("tbViewList"));
+    tbViewList->setAccessibleName(grpList->title());
+    // Tab leaves the list; one row at a time is chosen, so the corner has nothing to select.
+    tbViewList->setTabKeyNavigation(false);
+    tbViewList->setCornerButtonEnabled(false);
     m_listModel = new TQuickChi2EngListModel(dmMain->qryQuickChi2Eng, this);
     tbViewList->setModel(m_listModel);
     tbViewList->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -192,6 +200,8 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     for (int c = 0; c < TQuickChi2EngListModel::ColumnCount; ++c)
         header->resizeSection(c, widths[c]);
     listLayout->addWidget(tbViewList);
+    AddRowButtonsMenu(tbViewList, {actList_Open, actList_Append, actList_Del},
+        [](int row) { dmMain->qryQuickChi2Eng->setRecNo(row); });
     connect(tbViewList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [](const QModelIndex& current) {
             if (current.isValid() && dmMain->qryQuickChi2Eng->recNo() != current.row())

@@ -42,10 +42,20 @@
 
 namespace {
 
-QLabel* barLabel(const QString& text, QWidget* parent)
+// A caption in the toolbar; with a field, the field's name.
+QLabel* barLabel(const QString& text, QWidget* parent, QWidget* field = nullptr)
 {
     auto* label = new QLabel(text, parent);
     label->setContentsMargins(4, 0, 2, 0);
+    label->setBuddy(field);
+    return label;
+}
+
+// A caption of the input page that names its field.
+QLabel* fieldLabel(const QString& text, QWidget* field)
+{
+    auto* label = new QLabel(text, field->parentWidget());
+    label->setBuddy(field);
     return label;
 }
 
@@ -117,7 +127,7 @@ TfraModuleShortEssay::TfraModuleShortEssay(QWidget* parent)
     baritemEssayPack->setObjectName(QStringLiteral("baritemEssayPack"));
     baritemEssayPack->setMinimumWidth(120);
     baritemEssayPack->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    barModuleBase->addWidget(barLabel(QStringLiteral("素材分类："), barModuleBase));
+    barModuleBase->addWidget(barLabel(QStringLiteral("素材分类："), barModuleBase, baritemEssayPack));
     barModuleBase->addWidget(baritemEssayPack);
     barModuleBase->addWidget(barLabel(QStringLiteral("音频："), barModuleBase));
     barModuleBase->addAction(actSpeech_Dictate);
@@ -138,9 +148,9 @@ TfraModuleShortEssay::TfraModuleShortEssay(QWidget* parent)
     baritemEmailRec->setToolTip(QStringLiteral("接收邮箱"));
     baritemEmailSend = readOnlyField("baritemEmailSend", barModuleBase);
     baritemEmailSend->setToolTip(QStringLiteral("发送邮箱"));
-    barModuleBase->addWidget(barLabel(QStringLiteral("接收邮箱"), barModuleBase));
+    barModuleBase->addWidget(barLabel(QStringLiteral("接收邮箱"), barModuleBase, baritemEmailRec));
     barModuleBase->addWidget(baritemEmailRec);
-    barModuleBase->addWidget(barLabel(QStringLiteral("发送邮箱"), barModuleBase));
+    barModuleBase->addWidget(barLabel(QStringLiteral("发送邮箱"), barModuleBase, baritemEmailSend));
     barModuleBase->addWidget(baritemEmailSend);
     barModuleBase->addAction(actEmail_Set);
     barModuleBase->addSeparator();
@@ -168,13 +178,13 @@ TfraModuleShortEssay::TfraModuleShortEssay(QWidget* parent)
     cbbPack->setObjectName(QStringLiteral("cbbPack"));
     btnAddEssayPack = new QPushButton(st->standardIcon(QStyle::SP_FileDialogNewFolder), QStringLiteral("新增"), page);
     btnAddEssayPack->setObjectName(QStringLiteral("btnAddEssayPack"));
-    rows->addWidget(new QLabel(QStringLiteral("声音"), page), 0, 0);
+    rows->addWidget(fieldLabel(QStringLiteral("声音"), cbbVoice), 0, 0);
     rows->addWidget(cbbVoice, 0, 1);
-    rows->addWidget(new QLabel(QStringLiteral("语速"), page), 0, 2);
+    rows->addWidget(fieldLabel(QStringLiteral("语速"), spinEdtRate), 0, 2);
     rows->addWidget(spinEdtRate, 0, 3);
-    rows->addWidget(new QLabel(QStringLiteral("标题"), page), 1, 0);
+    rows->addWidget(fieldLabel(QStringLiteral("标题"), txtEdtTitle), 1, 0);
     rows->addWidget(txtEdtTitle, 1, 1, 1, 3);
-    rows->addWidget(new QLabel(QStringLiteral("分类"), page), 2, 0);
+    rows->addWidget(fieldLabel(QStringLiteral("分类"), cbbPack), 2, 0);
     rows->addWidget(cbbPack, 2, 1);
     rows->addWidget(btnAddEssayPack, 2, 2, 1, 2);
     rows->setColumnStretch(1, 1);
@@ -182,6 +192,7 @@ TfraModuleShortEssay::TfraModuleShortEssay(QWidget* parent)
     richEdtInput = new RichEditor(page);
     richEdtInput->setObjectName(QStringLiteral("richEdtInput"));
     richEdtInput->setAcceptRichText(false);
+    richEdtInput->setAccessibleName(pcInput->tabText(0));
     pageLayout->addWidget(richEdtInput, 1);
 
     // List.
@@ -191,6 +202,10 @@ TfraModuleShortEssay::TfraModuleShortEssay(QWidget* parent)
     listLayout->setContentsMargins(2, 2, 2, 2);
     tbViewList = new QTableView(grpList);
     tbViewList->setObjectName(QStringLiteral("tbViewList"));
+    tbViewList->setAccessibleName(grpList->title());
+    // Tab leaves the list; one row at a time is chosen, so the corner has nothing to select.
+    tbViewList->setTabKeyNavigation(false);
+    tbViewList->setCornerButtonEnabled(false);
     listModel = new TEssayListModel(dmMain->qryShortEssay, this);
     tbViewList->setModel(listModel);
     tbViewList->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -218,6 +233,7 @@ TfraModuleShortEssay::TfraModuleShortEssay(QWidget* parent)
         QAction* const actions[] = {actList_Open, actList_Append, actList_Del};
         actions[button]->trigger();
     });
+    AddRowButtonsMenu(tbViewList, {actList_Open, actList_Append, actList_Del}, [this](int row) { SelectRecord(row); });
     connect(tbViewList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.column() != TEssayListModel::ColButtons) {
             SelectRecord(index.row());

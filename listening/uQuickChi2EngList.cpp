@@ -35,6 +35,9 @@ int TQuickChi2EngListModel::columnCount(const QModelIndex& parent) const
 
 QVariant TQuickChi2EngListModel::data(const QModelIndex& index, int role) const
 {
+    // The painted buttons, for a screen reader.
+    if (index.isValid() && index.column() == ColButtons && role == Qt::AccessibleTextRole)
+        return TQuickListButtonsDelegate::Captions().join(QStringLiteral("、"));
     if (!index.isValid() || !m_dataset || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
     const int row = index.row();

@@ -1,6 +1,8 @@
 #include "listening/uRowButtonsDelegate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -63,4 +65,18 @@ bool TRowButtonsDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const 
         return false;
     emit buttonClicked(button, index.row());
     return true;
+}
+
+void AddRowButtonsMenu(QAbstractItemView* view, const QList<QAction*>& actions, std::function<void(int row)> chooseRow)
+{
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, view, [=](const QPoint& pos) {
+        const QModelIndex index = view->indexAt(pos);
+        if (!index.isValid())
+            return;
+        chooseRow(index.row());
+        QMenu menu(view);
+        menu.addActions(actions);
+        menu.exec(view->viewport()->mapToGlobal(pos));
+    });
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
 #include <QStyledItemDelegate>
+#include <functional>
+
+class QAbstractItemView;
+class QAction;
 
 // A grid column that always shows a row of push buttons; a click reports the
 // button's number and the row.
@@ -24,3 +29,7 @@ signals:
 private:
     QStringList m_captions;
 };
+
+// The row buttons for the keyboard: the menu key (Shift+F10, or a right click)
+// on a row chooses that row and offers the buttons' actions as a menu.
+void AddRowButtonsMenu(QAbstractItemView* view, const QList<QAction*>& actions, std::function<void(int row)> chooseRow);

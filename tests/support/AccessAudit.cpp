@@ -1,6 +1,7 @@
 #include "tests/support/AccessAudit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -18,9 +19,19 @@ bool takesTabFocus(const QWidget* w)
     return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
 }
 
+// Parts of an item view (its corner button, a cell's editor) are reached
+// through the view's own cells and headers, not as controls of the window.
+bool insideItemView(const QWidget* w)
+{
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(p))
+            return true;
+    return false;
+}
+
 bool usable(QWidget* window, QWidget* w)
 {
-    return w->window() == window && w->isVisible() && w->isEnabled();
+    return w->window() == window && w->isVisible() && w->isEnabled() && !w->size().isEmpty() && !insideItemView(w);
 }
 
 // Editors in which Tab types a tab: the keyboard leaves them with Ctrl+Tab.
@@ -144,6 +155,16 @@ QStringList TabProblems(QWidget* window)
     for (QWidget* w : controls) {
         if (takesTabFocus(w) && !reached.contains(w))
             problems << QStringLiteral("never reached by Tab: ") + Describe(w);
+    }
+    return problems;
+}
+
+QStringList SmallTargets(QWidget* window)
+{
+    QStringList problems;
+    for (QWidget* w : Controls(window)) {
+        if (w->width() < 24 || w->height() < 24)
+            problems << QStringLiteral("%1x%2 click target: ").arg(w->width()).arg(w->height()) + Describe(w);
     }
     return problems;
 }

@@ -20,7 +20,10 @@ QStringList UnnamedControls(QWidget* window);
 // never reached, and one for a focus trap.
 QStringList TabProblems(QWidget* window);
 
-// Both of the above.
+// One line per control smaller than 24x24 pixels.
+QStringList SmallTargets(QWidget* window);
+
+// Names, roles and the Tab ring.
 QStringList Problems(QWidget* window);
 
 // "QLineEdit edtTitle in TfrmX" and the like, for messages.

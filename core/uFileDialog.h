@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The program's file dialogs. Where Qt draws the dialog itself, its file list
+// shows sizes and dates in Chinese whatever the system's language, and its
+// columns widen to their texts as folders load.
+enum class FileDialogKind { Open, Save, Directory };
+
+// `path` is the folder to start in, or a file name to propose. Returns the
+// chosen path, or an empty string when the dialog was cancelled.
+QString ExecFileDialog(FileDialogKind kind, QWidget* parent, const QString& caption, const QString& path,
+    const QString& filter);

@@ -1,0 +1,135 @@
+// Every text the skins colour must be legible on what it stands on: a contrast
+// ratio of at least 4.5 to 1, the level for normal-sized text.
+#include "core/uSkinContrast.h"
+
+#include <QFile>
+#include <QSet>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kMinimumRatio = 4.5;
+
+QString skinSheet(const QString& name)
+{
+    QFile file(QStringLiteral(TOLVARN_SOURCE_DIR "/resources/custom/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+std::string describe(const SkinContrastPair& pair)
+{
+    return QStringLiteral("%1: %2 on %3 is %4:1")
+        .arg(pair.selector, pair.text.name(), pair.background.name())
+        .arg(pair.ratio, 0, 'f', 2)
+        .toStdString();
+}
+
+TEST(SkinContrast, RatioFollowsTheWcagFormula)
+{
+    EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(Qt::white, Qt::black), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(QColor("#3a7bd5"), QColor("#3a7bd5")), 1.0, 1e-9);
+    // The usual reference points: #767676 is the lightest grey that passes on
+    // white, #777777 the darkest that fails.
+    EXPECT_NEAR(ContrastRatio(QColor("#767676"), Qt::white), 4.54, 0.005);
+    EXPECT_NEAR(ContrastRatio(QColor("#777777"), Qt::white), 4.48, 0.005);
+    // Below the knee of the sRGB curve the luminance is linear.
+    EXPECT_NEAR(RelativeLuminance(QColor(10, 10, 10)), 10 / 255.0 / 12.92, 1e-9);
+}
+
+TEST(SkinContrast, FindsThePairsASheetSets)
+{
+    const QString sheet = QStringLiteral(R"(
+/* palette: window=#101010; windowText=#202020; highlight=#303030; highlightedText=#404040 */
+#frmTolvarnMain { background-color: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #111111, stop: 1 #222222); }
+QLabel#caption { color: #aaaaaa; font-size: 20px; }
+#bar QToolButton { color: #333333; background: transparent; }
+#bar QToolButton:hover { background: #dddddd; }
+#bar QToolButton:pressed:hover { color: #000000; }
+#bar QToolButton:disabled { color: #eeeeee; background: #ffffff; }
+QToolButton#close:hover, QLabel#tab { color: #ffffff; background-color: #e81123; }
+#list { color: #1f1f1f; background: #ffffff; selection-color: #fefefe; selection-background-color: #2b7fe0; }
+#shade { color: #ffffff; background: rgba(0, 0, 0, 60); }
+TTileItem { border: 2px solid transparent; }
+TTileItem QLabel { color: #ffffff; background: transparent; }
+TTileItem QLabel[role="text"] { color: #f0f0f0; }
+TTileItem#tileA { background-color: #00aba9; }
+TTileItem#tileB { background-color: rgb(43, 87, 151); }
+)");
+    QStringList found;
+    for (const SkinContrastPair& pair : SkinContrastPairs(sheet))
+        found.append(pair.selector + QLatin1Char(' ') + pair.text.name() + QLatin1Char('/') + pair.background.name());
+    QStringList expected{
+        // transparent or no background: the window ground, each stop
+        QStringLiteral("QLabel#caption #aaaaaa/#111111"),
+        QStringLiteral("QLabel#caption #aaaaaa/#222222"),
+        QStringLiteral("#bar QToolButton #333333/#111111"),
+        QStringLiteral("#bar QToolButton #333333/#222222"),
+        // a state rule borrows what it leaves out from its plain rule
+        QStringLiteral("#bar QToolButton:hover #333333/#dddddd"),
+        QStringLiteral("#bar QToolButton:pressed:hover #000000/#111111"),
+        QStringLiteral("#bar QToolButton:pressed:hover #000000/#222222"),
+        // one rule, two selectors
+        QStringLiteral("QToolButton#close:hover #ffffff/#e81123"),
+        QStringLiteral("QLabel#tab #ffffff/#e81123"),
+        QStringLiteral("#list #1f1f1f/#ffffff"),
+        QStringLiteral("#list (selection) #fefefe/#2b7fe0"),
+        // every tile text on every tile colour
+        QStringLiteral("TTileItem#tileA #ffffff/#00aba9"),
+        QStringLiteral("TTileItem#tileA #f0f0f0/#00aba9"),
+        QStringLiteral("TTileItem#tileB #ffffff/#2b5797"),
+        QStringLiteral("TTileItem#tileB #f0f0f0/#2b5797"),
+        QStringLiteral("palette: windowText/window #202020/#101010"),
+        QStringLiteral("palette: highlightedText/highlight #404040/#303030"),
+    };
+    found.sort();
+    expected.sort();
+    EXPECT_EQ(found.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+}
+
+// The colours of both skins, read from the files the program installs.
+TEST(SkinContrast, EverySkinTextIsLegible)
+{
+    // Pairs the check must see, so that a sheet it misreads cannot pass.
+    const QStringList required{
+        QStringLiteral("QLabel#tileTitle"),
+        QStringLiteral("QLabel#tileGroupCaption"),
+        QStringLiteral("#tileActionBar QToolButton"),
+        QStringLiteral("#tileActionBar QToolButton:hover"),
+        QStringLiteral("#tileActionBar QToolButton:pressed"),
+        QStringLiteral("QToolButton#tileDetailBack"),
+        QStringLiteral("QToolButton#tileDetailBack:hover"),
+        QStringLiteral("QLabel#tileDetailTab"),
+        QStringLiteral("QToolButton#btnClose:hover"),
+        QStringLiteral("TTileItem#tileItemNoteMgr"),
+        QStringLiteral("TTileItem#tileItemChi2Eng"),
+        QStringLiteral("TTileItem#tileItemShortEssay"),
+        QStringLiteral("TTileItem#tileItemBasicWordMgr"),
+        QStringLiteral("TTileItem#tileItemDictionary"),
+        QStringLiteral("TTileItem#tileItemQuestionInput"),
+        QStringLiteral("TTileItem#tileItemQuestionBank"),
+        QStringLiteral("TTileItem#tileItemBackup"),
+        QStringLiteral("TTileItem#tileItemRestore"),
+        QStringLiteral("TTileItem#tileItemHotKey"),
+        QStringLiteral("TTileItem#tileItemParam"),
+        QStringLiteral("TTileItem#tileItemPast"),
+    };
+    for (const QString& skin : {QStringLiteral("Metropolis.skinres"), QStringLiteral("MetropolisDark.skinres")}) {
+        SCOPED_TRACE(skin.toStdString());
+        const QString sheet = skinSheet(skin);
+        ASSERT_FALSE(sheet.isEmpty());
+        const QList<SkinContrastPair> pairs = SkinContrastPairs(sheet);
+        QSet<QString> seen;
+        for (const SkinContrastPair& pair : pairs) {
+            seen.insert(pair.selector);
+            EXPECT_GE(pair.ratio, kMinimumRatio) << describe(pair);
+        }
+        for (const QString& selector : required)
+            EXPECT_TRUE(seen.contains(selector)) << "no text/background pair for " << selector.toStdString();
+    }
+}
+
+} // namespace
