@@ -1,5 +1,7 @@
 #include "questionbank/uClickTargets.h"
 
+#include "core/uSkin.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -36,6 +38,7 @@ void GrowClickTargets(QWidget* root)
     for (QWidget* w : root->findChildren<QWidget*>()) {
         if (!clicked(w) || partOfAControl(w))
             continue;
-        w->setMinimumSize(std::max(w->minimumWidth(), MinClickTarget), std::max(w->minimumHeight(), MinClickTarget));
+        const int least = TProgramStyle::MinimumTarget;
+        w->setMinimumSize(std::max(w->minimumWidth(), least), std::max(w->minimumHeight(), least));
     }
 }

@@ -15,7 +15,6 @@
 #include "questionbank/uGridHeader.h"
 #include "questionbank/uPaneSize.h"
 
-#include <QAbstractButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -74,8 +73,6 @@ TfraBankList::TfraBankList(QWidget* parent)
     grdTiMuList = new QTableView(pnlGrid);
     grdTiMuList->setObjectName(QStringLiteral("grdTiMuList"));
     grdTiMuList->setAccessibleName(QStringLiteral("题目列表"));
-    // The arrow keys move in the list; Tab goes on to the preview.
-    grdTiMuList->setTabKeyNavigation(false);
     grdHeader = new TGridHeader(grdTiMuList);
     grdTiMuList->setHorizontalHeader(grdHeader);
     bandViewTiMuList = new TGridView(grdTiMuList, m_list, true, this);
@@ -111,9 +108,6 @@ TfraBankList::TfraBankList(QWidget* parent)
     pcPreview->addTab(rveAnnex, QStringLiteral("附加"));
     for (RichEditor* rve : {rveQuestion, rveAnswer, rveAnnex})
         rve->setAccessibleName(pcPreview->tabText(pcPreview->indexOf(rve)));
-    // Qt's button in the corner between the headers selects every row.
-    if (auto* corner = grdTiMuList->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
-        corner->setAccessibleName(QStringLiteral("全选"));
 
     splitList = new QSplitter(Qt::Vertical, this);
     splitList->setObjectName(QStringLiteral("splitList"));

@@ -84,8 +84,6 @@ TGridView* tickGrid(QTableView* view, Dataset* dataset, const char* field, const
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The arrow keys move in the list; Tab goes on to the next control.
-    view->setTabKeyNavigation(false);
     view->verticalHeader()->hide();
     header->setMinimumHeight(28);
     header->setStretchLastSection(true);

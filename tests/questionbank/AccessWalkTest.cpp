@@ -1,9 +1,11 @@
 #include "tests/questionbank/QuestionBankFixture.h"
 #include "tests/support/AccessAudit.h"
+#include "tests/support/WindowWalk.h"
 
 #include "core/uConst.h"
 #include "core/uDMMain.h"
 #include "core/uIniOptions.h"
+#include "core/uSkin.h"
 #include "platform/capture/CaptureView.h"
 #include "platform/richtext/RichEditor.h"
 #include "platform/richtext/RtDocument.h"
@@ -12,7 +14,6 @@
 #include "questionbank/uBarOptionGroup.h"
 #include "questionbank/uBatch_ChangeProperties.h"
 #include "questionbank/uCapture.h"
-#include "questionbank/uClickTargets.h"
 #include "questionbank/uEditImages.h"
 #include "questionbank/uFraModuleQuestionBank.h"
 #include "questionbank/uFraModuleQuestionInput.h"
@@ -26,7 +27,6 @@
 #include "questionbank/uRveFindDialog.h"
 #include "questionbank/uSaveOptions.h"
 
-#include <QAbstractScrollArea>
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QFile>
@@ -89,41 +89,14 @@ protected:
         QuestionBankFixture::TearDown();
     }
 
-    // Shows the window active and audits it, then each page of each of its
-    // tab widgets in turn.
-    static QStringList walk(QWidget* window)
-    {
-        window->show();
-        QApplication::setActiveWindow(window);
-        if (!QTest::qWaitForWindowActive(window))
-            return {QStringLiteral("the window never became active")};
-        QStringList problems = AccessAudit::Problems(window);
-        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
-            if (!tabs->isVisible())
-                continue;
-            const int first = tabs->currentIndex();
-            for (int i = 0; i < tabs->count(); ++i) {
-                if (i == first)
-                    continue;
-                tabs->setCurrentIndex(i);
-                for (const QString& p : AccessAudit::Problems(window))
-                    problems << QStringLiteral("[%1 page %2] ").arg(tabs->objectName(), tabs->tabText(i)) + p;
-            }
-            tabs->setCurrentIndex(first);
-        }
-        problems.removeDuplicates();
-        return problems;
-    }
-
-    // Buttons Tab never stops at, but for Qt's own in line edits and in the
-    // corner of tables, whose commands have keys of their own, and for the
-    // unticked choices of a group, which the arrow keys reach.
+    // Buttons Tab never stops at, but for Qt's own in line edits, whose
+    // commands have keys of their own, and for the unticked choices of a
+    // group, which the arrow keys reach.
     static QStringList buttonsOutOfReach(QWidget* window)
     {
         QStringList problems;
         for (QWidget* w : AccessAudit::Controls(window)) {
-            QWidget* parent = w->parentWidget();
-            if (qobject_cast<QLineEdit*>(parent) || qobject_cast<QAbstractScrollArea*>(parent))
+            if (qobject_cast<QLineEdit*>(w->parentWidget()))
                 continue;
             auto* button = qobject_cast<QAbstractButton*>(w);
             const bool choice = button && button->isCheckable()
@@ -137,8 +110,9 @@ protected:
     }
 
     // Controls smaller than a click target, but for Qt's own small buttons in
-    // line edits and on tabs and the print options in the bank's toolbar,
-    // whose two-line layout the bar keeps.
+    // line edits and on tabs (whose thickness the windows fix, 22 pixels for
+    // the pictures) and the print options in the bank's toolbar, whose
+    // two-line layout the bar keeps.
     static QStringList smallTargets(QWidget* window)
     {
         QStringList problems;
@@ -146,13 +120,42 @@ protected:
             QWidget* parent = w->parentWidget();
             if (qobject_cast<QLineEdit*>(parent) || qobject_cast<QTabBar*>(parent) || qobject_cast<TBarOptionGroup*>(parent))
                 continue;
-            if (w->width() < MinClickTarget || w->height() < MinClickTarget)
+            if (w->width() < TProgramStyle::MinimumTarget || w->height() < TProgramStyle::MinimumTarget)
                 problems << QStringLiteral("smaller than %1×%1 (%2×%3): ")
-                                .arg(MinClickTarget)
+                                .arg(TProgramStyle::MinimumTarget)
                                 .arg(w->width())
                                 .arg(w->height())
                     + AccessAudit::Describe(w);
         }
+        return problems;
+    }
+
+    static QStringList audit(QWidget* window)
+    {
+        return AccessAudit::Problems(window) + buttonsOutOfReach(window) + smallTargets(window);
+    }
+
+    // Shows the window active and audits it, then each page of each of its
+    // tab widgets in turn.
+    static QStringList walk(QWidget* window)
+    {
+        if (!ShowActive(window))
+            return {QStringLiteral("the window never became active")};
+        QStringList problems = audit(window);
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisible())
+                continue;
+            const int first = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (i == first)
+                    continue;
+                tabs->setCurrentIndex(i);
+                for (const QString& p : audit(window))
+                    problems << QStringLiteral("[%1 page %2] ").arg(tabs->objectName(), tabs->tabText(i)) + p;
+            }
+            tabs->setCurrentIndex(first);
+        }
+        problems.removeDuplicates();
         return problems;
     }
 
@@ -259,8 +262,7 @@ TEST_F(AccessWalk, EveryControlIsNamedReachedByTabAndBigEnoughInEverySkin)
         for (const Window& w : Windows) {
             SCOPED_TRACE(w.name);
             std::unique_ptr<QWidget> window = w.make(pictures, ocrText);
-            QStringList problems = walk(window.get()); // shows the window
-            problems += buttonsOutOfReach(window.get()) + smallTargets(window.get());
+            const QStringList problems = walk(window.get());
             EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
         }
     }
@@ -275,9 +277,7 @@ TEST_F(AccessWalk, QuestionInputTabsFromTheQuestionsToTheFieldsTheDocumentThenTh
     module.CreateQuestion();
     // A question added later takes the same place in the order.
     TfraQuestionItem* item = module.CreateQuestion();
-    module.show();
-    QApplication::setActiveWindow(&module);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&module));
+    ASSERT_TRUE(ShowActive(&module));
     const auto next = [](Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
         return QApplication::focusWidget();
@@ -310,9 +310,7 @@ TEST_F(AccessWalk, TheFocusedButtonOrTabShowsAFrameInEverySkin)
         module.resize(1200, 800);
         module.InitModuleLayout();
         TfraQuestionItem* item = module.CreateQuestion();
-        module.show();
-        QApplication::setActiveWindow(&module);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&module));
+        ASSERT_TRUE(ShowActive(&module));
 
         QTabBar* pages = item->pcQuestionItem->tabBar();
         const struct {
