@@ -319,7 +319,8 @@ TfraQuestionItem* TfraModuleQuestionInput::CreateQuestion()
         const QSignalBlocker detach(pcItems);
         item = new TfraQuestionItem;
         index = pcItems->addTab(item, QStringLiteral("题目%1").arg(pcItems->count() + 1));
-        MakeTabCloseButtonAccessible(pcItems, index);
+        // The question tabs are 32 pixels thick: room for a whole click target.
+        MakeTabCloseButtonAccessible(pcItems, index, true);
         // A new question joins the end of the Tab order; the tools that work
         // on its documents follow it.
         placeAfterInTabOrder(item, loCtrlTool->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly));

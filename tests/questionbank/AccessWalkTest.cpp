@@ -313,6 +313,11 @@ TEST_F(AccessWalk, TheFocusedButtonOrTabShowsAFrameInEverySkin)
         ASSERT_TRUE(ShowActive(&module));
 
         QTabBar* pages = item->pcQuestionItem->tabBar();
+        QTabBar* questions = module.pcItems->tabBar();
+        QWidget* close = questions->tabButton(0, QTabBar::RightSide);
+        if (!close)
+            close = questions->tabButton(0, QTabBar::LeftSide);
+        ASSERT_NE(close, nullptr);
         const struct {
             QWidget* control;
             QRect frame; // where the frame runs, in the control
@@ -321,6 +326,7 @@ TEST_F(AccessWalk, TheFocusedButtonOrTabShowsAFrameInEverySkin)
             {module.findChild<QWidget*>(QStringLiteral("barModuleBase"))->findChild<QToolButton*>(), {}},
             {item->btnEditConst, {}},
             {pages, pages->tabRect(pages->currentIndex())},
+            {close, {}},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(AccessAudit::Describe(c.control).toStdString());
