@@ -3,6 +3,7 @@
 #include "core/uDMMain.h"
 #include "core/uDevPublic.h"
 #include "platform/ini/CommaText.h"
+#include "questionbank/uClickTargets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,6 +50,8 @@ TfrmBatch_ChangeProperties::TfrmBatch_ChangeProperties(QWidget* parent)
         {chkLevel, spinEdtLevel}, {chkDescription, txtEdtDescription}, {chkChuCuoYY, cbbChuCuoYY}, {chkTiXing, cbbTiXing}};
     int row = 0;
     for (const auto& [check, editor] : rows) {
+        // The check box is the field's label; the spaces only align the captions.
+        editor->setAccessibleName(check->text().remove(QLatin1Char(' ')));
         grid->addWidget(check, row, 0);
         grid->addWidget(editor, row++, 1);
     }
@@ -65,6 +68,7 @@ TfrmBatch_ChangeProperties::TfrmBatch_ChangeProperties(QWidget* parent)
     // Enter moves to the next control instead of closing the window.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
+    GrowClickTargets(this);
 }
 
 bool TfrmBatch_ChangeProperties::eventFilter(QObject* watched, QEvent* event)

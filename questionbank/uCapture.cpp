@@ -6,6 +6,7 @@
 #include "platform/capture/ScreenShot.h"
 #include "core/uDialogs.h"
 #include "core/uWinPublic.h"
+#include "questionbank/uClickTargets.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -74,10 +75,11 @@ TfrmCapture::TfrmCapture(QWidget* owner)
     const auto button = [&](const char* name, const char* text) {
         auto* b = new QPushButton(QString::fromUtf8(text), pnlTool);
         b->setObjectName(QLatin1String(name));
-        // Enter must not finish a capture behind the pupil's back.
+        // Enter must not finish a capture behind the pupil's back; Tab
+        // reaches the buttons, Space presses one.
         b->setAutoDefault(false);
         b->setDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         row->addWidget(b);
         return b;
     };
@@ -91,6 +93,7 @@ TfrmCapture::TfrmCapture(QWidget* owner)
     ConnectGuarded(btnSaveAs, &QPushButton::clicked, this, &TfrmCapture::btnSaveAsClick);
     ConnectGuarded(img1, &CaptureView::selectionChanged, this, &TfrmCapture::img1SelectionChanged);
     ConnectGuarded(img1, &CaptureView::cancelRequested, this, &TfrmCapture::btnCancelClick);
+    GrowClickTargets(this);
 }
 
 TfrmCapture::~TfrmCapture() = default;

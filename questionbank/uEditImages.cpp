@@ -9,8 +9,10 @@
 #include "platform/imaging/Resample.h"
 #include "platform/richtext/RichEditor.h"
 #include "platform/richtext/RtDocument.h"
+#include "questionbank/uClickTargets.h"
 #include "questionbank/uFraImageItem.h"
 #include "questionbank/uPictureView.h"
+#include "questionbank/uTabCloseButton.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -149,6 +151,7 @@ TfrmEditImages::TfrmEditImages(QWidget* owner)
         mystate = edit ? esEdit : esNormal;
     });
     mystate = esNormal;
+    GrowClickTargets(this);
 }
 
 void TfrmEditImages::buildToolPanel()
@@ -161,7 +164,9 @@ void TfrmEditImages::buildToolPanel()
     for (int tag = 0; tag < ToolCount; ++tag) {
         auto* b = new QPushButton(QString::fromUtf8(kToolCaptions[tag]), loCtrlTool);
         b->setObjectName(QStringLiteral("actTool_%1").arg(tag));
-        b->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab but never taken by a click: the picture keeps the
+        // tool keys while the mouse works the panel.
+        b->setFocusPolicy(Qt::TabFocus);
         b->setAutoDefault(false); // Enter belongs to the picture (crop), not to a tool
         m_toolButtons[tag] = b;
         ConnectGuarded(b, &QPushButton::clicked, this, [this, tag](bool) { RunTool(tag); });
@@ -183,11 +188,14 @@ void TfrmEditImages::buildToolPanel()
     spinEdtLineW = spin(loCtrlTool, "spinEdtLineW", 1, 9999);
     colorEdtLine = new QPushButton(loCtrlTool);
     colorEdtLine->setObjectName(QStringLiteral("colorEdtLine"));
+    // A swatch without text: a button reads its own name, not its label's.
+    colorEdtLine->setAccessibleName(QStringLiteral("线条颜色"));
     colorEdtLine->setAutoDefault(false);
 
     // Four columns: a button takes two, a labelled field one each.
-    auto label = [this](const char* t) {
+    auto label = [this](const char* t, QWidget* field) {
         auto* l = new QLabel(QString::fromUtf8(t), loCtrlTool);
+        l->setBuddy(field);
         QFont f = l->font();
         f.setPixelSize(14);
         l->setMinimumWidth(QFontMetrics(f).horizontalAdvance(l->text()) + 6);
@@ -201,7 +209,7 @@ void TfrmEditImages::buildToolPanel()
         ++row;
     };
     auto labelled = [&](const char* t, QWidget* w, int column = 0, int span = 3) {
-        grid->addWidget(label(t), row, column);
+        grid->addWidget(label(t, w), row, column);
         grid->addWidget(w, row, column + 1, 1, span);
     };
     pair(m_toolButtons[PiaoBaiAll], m_toolButtons[DrawRect]);
@@ -369,11 +377,14 @@ void TfrmEditImages::LoadImages4Rve(RichEditor* rve)
         item->RveTag = rve->property("Tag").toInt();
         item->RvTag = it.tag;
         item->LoadImage(doc->picture(it.pictureKey).image());
-        pcImages->addTab(item, QStringLiteral("图片%1").arg(pcImages->count() + 1));
+        const int index = pcImages->addTab(item, QStringLiteral("图片%1").arg(pcImages->count() + 1));
+        item->imgItem()->setAccessibleName(pcImages->tabText(index));
+        MakeTabCloseButtonAccessible(pcImages, index);
         connect(item, &TfraImageItem::OnZoom, this, &TfrmEditImages::ZoomChanged);
         connect(item, &TfraImageItem::OnEditOCRText, this,
                 [this](int s) { mystate = s == 1 ? esEdit : esNormal; });
     }
+    GrowClickTargets(pcImages);
     if (TfraImageItem* item = CurItem())
         ZoomChanged(item->Zoom());
 }

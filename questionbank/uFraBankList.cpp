@@ -72,6 +72,7 @@ TfraBankList::TfraBankList(QWidget* parent)
     pnlGrid->setObjectName(QStringLiteral("pnlGrid"));
     grdTiMuList = new QTableView(pnlGrid);
     grdTiMuList->setObjectName(QStringLiteral("grdTiMuList"));
+    grdTiMuList->setAccessibleName(QStringLiteral("题目列表"));
     grdHeader = new TGridHeader(grdTiMuList);
     grdTiMuList->setHorizontalHeader(grdHeader);
     bandViewTiMuList = new TGridView(grdTiMuList, m_list, true, this);
@@ -105,6 +106,8 @@ TfraBankList::TfraBankList(QWidget* parent)
     pcPreview->addTab(rveQuestion, QStringLiteral("题目"));
     pcPreview->addTab(rveAnswer, QStringLiteral("答案"));
     pcPreview->addTab(rveAnnex, QStringLiteral("附加"));
+    for (RichEditor* rve : {rveQuestion, rveAnswer, rveAnnex})
+        rve->setAccessibleName(pcPreview->tabText(pcPreview->indexOf(rve)));
 
     splitList = new QSplitter(Qt::Vertical, this);
     splitList->setObjectName(QStringLiteral("splitList"));

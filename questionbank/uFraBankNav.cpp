@@ -158,6 +158,7 @@ QWidget* TfraBankNav::createDirectoryPage()
     QWidget* tab = page(pcNav, QStringLiteral("目录"), 0);
     lookupCategory = new QComboBox(tab);
     lookupCategory->setObjectName(QStringLiteral("lookupCategory"));
+    lookupCategory->setAccessibleName(QStringLiteral("分类"));
     lookupCategory->setContextMenuPolicy(Qt::CustomContextMenu);
     pmCategory = new QMenu(this);
     const QString categoryItems[] = {QStringLiteral("重命名分类"), QStringLiteral("删除当前分类")};
@@ -175,9 +176,11 @@ QWidget* TfraBankNav::createDirectoryPage()
     auto* findLabel = new QLabel(QStringLiteral("检索目录"), tab);
     txtFindMuLu = new QLineEdit(tab);
     txtFindMuLu->setObjectName(QStringLiteral("txtFindMuLu"));
+    findLabel->setBuddy(txtFindMuLu);
     btnFindClear = new QToolButton(tab);
     btnFindClear->setText(QStringLiteral("✕"));
     btnFindClear->setToolTip(QStringLiteral("清空"));
+    btnFindClear->setAccessibleName(btnFindClear->toolTip());
     btnFindNext = new QToolButton(tab);
     btnFindNext->setText(QStringLiteral("查找"));
     btnFindNext->setToolTip(QStringLiteral("查找"));
@@ -193,6 +196,7 @@ QWidget* TfraBankNav::createDirectoryPage()
 
     treeLstMuLu = new TDBTreeList(tab);
     treeLstMuLu->setObjectName(QStringLiteral("treeLstMuLu"));
+    treeLstMuLu->setAccessibleName(QStringLiteral("目录"));
     treeLstMuLu->setDataset(dmMain->qryPack);
     treeLstMuLu->setHeaderHidden(true);
     treeLstMuLu->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -239,6 +243,7 @@ QWidget* TfraBankNav::createPaperPage()
     ConnectGuarded(btnJiHua_Rename, &QPushButton::clicked, this, [this](bool) { btnJiHua_RenameClick(); });
     tbViewJiHua = new QTableView(tab);
     tbViewJiHua->setObjectName(QStringLiteral("tbViewJiHua"));
+    tbViewJiHua->setAccessibleName(QStringLiteral("试卷列表"));
     tbViewJiHuaGrid = tickGrid(tbViewJiHua, dmMain->qryPlan, "MingCheng", "试卷名称", 24, 240);
     ConnectGuarded(tbViewJiHuaGrid, &TGridView::ticksChanged, this, [this] { GetTiMuData(); });
     auto* buttons = new QHBoxLayout;
@@ -258,6 +263,7 @@ QWidget* TfraBankNav::createCategoryPage()
     QWidget* tab = page(pcNav, QStringLiteral("分类"), 2);
     tbViewFenLei = new QTableView(tab);
     tbViewFenLei->setObjectName(QStringLiteral("tbViewFenLei"));
+    tbViewFenLei->setAccessibleName(QStringLiteral("分类列表"));
     tbViewFenLeiGrid = tickGrid(tbViewFenLei, dmMain->qryCategory, "title", "分类名称", 29, 310);
     ConnectGuarded(tbViewFenLeiGrid, &TGridView::ticksChanged, this, [this] { GetTiMuData(); });
     auto* box = new QVBoxLayout(tab);
@@ -273,6 +279,8 @@ QWidget* TfraBankNav::createNumberPage()
     btnBianHaoClear = plainButton(QStringLiteral("清空(Ctrl+D)"), tab);
     mmoBianHao = new QPlainTextEdit(tab);
     mmoBianHao->setObjectName(QStringLiteral("mmoBianHao"));
+    mmoBianHao->setAccessibleName(QStringLiteral("编号"));
+    mmoBianHao->setTabChangesFocus(true);
     mmoBianHao->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ConnectGuarded(btnBianHaoFind, &QPushButton::clicked, this, [this](bool) { GetTiMuData(); });
     connect(btnBianHaoClear, &QPushButton::clicked, mmoBianHao, &QPlainTextEdit::clear);
@@ -303,17 +311,24 @@ QWidget* TfraBankNav::createSearchPage()
     spinLevel = new QSpinBox(tab);
     spinLevel->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     spinLevel->setValue(1);
+    // The check boxes are the fields' labels; the spaces only align the captions.
+    cbbLevelSign->setAccessibleName(QStringLiteral("层级比较"));
+    spinLevel->setAccessibleName(QStringLiteral("层级"));
     chkKeyword = new QCheckBox(QStringLiteral("关 键 字"), tab);
     txtKeyword = new QLineEdit(tab);
+    txtKeyword->setAccessibleName(QStringLiteral("关键字"));
     chkReason = new QCheckBox(QStringLiteral("出错原因"), tab);
     cbbReason = new QComboBox(tab);
     cbbReason->setEditable(true);
+    cbbReason->setAccessibleName(QStringLiteral("出错原因"));
     chkType = new QCheckBox(QStringLiteral("题    型"), tab);
     cbbType = new QComboBox(tab);
     cbbType->setEditable(true);
+    cbbType->setAccessibleName(QStringLiteral("题型"));
     auto* rangeLabel = new QLabel(QStringLiteral("分类："), tab);
     cbbRange = new QComboBox(tab);
     cbbRange->setObjectName(QStringLiteral("cbbRange"));
+    rangeLabel->setBuddy(cbbRange);
     btnFind = plainButton(QStringLiteral("检索"), tab);
     ConnectGuarded(btnFind, &QPushButton::clicked, this, [this](bool) { GetTiMuData(); });
 

@@ -18,6 +18,7 @@
 #include "questionbank/uBankPrint.h"
 #include "questionbank/uBarOptionGroup.h"
 #include "questionbank/uBatch_ChangeProperties.h"
+#include "questionbank/uClickTargets.h"
 #include "questionbank/uFraBankList.h"
 #include "questionbank/uFraBankNav.h"
 #include "questionbank/uPaneSize.h"
@@ -108,6 +109,9 @@ void TfraModuleQuestionBank::InitModuleLayout()
     m_navWidth->addTo(propertiesStoreBank, QStringLiteral("pnlNav.Width"));
     AddPrintOptionsToLayout();
     propertiesStoreBank->restore();
+    // The print options in the toolbar keep the bar's two-line layout.
+    GrowClickTargets(fraBankNav);
+    GrowClickTargets(fraBankList);
 }
 
 void TfraModuleQuestionBank::GetData()

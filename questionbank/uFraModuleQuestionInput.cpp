@@ -8,11 +8,13 @@
 #include "core/uDMMain.h"
 #include "core/uDialogs.h"
 #include "core/uFlowToolBar.h"
+#include "questionbank/uClickTargets.h"
 #include "questionbank/uFraQuestionItem.h"
 #include "core/uIniOptions.h"
 #include "core/uRvePublic.h"
 #include "questionbank/uRveActions.h"
 #include "questionbank/uSaveOptionsApi.h"
+#include "questionbank/uTabCloseButton.h"
 #include "core/uWinPublic.h"
 
 #include <QAction>
@@ -86,6 +88,23 @@ QToolButton* toolButton(QAction* action, QWidget* parent, bool pictureOnly)
     if (!pictureOnly)
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return b;
+}
+
+// Moves plain controls, in their order, right after the last control of
+// `widget` in the Tab order.
+void placeAfterInTabOrder(QWidget* widget, const QList<QToolButton*>& controls)
+{
+    QWidget* after = nullptr;
+    for (QWidget* w = widget->nextInFocusChain(); w != widget; w = w->nextInFocusChain()) {
+        if (widget->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            after = w;
+    }
+    for (QWidget* w : controls) {
+        if (!after)
+            return;
+        QWidget::setTabOrder(after, w);
+        after = w;
+    }
 }
 
 QFrame* separator(QWidget* parent)
@@ -199,6 +218,7 @@ TfraModuleQuestionInput::TfraModuleQuestionInput(QWidget* parent)
 
     SetToolVisibleState();
     SetRveAction();
+    GrowClickTargets(this);
 }
 
 TfraModuleQuestionInput::~TfraModuleQuestionInput()
@@ -299,6 +319,11 @@ TfraQuestionItem* TfraModuleQuestionInput::CreateQuestion()
         const QSignalBlocker detach(pcItems);
         item = new TfraQuestionItem;
         index = pcItems->addTab(item, QStringLiteral("题目%1").arg(pcItems->count() + 1));
+        // The question tabs are 32 pixels thick: room for a whole click target.
+        MakeTabCloseButtonAccessible(pcItems, index, true);
+        // A new question joins the end of the Tab order; the tools that work
+        // on its documents follow it.
+        placeAfterInTabOrder(item, loCtrlTool->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly));
         item->InitQuestionItemLayout(rvStyleItems);
         if (IniOptions->QuestionAutoComplete)
             item->SetAutoComplete(m_completer);

@@ -84,13 +84,17 @@ TfraQuestionItem::TfraQuestionItem(QWidget* AOwner)
     btnEditConst->setObjectName(QStringLiteral("btnEditConst"));
     txtEdtDescription = new QLineEdit(loCtrlItem);
     txtEdtDescription->setObjectName(QStringLiteral("txtEdtDescription"));
-    top->addWidget(new QLabel(QStringLiteral("层级"), loCtrlItem));
-    top->addWidget(spinEdtLevel);
-    top->addWidget(new QLabel(QStringLiteral("题型"), loCtrlItem));
-    top->addWidget(cbbQuesType);
+    // Each field is named by its label.
+    const auto labelled = [&](const char* caption, QWidget* field, int stretch) {
+        auto* label = new QLabel(QString::fromUtf8(caption), loCtrlItem);
+        label->setBuddy(field);
+        top->addWidget(label);
+        top->addWidget(field, stretch);
+    };
+    labelled("层级", spinEdtLevel, 0);
+    labelled("题型", cbbQuesType, 0);
     top->addWidget(btnEditConst);
-    top->addWidget(new QLabel(QStringLiteral("描述"), loCtrlItem));
-    top->addWidget(txtEdtDescription, 1);
+    labelled("描述", txtEdtDescription, 1);
 
     pcQuestionItem = new QTabWidget(this);
     pcQuestionItem->setObjectName(QStringLiteral("pcQuestionItem"));
@@ -107,6 +111,7 @@ TfraQuestionItem::TfraQuestionItem(QWidget* AOwner)
         tabLayout->setContentsMargins(0, 0, 0, 0);
         auto* rve = new RichEditor(tab);
         rve->setObjectName(QString::fromLatin1(names[tag][1]));
+        rve->setAccessibleName(QString::fromUtf8(Documents[tag].caption));
         rve->setProperty("Tag", tag);
         rve->setContextMenuPolicy(Qt::CustomContextMenu);
         tabLayout->addWidget(rve);

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include "core/uGuard.h"
+#include "questionbank/uClickTargets.h"
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -37,7 +38,11 @@ TfrmInsertSymbol::TfrmInsertSymbol(QWidget* parent)
     setWindowTitle(QStringLiteral("插入符号"));
     cbbGroup = new QComboBox(this);
     cbbGroup->addItems(groupNames());
+    cbbGroup->setAccessibleName(QStringLiteral("符号类别"));
     grdSymbols = new QTableWidget(this);
+    grdSymbols->setAccessibleName(QStringLiteral("符号"));
+    // The arrow keys move between the symbols; Tab goes on to the buttons.
+    grdSymbols->setTabKeyNavigation(false);
     grdSymbols->setColumnCount(Columns);
     grdSymbols->horizontalHeader()->hide();
     grdSymbols->verticalHeader()->hide();
@@ -69,6 +74,7 @@ TfrmInsertSymbol::TfrmInsertSymbol(QWidget* parent)
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     showGroup(0);
+    GrowClickTargets(this);
 }
 
 QStringList TfrmInsertSymbol::groupNames()

@@ -8,6 +8,7 @@
 #include "core/uDialogs.h"
 #include "core/uMyInputBox.h"
 #include "core/uWinPublic.h"
+#include "questionbank/uClickTargets.h"
 
 #include <QApplication>
 #include <QDate>
@@ -50,6 +51,8 @@ TfrmJiHuaMgr::TfrmJiHuaMgr(QWidget* parent)
 
     tbViewJiHua = new QTableView(this);
     tbViewJiHua->setObjectName(QStringLiteral("tbViewJiHua"));
+    tbViewJiHua->setAccessibleName(QStringLiteral("试卷列表"));
+    tbViewJiHua->setTabKeyNavigation(false);
     tbViewJiHuaModel = new TCaptionProxyModel(plan, this);
     tbViewJiHuaModel->setCaption(QStringLiteral("MingCheng"), QStringLiteral("试卷名称"));
     tbViewJiHua->setModel(tbViewJiHuaModel);
@@ -98,6 +101,7 @@ TfrmJiHuaMgr::TfrmJiHuaMgr(QWidget* parent)
     ConnectGuarded(tbViewJiHuaModel, &QAbstractItemModel::layoutChanged, this, &TfrmJiHuaMgr::followDataset);
     ConnectGuarded(tbViewJiHua->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfrmJiHuaMgr::moveDataset);
     followDataset();
+    GrowClickTargets(this);
 }
 
 QString TfrmJiHuaMgr::DefaultPaperName()

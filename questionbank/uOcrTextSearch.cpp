@@ -1,6 +1,7 @@
 #include "questionbank/uOcrTextSearch.h"
 
 #include "core/uDialogs.h"
+#include "questionbank/uClickTargets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,6 +59,7 @@ TfrmOcrTextSearch::TfrmOcrTextSearch(QPlainTextEdit* editor, bool replace, QWidg
     layout->addWidget(chkCase);
     layout->addWidget(chkWholeWord);
     layout->addLayout(buttons);
+    GrowClickTargets(this);
 }
 
 bool TfrmOcrTextSearch::FindNext(bool quiet)

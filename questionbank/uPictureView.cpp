@@ -2,6 +2,8 @@
 
 #include "questionbank/uPictureModel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -234,11 +236,28 @@ private:
     bool m_moved = false;
 };
 
+namespace {
+
+// Read as the picture it shows, not as an anonymous scrolling area.
+QAccessibleInterface* PictureViewFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TPictureView") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
+} // namespace
+
 TPictureView::TPictureView(TPictureModel* model, QWidget* parent)
     : QScrollArea(parent)
     , m_model(model)
     , m_canvas(new TPictureCanvas(this))
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&PictureViewFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     setBackgroundRole(QPalette::Dark);
     QPalette pal = palette();
     pal.setColor(QPalette::Dark, Qt::black);

@@ -14,6 +14,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/error/UserError.h"
 #include "platform/richtext/RichEditor.h"
+#include "questionbank/uClickTargets.h"
 #include "questionbank/uWordOriginal.h"
 
 #include <QAction>
@@ -112,6 +113,7 @@ TfrmQuestionAnalyze::TfrmQuestionAnalyze(QWidget* parent)
     searchLayout->addWidget(searchLabel);
     txtFind = new QLineEdit(search);
     txtFind->setObjectName(QStringLiteral("txtFind"));
+    searchLabel->setBuddy(txtFind);
     txtFind->setFixedWidth(300);
     txtFind->addAction(actFindClear, QLineEdit::TrailingPosition);
     searchLayout->addWidget(txtFind);
@@ -133,9 +135,13 @@ TfrmQuestionAnalyze::TfrmQuestionAnalyze(QWidget* parent)
     pcQuestion->addTab(tsQuestion, QStringLiteral("题目"));
     pcQuestion->addTab(tsAnswer, QStringLiteral("答案"));
     pcQuestion->addTab(tsAnnex, QStringLiteral("扩展"));
+    // Each document is named by its page.
+    for (RichEditor* rve : {rveQuestion, rveAnswer, rveAnnex})
+        rve->setAccessibleName(pcQuestion->tabText(pcQuestion->indexOf(rve->parentWidget())));
     pnlAnalyze = new QWidget(this);
     pnlAnalyze->setObjectName(QStringLiteral("pnlAnalyze"));
     rveAnalyze = makeEditor("rveAnalyze", pnlAnalyze);
+    rveAnalyze->setAccessibleName(QStringLiteral("辨析结果"));
     split1 = new QSplitter(Qt::Horizontal, this);
     split1->setObjectName(QStringLiteral("split1"));
     split1->addWidget(pcQuestion);
@@ -198,6 +204,7 @@ TfrmQuestionAnalyze::TfrmQuestionAnalyze(QWidget* parent)
     propertiesStoreAnalyze->setActive(true);
     propertiesStoreAnalyze->addWidth(QStringLiteral("pcQuestion"), pcQuestion);
     propertiesStoreAnalyze->restore();
+    GrowClickTargets(this);
 }
 
 TfrmQuestionAnalyze::~TfrmQuestionAnalyze()

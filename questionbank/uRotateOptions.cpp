@@ -1,6 +1,7 @@
 #include "questionbank/uRotateOptions.h"
 
 #include "platform/imaging/Rotate.h"
+#include "questionbank/uClickTargets.h"
 #include "questionbank/uFraImageItem.h"
 
 #include <QDoubleSpinBox>
@@ -42,7 +43,9 @@ TfrmRotateOptions::TfrmRotateOptions(QWidget* parent)
     spinEdtDegree->setDecimals(2);
     spinEdtDegree->setValue(2);
     auto* angle = new QHBoxLayout;
-    angle->addWidget(new QLabel(QStringLiteral("旋转角度："), this));
+    auto* angleLabel = new QLabel(QStringLiteral("旋转角度："), this);
+    angleLabel->setBuddy(spinEdtDegree);
+    angle->addWidget(angleLabel);
     angle->addWidget(spinEdtDegree);
 
     btnPreview = new QPushButton(QStringLiteral("预览"), this);
@@ -86,6 +89,7 @@ TfrmRotateOptions::TfrmRotateOptions(QWidget* parent)
     });
     if (parent && parent->window())
         move(parent->window()->geometry().center() - rect().center());
+    GrowClickTargets(this);
 }
 
 void TfrmRotateOptions::SetPicture(const QImage& img)

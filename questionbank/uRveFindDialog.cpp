@@ -3,6 +3,7 @@
 #include "platform/richtext/RichEditor.h"
 #include "core/uGuard.h"
 #include "core/uWinPublic.h"
+#include "questionbank/uClickTargets.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -42,9 +43,12 @@ TfrmRveFind::TfrmRveFind(QWidget* parent)
     btnFindNext->setDefault(true);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("查找内容："), this), 0, 0);
+    auto* findLabel = new QLabel(QStringLiteral("查找内容："), this);
+    findLabel->setBuddy(edtFind);
+    fields->addWidget(findLabel, 0, 0);
     fields->addWidget(edtFind, 0, 1);
     m_replaceLabel = new QLabel(QStringLiteral("替换为："), this);
+    m_replaceLabel->setBuddy(edtReplace);
     fields->addWidget(m_replaceLabel, 1, 0);
     fields->addWidget(edtReplace, 1, 1);
     auto* options = new QHBoxLayout;
@@ -68,6 +72,7 @@ TfrmRveFind::TfrmRveFind(QWidget* parent)
     ConnectGuarded(btnReplaceAll, &QPushButton::clicked, this, &TfrmRveFind::replaceAll);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     setReplaceMode(false);
+    GrowClickTargets(this);
 }
 
 void TfrmRveFind::setEditor(RichEditor* editor)

@@ -4,6 +4,7 @@
 #include "core/uGuard.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/SqlTransaction.h"
+#include "questionbank/uClickTargets.h"
 #include "questionbank/uDBTreeList.h"
 #include "core/uDMMain.h"
 #include "core/uDevPublic.h"
@@ -68,8 +69,10 @@ TfrmSaveOptions::TfrmSaveOptions(QWidget* parent)
     auto* grpRange = new QGroupBox(QStringLiteral("题目所属范围"), this);
     auto* rangeLayout = new QHBoxLayout(grpRange);
     const auto addBox = [&](const QString& caption, QComboBox*& box, QPushButton*& button, const char* name) {
-        rangeLayout->addWidget(new QLabel(caption, grpRange));
+        auto* label = new QLabel(caption, grpRange);
+        rangeLayout->addWidget(label);
         box = new QComboBox(grpRange);
+        label->setBuddy(box);
         box->setObjectName(QString::fromLatin1(name));
         box->setEditable(true);
         // A typed value names a category but does not extend the list.
@@ -77,6 +80,7 @@ TfrmSaveOptions::TfrmSaveOptions(QWidget* parent)
         box->setMinimumWidth(80);
         rangeLayout->addWidget(box, 1);
         button = plainButton(QStringLiteral("新增"), grpRange);
+        button->setAccessibleName(QStringLiteral("新增") + caption);
         button->setMaximumWidth(56);
         rangeLayout->addWidget(button);
     };
@@ -102,20 +106,26 @@ TfrmSaveOptions::TfrmSaveOptions(QWidget* parent)
     // Trailing buttons stand right to left in the order they are added.
     btnEdtFindMuLuButtons[1] = btnEdtFindMuLu->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                                          QLineEdit::TrailingPosition);
+    // Picture buttons: their text is never drawn, a screen reader reads it.
+    btnEdtFindMuLuButtons[1]->setText(QStringLiteral("查找"));
     btnEdtFindMuLuButtons[1]->setToolTip(QStringLiteral("查找"));
     btnEdtFindMuLuButtons[0] = btnEdtFindMuLu->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton),
                                                          QLineEdit::TrailingPosition);
+    btnEdtFindMuLuButtons[0]->setText(QStringLiteral("清除"));
     btnEdtFindMuLuButtons[0]->setToolTip(QStringLiteral("清除"));
     dirButtons->addWidget(btnAddDir);
     dirButtons->addWidget(btnAddSubDir);
     dirButtons->addWidget(btnEditDir);
     dirButtons->addStretch(1);
-    dirButtons->addWidget(new QLabel(QStringLiteral("查找目录"), grpDir));
+    auto* findLabel = new QLabel(QStringLiteral("查找目录"), grpDir);
+    findLabel->setBuddy(btnEdtFindMuLu);
+    dirButtons->addWidget(findLabel);
     dirButtons->addWidget(btnEdtFindMuLu);
     dirLayout->addLayout(dirButtons);
 
     treeLstMuLu = new TDBTreeList(grpDir);
     treeLstMuLu->setObjectName(QStringLiteral("treeLstMuLu"));
+    treeLstMuLu->setAccessibleName(grpDir->title());
     treeLstMuLu->setHeaderHidden(true);
     treeLstMuLu->setEditTriggers(QAbstractItemView::NoEditTriggers);
     treeLstMuLu->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -159,6 +169,7 @@ TfrmSaveOptions::TfrmSaveOptions(QWidget* parent)
 
     oFenLeiID = IniOptions->ConstCurFenLeiID;
     ShowCurFenLei();
+    GrowClickTargets(this);
 }
 
 TfrmSaveOptions::~TfrmSaveOptions()
