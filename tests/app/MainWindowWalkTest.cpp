@@ -1,0 +1,74 @@
+#include "app/uModules.h"
+#include "tests/app/LauncherFixture.h"
+#include "tests/support/AccessAudit.h"
+
+#include "app/uTileControl.h"
+#include "app/uTolvarnMain.h"
+#include "core/uDMMain.h"
+#include "core/uIniOptions.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The whole program's main window, with every module composed as at start-up:
+// the launcher and each module page.
+class MainWindowWalkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString file = env.appPath.createDatabase();
+        dmMain = new TdmMain;
+        ASSERT_TRUE(ConnectSQLite(dmMain->conMain, file));
+        dmMain->cbbItemNotePack->setItems({QStringLiteral("默认")});
+        dmMain->conMain.exec(QStringLiteral("insert into tb_note (id, title, pack, leiXing) values ('n1', 'Fruit', '默认', 1)"));
+        IniOptions->NoteCurPack = QStringLiteral("默认");
+    }
+    void TearDown() override
+    {
+        delete dmMain;
+        dmMain = nullptr;
+    }
+
+    LauncherEnvironment env;
+};
+
+QString joined(const QStringList& lines)
+{
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The window's two corner buttons keep their fixed 18x18 size.
+QStringList problemsOf(QWidget* window)
+{
+    QStringList problems = AccessAudit::Problems(window);
+    for (const QString& small : AccessAudit::SmallTargets(window)) {
+        if (!small.contains(QLatin1String("btnMinimize")) && !small.contains(QLatin1String("btnClose")))
+            problems << small;
+    }
+    return problems;
+}
+
+} // namespace
+
+TEST_F(MainWindowWalkTest, EveryPageIsNamedAndWorksFromTheKeyboard)
+{
+    TfrmTolvarnMain window;
+    CreateModules(window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(problemsOf(&window).isEmpty()) << joined(problemsOf(&window)).toStdString();
+
+    for (TTileItem* tile : window.tileCtrlMain->items()) {
+        window.tileCtrlMain->ActivateDetail(tile);
+        if (window.tileCtrlMain->activeDetail() != tile)
+            continue; // a tile that opens a dialog, walked with the dialog itself
+        SCOPED_TRACE(tile->objectName().toStdString());
+        const QStringList problems = problemsOf(&window);
+        EXPECT_TRUE(problems.isEmpty()) << joined(problems).toStdString();
+        window.tileCtrlMain->CloseDetail();
+    }
+}
