@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <gtest/gtest.h>
 
 LauncherEnvironment::LauncherEnvironment()
 {
@@ -27,6 +28,22 @@ LauncherEnvironment::~LauncherEnvironment()
 QString LauncherEnvironment::skinFile(int index) const
 {
     return appPath.file(QStringLiteral("custom/") + QString::fromLatin1(SkinFiles[index]));
+}
+
+ComposedEnvironment::ComposedEnvironment()
+{
+    dmMain = new TdmMain;
+    if (!ConnectSQLite(dmMain->conMain, appPath.createDatabase()))
+        ADD_FAILURE() << "the test database does not open";
+    dmMain->cbbItemNotePack->setItems({QStringLiteral("默认")});
+    dmMain->conMain.exec(QStringLiteral("insert into tb_note (id, title, pack, leiXing) values ('n1', 'Fruit', '默认', 1)"));
+    IniOptions->NoteCurPack = QStringLiteral("默认");
+}
+
+ComposedEnvironment::~ComposedEnvironment()
+{
+    delete dmMain;
+    dmMain = nullptr;
 }
 
 void FakeQuestionItem::LoadData(const QString& id)

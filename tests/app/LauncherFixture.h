@@ -20,6 +20,15 @@ public:
     FakeDialogs dialogs;
 };
 
+// The launcher's folder with a real data module on its database, holding one
+// note "Fruit" (id n1) in the current pack "默认": what the composed modules
+// need to start. The data module is freed again afterwards.
+class ComposedEnvironment : public LauncherEnvironment {
+public:
+    ComposedEnvironment();
+    ~ComposedEnvironment();
+};
+
 class FakeQuestionInput;
 
 class FakeQuestionItem : public QuestionItemPort {

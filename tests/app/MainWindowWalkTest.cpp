@@ -4,8 +4,6 @@
 
 #include "app/uTileControl.h"
 #include "app/uTolvarnMain.h"
-#include "core/uDMMain.h"
-#include "core/uIniOptions.h"
 
 #include <QApplication>
 #include <QTest>
@@ -17,22 +15,7 @@ namespace {
 // the launcher and each module page.
 class MainWindowWalkTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const QString file = env.appPath.createDatabase();
-        dmMain = new TdmMain;
-        ASSERT_TRUE(ConnectSQLite(dmMain->conMain, file));
-        dmMain->cbbItemNotePack->setItems({QStringLiteral("默认")});
-        dmMain->conMain.exec(QStringLiteral("insert into tb_note (id, title, pack, leiXing) values ('n1', 'Fruit', '默认', 1)"));
-        IniOptions->NoteCurPack = QStringLiteral("默认");
-    }
-    void TearDown() override
-    {
-        delete dmMain;
-        dmMain = nullptr;
-    }
-
-    LauncherEnvironment env;
+    ComposedEnvironment env;
 };
 
 QString joined(const QStringList& lines)

@@ -24,24 +24,13 @@ class NoteTileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString file = env.appPath.createDatabase();
-        dmMain = new TdmMain;
-        ASSERT_TRUE(ConnectSQLite(dmMain->conMain, file));
-        dmMain->cbbItemNotePack->setItems({QStringLiteral("默认")});
-        dmMain->conMain.exec(QStringLiteral("insert into tb_note (id, title, pack, leiXing) values ('n1', 'Fruit', '默认', 1)"));
         dmMain->conMain.exec(QStringLiteral(
             "insert into tb_notePhrase (id, noteId, oText, tText, glText, level) values ('p1', 'n1', 'an apple a day', '一天一苹果', 'apple', 1)"));
-        IniOptions->NoteCurPack = QStringLiteral("默认");
         IniOptions->DictateNoteDisplay = 0;
         IniOptions->EmailRec = QStringLiteral("parent@example.org");
     }
-    void TearDown() override
-    {
-        delete dmMain;
-        dmMain = nullptr;
-    }
 
-    LauncherEnvironment env;
+    ComposedEnvironment env;
 };
 
 } // namespace
