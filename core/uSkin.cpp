@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QTimer>
 #include <QWidget>
 
@@ -189,6 +190,23 @@ int TProgramStyle::styleHint(StyleHint hint, const QStyleOption* option, const Q
     if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
         return 0;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+void TProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+    const QWidget* widget) const
+{
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    // The base style marks a focused button with a one-pixel line in a shade
+    // of its border, which a pupil working by keyboard hardly sees.
+    constexpr QStyle::State keyboardFocus = State_HasFocus | State_KeyboardFocusChange;
+    if (element != PE_PanelButtonCommand || (option->state & keyboardFocus) != keyboardFocus)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(option->palette.color(QPalette::Highlight), 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(QRectF(option->rect).adjusted(1, 1, -1, -1), 2, 2);
+    painter->restore();
 }
 
 QSize TProgramStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
