@@ -269,7 +269,7 @@ void TfrmTolvarnMain::CreateCommands()
     };
 
     TBackupHooks hooks;
-    hooks.ShowTiles = [this](bool visible) { tileCtrlMain->setVisible(visible); };
+    hooks.ShowTiles = [this](bool visible) { setTilesShown(visible); };
     hooks.SetCaptureHotKeysActive = [this](int iState) { SetCaptureHotKeysActive(iState); };
     hooks.Terminate = [this] { Terminate(); };
     m_backupRestore = std::make_unique<TBackupRestore>(std::move(hooks));
@@ -511,12 +511,25 @@ void TfrmTolvarnMain::tileItemQuestionBankActivateDetail()
 
 void TfrmTolvarnMain::runWithTilesHidden(const std::function<void()>& command)
 {
-    tileCtrlMain->hide();
+    setTilesShown(false);
     struct ShowAgain {
-        TTileControl* tiles;
-        ~ShowAgain() { tiles->show(); }
-    } showAgain{tileCtrlMain};
+        TfrmTolvarnMain* window;
+        ~ShowAgain() { window->setTilesShown(true); }
+    } showAgain{this};
     command();
+}
+
+void TfrmTolvarnMain::setTilesShown(bool shown)
+{
+    if (!shown) {
+        m_focusBeforeTilesHidden = QApplication::focusWidget();
+        tileCtrlMain->hide();
+        return;
+    }
+    tileCtrlMain->show();
+    if (m_focusBeforeTilesHidden && m_focusBeforeTilesHidden->window() == this && m_focusBeforeTilesHidden->isVisible())
+        m_focusBeforeTilesHidden->setFocus(Qt::OtherFocusReason);
+    m_focusBeforeTilesHidden.clear();
 }
 
 void TfrmTolvarnMain::tileItemBasicWordMgrClick()

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QPixmap>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -152,6 +153,9 @@ private:
     void FormResize();
     // Hides the tiles while a modal command runs and shows them again however it ends.
     void runWithTilesHidden(const std::function<void()>& command);
+    // Shown again, the tiles give the keyboard back to the control that had it
+    // when they were hidden.
+    void setTilesShown(bool shown);
     bool isOwnKeyEvent(QObject* watched) const;
     // True when the question input module holds no question page, or the
     // pupil answers Yes to the question.
@@ -164,6 +168,7 @@ private:
     QList<std::function<void()>> m_layoutStores;
     QMap<TTileItem*, std::function<void()>> m_detailOpeners;
     std::unique_ptr<TBackupRestore> m_backupRestore;
+    QPointer<QWidget> m_focusBeforeTilesHidden;
     bool m_destroyed = false;
     bool m_terminating = false;
 };

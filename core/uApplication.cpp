@@ -1,5 +1,6 @@
 #include "core/uApplication.h"
 #include "core/uEditorTabExit.h"
+#include "core/uFocusReturn.h"
 
 #include "core/uGuard.h"
 #include "core/uQtTranslator.h"
@@ -36,6 +37,7 @@ TApplication::TApplication(int& argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     InstallQtTranslations(*this);
     installEventFilter(new TEditorTabExit(this));
+    installEventFilter(new TFocusReturn(this));
     installSignalHandlers();
 }
 

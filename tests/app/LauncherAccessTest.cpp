@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdlib>
@@ -163,6 +164,33 @@ TEST_F(LauncherAccessTest, ArrowsMoveToTheNeighbouringTileAndEnterOrSpaceOpensIt
     QTest::keyClick(window.tileItemQuestionBank, Qt::Key_Space);
     EXPECT_EQ(window.tileCtrlMain->activeDetail(), window.tileItemQuestionBank);
     QTest::keyClick(window.tileItemQuestionBank, Qt::Key_Enter, Qt::KeypadModifier);
+}
+
+// After a dialog of a tile, or a module page, the keyboard is back on the tile
+// it was opened from, not on whatever Qt chose while the tiles were hidden.
+TEST_F(LauncherAccessTest, KeyboardReturnsToTheTileAfterItsDialogOrPage)
+{
+    TfrmTolvarnMain window;
+    showActive(window);
+    window.tileItemHotKey->setFocus(Qt::TabFocusReason);
+    QWidget* seenDuringDialog = nullptr;
+    QTimer::singleShot(0, &window, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        seenDuringDialog = window.focusWidget();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QTest::keyClick(window.tileItemHotKey, Qt::Key_Return);
+    EXPECT_NE(seenDuringDialog, window.tileItemHotKey); // the tiles were hidden meanwhile
+    EXPECT_EQ(window.focusWidget(), window.tileItemHotKey);
+
+    window.tileItemQuestionBank->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.tileItemQuestionBank, Qt::Key_Return);
+    ASSERT_EQ(window.tileCtrlMain->activeDetail(), window.tileItemQuestionBank);
+    auto* back = window.tileCtrlMain->findChild<QToolButton*>(QStringLiteral("tileDetailBack"));
+    back->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(back, Qt::Key_Space);
+    EXPECT_EQ(window.focusWidget(), window.tileItemQuestionBank);
 }
 
 TEST_F(LauncherAccessTest, FocusedTileShowsAFrameInEverySkin)
