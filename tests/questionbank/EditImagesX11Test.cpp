@@ -31,6 +31,12 @@ bool xdotool(const QStringList& args)
 
 bool clickAt(QWidget* w)
 {
+    // A panel that has just appeared may not be laid out or on the screen yet
+    // on a busy machine; a click before that lands on whatever is below.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (!QTest::qWaitForWindowExposed(w->window()) || !QTest::qWaitFor([w] { return !w->visibleRegion().isEmpty(); }))
+        return false;
+    QTest::qWait(50);
     const QPoint p = w->mapToGlobal(w->rect().center());
     return xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
 }
