@@ -522,7 +522,9 @@ void TfrmTolvarnMain::runWithTilesHidden(const std::function<void()>& command)
 void TfrmTolvarnMain::setTilesShown(bool shown)
 {
     if (!shown) {
-        m_focusBeforeTilesHidden = QApplication::focusWidget();
+        // Hidden again by a nested command, the tiles keep the first control.
+        if (tileCtrlMain->isVisible())
+            m_focusBeforeTilesHidden = QApplication::focusWidget();
         tileCtrlMain->hide();
         return;
     }

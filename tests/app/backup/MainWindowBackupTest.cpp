@@ -7,7 +7,9 @@
 #include "core/uRestart.h"
 #include "app/uTileControl.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTest>
 #include <QTemporaryDir>
 #include <zip.h>
 
@@ -176,9 +178,15 @@ TEST_F(MainWindowBackup, RestoreEndsTheRunWithoutAskingAgainAndAsksForARestart)
 
 TEST_F(MainWindowBackup, RestoreCancelledInTheOpenDialogKeepsTheProgramRunning)
 {
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->tileItemRestore->setFocus(Qt::TabFocusReason);
     window->tileItemRestore->click();
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->tileCtrlMain->isHidden());
+    // The safety copy hides and shows the tiles once more inside the restore;
+    // the keyboard is still back on the tile.
+    EXPECT_EQ(window->focusWidget(), window->tileItemRestore);
     EXPECT_FALSE(RestartRequested());
     EXPECT_EQ(desktop->keys.size(), 5);
     EXPECT_EQ(QDir(appPath.file(QStringLiteral("tmp"))).entryList({QStringLiteral("*备份.zip")}).size(), 0);

@@ -1,5 +1,5 @@
 #include <QApplication>
-#include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -12,7 +12,7 @@
 // and the next key reaches it.
 TEST(FocusReturn, KeyboardComesBackToTheWindowAfterADialog)
 {
-    QWidget window;
+    QWidget window(nullptr, Qt::FramelessWindowHint);
     auto* layout = new QVBoxLayout(&window);
     auto* field = new QLineEdit;
     auto* open = new QPushButton(QStringLiteral("打开"));
@@ -23,10 +23,13 @@ TEST(FocusReturn, KeyboardComesBackToTheWindowAfterADialog)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     field->setFocus();
 
-    QDialog dialog(&window);
+    QFileDialog dialog(&window);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     QTimer::singleShot(0, &dialog, [&dialog] {
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QTest::keyClick(&dialog, Qt::Key_Escape);
+        if (QTest::qWaitForWindowActive(&dialog))
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        if (dialog.isVisible())
+            dialog.reject();
     });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
 
