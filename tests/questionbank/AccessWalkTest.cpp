@@ -1,5 +1,6 @@
 #include "tests/questionbank/QuestionBankFixture.h"
 #include "tests/support/AccessAudit.h"
+#include "tests/support/PngBytes.h"
 #include "tests/support/WindowWalk.h"
 
 #include "core/uConst.h"
@@ -45,13 +46,7 @@ namespace {
 
 QByteArray png(int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(qRgb(120, 140, 160));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(width, height, QColor(120, 140, 160));
 }
 
 QByteArray blobOf(const QString& text)

@@ -1,4 +1,5 @@
 #include "QuestionBankFixture.h"
+#include "tests/support/PngBytes.h"
 
 #include "core/uDMMain.h"
 #include "core/uFlowToolBar.h"
@@ -45,11 +46,7 @@ QImage picture(int w, int h, QRgb c)
 
 QByteArray png(const QImage& img)
 {
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
+    return pngBytes(img);
 }
 
 // A grey page with dark text on it, as captured.

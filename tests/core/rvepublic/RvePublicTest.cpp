@@ -1,6 +1,7 @@
 #include "platform/richtext/RichEditor.h"
 #include "platform/richtext/RtFormat.h"
 #include "core/uRvePublic.h"
+#include "tests/support/PngBytes.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -12,15 +13,9 @@
 
 namespace {
 
-QByteArray pngBytes(int w = 12, int h = 8)
+QByteArray bluePng(int w = 12, int h = 8)
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(w, h, Qt::blue);
 }
 
 // The texts of the runs in text style 3, in document order.
@@ -86,7 +81,7 @@ TEST(RvePublic, HighlightTextsWithAnEmptyListChangesNothing)
 TEST(RvePublic, AddPicture2RveOnAnEmptyDocumentGivesOneParagraphWithThePicture)
 {
     RichEditor editor;
-    const QByteArray png = pngBytes();
+    const QByteArray png = bluePng();
     AddPicture2Rve(&editor, png, QStringLiteral("20240101120000000ABCDEF123456"));
     EXPECT_EQ(editor.document()->blockCount(), 1);
     const QList<RtItem> items = editor.items();
@@ -102,7 +97,7 @@ TEST(RvePublic, AddPicture2RveOnAnEmptyDocumentGivesOneParagraphWithThePicture)
 
     // A second picture goes below the text as a new paragraph.
     editor.rtDocument()->addText(QStringLiteral("答案"), 0, 0);
-    AddPicture2Rve(&editor, pngBytes(5, 5), QStringLiteral("second"));
+    AddPicture2Rve(&editor, bluePng(5, 5), QStringLiteral("second"));
     EXPECT_EQ(editor.document()->blockCount(), 3);
     EXPECT_EQ(editor.items().last().name, QStringLiteral("second"));
     EXPECT_TRUE(editor.items().last().paragraphStart);
@@ -119,7 +114,7 @@ TEST(RvePublic, RveHasPictureCountsTopLevelPicturesOnly)
     // The only picture sits inside a table.
     QTextTable* table = editor.rtDocument()->addTable(1, 2, QStringLiteral("tbl"));
     QTextCursor cell = table->cellAt(0, 1).firstCursorPosition();
-    cell.insertImage(editor.rtDocument()->pictureFormat(RtPicture::fromEncoded(pngBytes()), QStringLiteral("inner")));
+    cell.insertImage(editor.rtDocument()->pictureFormat(RtPicture::fromEncoded(bluePng()), QStringLiteral("inner")));
     EXPECT_TRUE(editor.hasPicture(RtScope::Everywhere));
     EXPECT_FALSE(RveHasPicture(&editor));
 
@@ -128,6 +123,6 @@ TEST(RvePublic, RveHasPictureCountsTopLevelPicturesOnly)
     editor.rtDocument()->addHotSpot(QImage(4, 4, QImage::Format_RGB32), QStringLiteral("spot"), QStringLiteral("t"));
     EXPECT_FALSE(RveHasPicture(&editor));
 
-    AddPicture2Rve(&editor, pngBytes(), QStringLiteral("top"));
+    AddPicture2Rve(&editor, bluePng(), QStringLiteral("top"));
     EXPECT_TRUE(RveHasPicture(&editor));
 }

@@ -1,6 +1,7 @@
 #include "platform/richtext/RichEditor.h"
 #include "platform/richtext/RtBlob.h"
 #include "tests/platform/richtext/RtTestData.h"
+#include "tests/support/PngBytes.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -280,12 +281,7 @@ TEST(RichEditor, PicturesAndBreaksAreDrawn)
 {
     RichEditor editor;
     editor.resize(300, 200);
-    QImage red(40, 30, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
+    const QByteArray png = pngBytes(40, 30, Qt::red);
     RtDocument doc;
     doc.addPicture(png, QStringLiteral("RED"));
     doc.addBreak(Qt::blue, 2, Qt::SolidLine);
