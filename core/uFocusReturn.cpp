@@ -13,9 +13,10 @@ bool TFocusReturn::eventFilter(QObject* watched, QEvent* event)
     if (!dialog || !dialog->isWindow() || !dialog->parentWidget())
         return false;
     QPointer<QWidget> owner = dialog->parentWidget()->window();
-    // After the platform has said which window is active now.
+    // After the platform has said which window is active now. A minimised
+    // window stays where the pupil put it.
     QTimer::singleShot(50, owner, [owner] {
-        if (owner && owner->isVisible() && !QApplication::activeWindow())
+        if (owner && owner->isVisible() && !owner->isMinimized() && !QApplication::activeWindow())
             owner->activateWindow();
     });
     return false;
