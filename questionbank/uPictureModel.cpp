@@ -118,13 +118,19 @@ QImage TPictureModel::ToneApplied() const
 
 QImage TPictureModel::Composite() const
 {
+    return PaintedLayers(true);
+}
+
+QImage TPictureModel::PaintedLayers(bool withBrush) const
+{
     const QRect canvas = CanvasRect();
     QImage out(canvas.size(), QImage::Format_RGB32);
     out.fill(Qt::black);
     QPainter p(&out);
     p.translate(-canvas.topLeft());
     for (int i = 0; i < m_layers.size(); ++i)
-        p.drawImage(m_layers[i].pos, i == 0 ? ToneApplied() : m_layers[i].image);
+        if (withBrush || m_layers[i].id != m_brushId)
+            p.drawImage(m_layers[i].pos, i == 0 ? ToneApplied() : m_layers[i].image);
     return out;
 }
 
@@ -146,18 +152,9 @@ QImage TPictureModel::MergedImage(bool withObjects) const
                                          [&](const TPictureLayer& l) { return l.id == m_brushId; });
     if (onlyPicture && m_layers.front().pos == QPoint() && (!withObjects || m_objects.isEmpty()))
         return ToneApplied();
-    const QRect canvas = CanvasRect();
-    QImage out(canvas.size(), QImage::Format_RGB32);
-    out.fill(Qt::black);
-    {
-        QPainter p(&out);
-        p.translate(-canvas.topLeft());
-        for (int i = 0; i < m_layers.size(); ++i)
-            if (m_layers[i].id != m_brushId)
-                p.drawImage(m_layers[i].pos, i == 0 ? ToneApplied() : m_layers[i].image);
-    }
+    QImage out = PaintedLayers(false);
     if (withObjects)
-        DrawObjectsInto(out, canvas.topLeft());
+        DrawObjectsInto(out, CanvasRect().topLeft());
     return out;
 }
 

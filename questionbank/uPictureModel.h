@@ -184,6 +184,9 @@ private:
         emit Changed();
     }
     QImage MergedImage(bool withObjects) const;
+    // The layers on a black canvas, the picture in its tone; the eraser's
+    // brush layer only when asked.
+    QImage PaintedLayers(bool withBrush) const;
     void ReplacePicture(const QImage& img);
     QImage ToneApplied() const;
     void DrawObjectsInto(QImage& img, QPoint origin) const;
