@@ -9,6 +9,7 @@
 
 #include "platform/imaging/Strokes.h"
 #include "platform/ocr/OcrEngine.h"
+#include "tests/support/TextPicture.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -37,16 +38,10 @@ QString line(int i) { return QStringLiteral("%1. %2").arg(i + 1).arg(kSentences[
 
 QImage capture()
 {
-    QImage img(1920, 1080, QImage::Format_RGB32);
-    img.fill(qRgb(244, 244, 238));
-    QPainter p(&img);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(22);
-    p.setFont(f);
-    p.setPen(QColor(25, 25, 35));
+    QStringList lines;
     for (int i = 0; i < kLines; ++i)
-        p.drawText(40, 50 + 42 * i, line(i));
-    return img;
+        lines << line(i);
+    return TextPicture({1920, 1080}, QColor(244, 244, 238), QColor(25, 25, 35), 22, lines, {40, 50}, 42);
 }
 
 QStringList words(const QString& text) { return text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts); }

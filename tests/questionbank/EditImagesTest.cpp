@@ -1,5 +1,6 @@
 #include "QuestionBankFixture.h"
 #include "tests/support/PngBytes.h"
+#include "tests/support/TextPicture.h"
 
 #include "core/uDMMain.h"
 #include "core/uFlowToolBar.h"
@@ -52,15 +53,8 @@ QByteArray png(const QImage& img)
 // A grey page with dark text on it, as captured.
 QImage capture()
 {
-    QImage img(400, 80, QImage::Format_RGB32);
-    img.fill(qRgb(205, 205, 200));
-    QPainter p(&img);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(22);
-    p.setFont(f);
-    p.setPen(QColor(60, 60, 70));
-    p.drawText(10, 45, QStringLiteral("She has lived here for years."));
-    return img;
+    return TextPicture({400, 80}, QColor(205, 205, 200), QColor(60, 60, 70), 22,
+        {QStringLiteral("She has lived here for years.")}, {10, 45}, 0);
 }
 
 class EditImagesTest : public QuestionBankFixture {

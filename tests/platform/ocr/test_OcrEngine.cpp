@@ -1,5 +1,6 @@
 #include "platform/imaging/Strokes.h"
 #include "platform/ocr/OcrEngine.h"
+#include "tests/support/TextPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +27,8 @@ QString tessdata()
 // A capture of rendered text, as it would come from the screen.
 QImage renderedText()
 {
-    QImage img(900, 40 + 36 * int(kSentences.size()), QImage::Format_RGB32);
-    img.fill(qRgb(246, 246, 240));
-    QPainter p(&img);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(20);
-    p.setFont(f);
-    p.setPen(QColor(20, 20, 30));
-    for (int i = 0; i < kSentences.size(); ++i)
-        p.drawText(20, 40 + 36 * i, kSentences[i]);
-    return img;
+    return TextPicture({900, 40 + 36 * int(kSentences.size())}, QColor(246, 246, 240), QColor(20, 20, 30), 20,
+        kSentences, {20, 40}, 36);
 }
 
 QStringList words(const QString& text)
