@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QCursor>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -8,8 +10,8 @@
 #include <gtest/gtest.h>
 
 // On a bare X server, with no window manager to hand the keyboard back, the
-// window a dialog belongs to is active again once the dialog is closed by Esc,
-// and the next key reaches it.
+// window a dialog belongs to is active again once the dialog is closed by a
+// real Esc with the mouse elsewhere on the screen, and its field has the keys.
 TEST(FocusReturn, KeyboardComesBackToTheWindowAfterADialog)
 {
     QWidget window(nullptr, Qt::FramelessWindowHint);
@@ -18,6 +20,7 @@ TEST(FocusReturn, KeyboardComesBackToTheWindowAfterADialog)
     auto* open = new QPushButton(QStringLiteral("打开"));
     layout->addWidget(field);
     layout->addWidget(open);
+    window.setGeometry(0, 0, 300, 120);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -25,13 +28,19 @@ TEST(FocusReturn, KeyboardComesBackToTheWindowAfterADialog)
 
     QFileDialog dialog(&window);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    QTimer::singleShot(0, &dialog, [&dialog] {
-        if (QTest::qWaitForWindowActive(&dialog))
-            QTest::keyClick(&dialog, Qt::Key_Escape);
+    bool closedByKey = false;
+    QTimer::singleShot(0, &dialog, [&dialog, &closedByKey] {
+        if (QTest::qWaitForWindowActive(&dialog)) {
+            QCursor::setPos(1500, 900);
+            QTest::qWait(50);
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+            closedByKey = QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }, 2000);
+        }
         if (dialog.isVisible())
             dialog.reject();
     });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    ASSERT_TRUE(closedByKey);
 
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::qWait(100);
