@@ -4,17 +4,26 @@
 
 #include "app/uTileControl.h"
 #include "app/uTolvarnMain.h"
+#include "core/uSkin.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
 // The whole program's main window, with every module composed as at start-up:
-// the launcher and each module page.
-class MainWindowWalkTest : public ::testing::Test {
+// the launcher and each module page, in each skin (the skins size controls too).
+class MainWindowWalkTest : public ::testing::TestWithParam<int> {
 protected:
+    void SetUp() override
+    {
+        QFile skin(env.skinFile(GetParam()));
+        ASSERT_TRUE(skin.open(QIODevice::ReadOnly));
+        SetApplicationSkin(*qApp, QString::fromUtf8(skin.readAll()));
+    }
+
     ComposedEnvironment env;
 };
 
@@ -36,7 +45,7 @@ QStringList problemsOf(QWidget* window)
 
 } // namespace
 
-TEST_F(MainWindowWalkTest, EveryPageIsNamedAndWorksFromTheKeyboard)
+TEST_P(MainWindowWalkTest, EveryPageIsNamedAndWorksFromTheKeyboard)
 {
     TfrmTolvarnMain window;
     CreateModules(window);
@@ -55,3 +64,5 @@ TEST_F(MainWindowWalkTest, EveryPageIsNamedAndWorksFromTheKeyboard)
         window.tileCtrlMain->CloseDetail();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothSkins, MainWindowWalkTest, ::testing::Values(0, 1));
