@@ -6,21 +6,16 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-namespace {
-
-bool tabIsContent(QObject* object)
+bool TabIsContent(const QObject* object)
 {
-    if (auto* edit = qobject_cast<QTextEdit*>(object))
+    if (auto* edit = qobject_cast<const QTextEdit*>(object))
         return !edit->tabChangesFocus() && !edit->isReadOnly();
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(object))
+    if (auto* edit = qobject_cast<const QPlainTextEdit*>(object))
         return !edit->tabChangesFocus() && !edit->isReadOnly();
-    // Grids where Tab moves from cell to cell.
-    if (auto* view = qobject_cast<QAbstractItemView*>(object))
+    if (auto* view = qobject_cast<const QAbstractItemView*>(object))
         return view->tabKeyNavigation();
     return false;
 }
-
-} // namespace
 
 bool TEditorTabExit::eventFilter(QObject* watched, QEvent* event)
 {
@@ -30,7 +25,7 @@ bool TEditorTabExit::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     if (mods != Qt::ControlModifier || (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
-        || !tabIsContent(watched))
+        || !TabIsContent(watched))
         return false;
     if (type == QEvent::ShortcutOverride) {
         // Ours, not a shortcut's (a tab page switch, say).

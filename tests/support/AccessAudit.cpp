@@ -1,13 +1,13 @@
 #include "tests/support/AccessAudit.h"
 
+#include "core/uEditorTabExit.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QSet>
 #include <QTest>
-#include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
 
@@ -32,19 +32,6 @@ bool insideItemView(const QWidget* w)
 bool usable(QWidget* window, QWidget* w)
 {
     return w->window() == window && w->isVisible() && w->isEnabled() && !w->size().isEmpty() && !insideItemView(w);
-}
-
-// Editors in which Tab types a tab: the keyboard leaves them with Ctrl+Tab.
-bool tabIsContent(const QWidget* w)
-{
-    if (auto* edit = qobject_cast<const QTextEdit*>(w))
-        return !edit->tabChangesFocus() && !edit->isReadOnly();
-    if (auto* edit = qobject_cast<const QPlainTextEdit*>(w))
-        return !edit->tabChangesFocus() && !edit->isReadOnly();
-    // Grids where Tab moves from cell to cell.
-    if (auto* view = qobject_cast<const QAbstractItemView*>(w))
-        return view->tabKeyNavigation();
-    return false;
 }
 
 // Roles that say nothing of what a control is.
@@ -144,7 +131,7 @@ QStringList TabProblems(QWidget* window)
             problems << QStringLiteral("the focus left the window after %1").arg(now ? Describe(now) : QString());
             break;
         }
-        QTest::keyClick(from, Qt::Key_Tab, tabIsContent(from) ? Qt::ControlModifier : Qt::NoModifier);
+        QTest::keyClick(from, Qt::Key_Tab, TabIsContent(from) ? Qt::ControlModifier : Qt::NoModifier);
         now = QApplication::focusWidget();
         if (now == from && tabControls > 1) {
             problems << QStringLiteral("focus trap: Tab stays in ") + Describe(from);
