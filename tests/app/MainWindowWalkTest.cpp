@@ -1,6 +1,6 @@
 #include "app/uModules.h"
 #include "tests/app/LauncherFixture.h"
-#include "tests/support/AccessAudit.h"
+#include "tests/support/WindowWalk.h"
 
 #include "app/uTileControl.h"
 #include "app/uTolvarnMain.h"
@@ -35,11 +35,11 @@ QString joined(const QStringList& lines)
 // The window's two corner buttons keep their fixed 18x18 size.
 QStringList problemsOf(QWidget* window)
 {
-    QStringList problems = AccessAudit::Problems(window);
-    for (const QString& small : AccessAudit::SmallTargets(window)) {
-        if (!small.contains(QLatin1String("btnMinimize")) && !small.contains(QLatin1String("btnClose")))
-            problems << small;
-    }
+    QStringList problems = WindowProblems(window);
+    problems.removeIf([](const QString& p) {
+        return p.contains(QLatin1String("click target"))
+            && (p.contains(QLatin1String("btnMinimize")) || p.contains(QLatin1String("btnClose")));
+    });
     return problems;
 }
 
@@ -49,9 +49,7 @@ TEST_P(MainWindowWalkTest, EveryPageIsNamedAndWorksFromTheKeyboard)
 {
     TfrmTolvarnMain window;
     CreateModules(window);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(ShowActive(&window));
     EXPECT_TRUE(problemsOf(&window).isEmpty()) << joined(problemsOf(&window)).toStdString();
 
     for (TTileItem* tile : window.tileCtrlMain->items()) {
