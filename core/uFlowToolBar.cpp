@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QActionEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QSet>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -280,4 +281,12 @@ void TFlowToolBar::actionEvent(QActionEvent* event)
         break;
     }
     QWidget::actionEvent(event);
+}
+
+QLabel* BarCaption(const QString& text, QWidget* parent, QWidget* field)
+{
+    auto* label = new QLabel(text, parent);
+    label->setContentsMargins(4, 0, 2, 0);
+    label->setBuddy(field);
+    return label;
 }

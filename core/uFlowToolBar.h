@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QAction;
+class QLabel;
 class QToolButton;
 
 // A layout that places its items left to right and wraps them onto further
@@ -55,3 +56,6 @@ private:
     QWidget* makeItem(QAction* action);
     TFlowLayout* m_layout;
 };
+
+// A caption for the toolbar; with a field, it is the field's name.
+QLabel* BarCaption(const QString& text, QWidget* parent, QWidget* field = nullptr);

@@ -41,19 +41,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-// A caption in the toolbar; with a field, the field's name.
-QLabel* barLabel(const QString& text, QWidget* parent, QWidget* field = nullptr)
-{
-    auto* label = new QLabel(text, parent);
-    label->setContentsMargins(4, 0, 2, 0);
-    label->setBuddy(field);
-    return label;
-}
-
-} // namespace
-
 TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     : TfraModuleBase(parent)
 {
@@ -90,25 +77,25 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
 
     TFlowToolBar* bar = barModuleBase;
     bar->addSeparator();
-    bar->addWidget(barLabel(QStringLiteral("音频："), bar));
+    bar->addWidget(BarCaption(QStringLiteral("音频："), bar));
     bar->addAction(actSpeech_Dictate);
     bar->addAction(actSpeech_CreateMp3);
     bar->addAction(actSpeech_CreateMp3Email);
     bar->addSeparator();
-    bar->addWidget(barLabel(QStringLiteral("听写控制："), bar));
+    bar->addWidget(BarCaption(QStringLiteral("听写控制："), bar));
     bar->addAction(actSpeech_Stop);
     bar->addAction(actSpeech_PauseResume);
     bar->addSeparator();
-    bar->addWidget(barLabel(QStringLiteral("录入编辑："), bar));
+    bar->addWidget(BarCaption(QStringLiteral("录入编辑："), bar));
     bar->addAction(actInput_Save);
     bar->addAction(actInput_Update);
     bar->addAction(actInput_Export);
     bar->addAction(actInput_Clear);
     bar->addSeparator();
-    bar->addWidget(barLabel(QStringLiteral("邮箱设定："), bar));
-    bar->addWidget(barLabel(QStringLiteral("接收邮箱"), bar, baritemEmailRec));
+    bar->addWidget(BarCaption(QStringLiteral("邮箱设定："), bar));
+    bar->addWidget(BarCaption(QStringLiteral("接收邮箱"), bar, baritemEmailRec));
     bar->addWidget(baritemEmailRec);
-    bar->addWidget(barLabel(QStringLiteral("发送邮箱"), bar, baritemEmailSend));
+    bar->addWidget(BarCaption(QStringLiteral("发送邮箱"), bar, baritemEmailSend));
     bar->addWidget(baritemEmailSend);
     bar->addAction(actEmail_Set);
     // Live dictation is offered once a starter is attached.

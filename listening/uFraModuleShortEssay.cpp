@@ -42,15 +42,6 @@
 
 namespace {
 
-// A caption in the toolbar; with a field, the field's name.
-QLabel* barLabel(const QString& text, QWidget* parent, QWidget* field = nullptr)
-{
-    auto* label = new QLabel(text, parent);
-    label->setContentsMargins(4, 0, 2, 0);
-    label->setBuddy(field);
-    return label;
-}
-
 // A caption of the input page that names its field.
 QLabel* fieldLabel(const QString& text, QWidget* field)
 {
@@ -127,30 +118,30 @@ TfraModuleShortEssay::TfraModuleShortEssay(QWidget* parent)
     baritemEssayPack->setObjectName(QStringLiteral("baritemEssayPack"));
     baritemEssayPack->setMinimumWidth(120);
     baritemEssayPack->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    barModuleBase->addWidget(barLabel(QStringLiteral("素材分类："), barModuleBase, baritemEssayPack));
+    barModuleBase->addWidget(BarCaption(QStringLiteral("素材分类："), barModuleBase, baritemEssayPack));
     barModuleBase->addWidget(baritemEssayPack);
-    barModuleBase->addWidget(barLabel(QStringLiteral("音频："), barModuleBase));
+    barModuleBase->addWidget(BarCaption(QStringLiteral("音频："), barModuleBase));
     barModuleBase->addAction(actSpeech_Dictate);
     barModuleBase->addAction(actSpeech_CreateMp3);
     barModuleBase->addAction(actSpeech_CreateMp3Email);
     barModuleBase->addSeparator();
-    barModuleBase->addWidget(barLabel(QStringLiteral("朗读控制："), barModuleBase));
+    barModuleBase->addWidget(BarCaption(QStringLiteral("朗读控制："), barModuleBase));
     barModuleBase->addAction(actSpeech_Stop);
     barModuleBase->addAction(actSpeech_PauseResume);
     barModuleBase->addSeparator();
-    barModuleBase->addWidget(barLabel(QStringLiteral("录入编辑："), barModuleBase));
+    barModuleBase->addWidget(BarCaption(QStringLiteral("录入编辑："), barModuleBase));
     barModuleBase->addAction(actInput_Save);
     barModuleBase->addAction(actInput_Update);
     barModuleBase->addAction(actInput_Clear);
     barModuleBase->addSeparator();
-    barModuleBase->addWidget(barLabel(QStringLiteral("邮箱设定："), barModuleBase));
+    barModuleBase->addWidget(BarCaption(QStringLiteral("邮箱设定："), barModuleBase));
     baritemEmailRec = readOnlyField("baritemEmailRec", barModuleBase);
     baritemEmailRec->setToolTip(QStringLiteral("接收邮箱"));
     baritemEmailSend = readOnlyField("baritemEmailSend", barModuleBase);
     baritemEmailSend->setToolTip(QStringLiteral("发送邮箱"));
-    barModuleBase->addWidget(barLabel(QStringLiteral("接收邮箱"), barModuleBase, baritemEmailRec));
+    barModuleBase->addWidget(BarCaption(QStringLiteral("接收邮箱"), barModuleBase, baritemEmailRec));
     barModuleBase->addWidget(baritemEmailRec);
-    barModuleBase->addWidget(barLabel(QStringLiteral("发送邮箱"), barModuleBase, baritemEmailSend));
+    barModuleBase->addWidget(BarCaption(QStringLiteral("发送邮箱"), barModuleBase, baritemEmailSend));
     barModuleBase->addWidget(baritemEmailSend);
     barModuleBase->addAction(actEmail_Set);
     barModuleBase->addSeparator();
