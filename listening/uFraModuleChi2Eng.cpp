@@ -166,24 +166,17 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     tbViewList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tbViewList->verticalHeader()->setFixedWidth(14);
     tbViewList->horizontalHeader()->setFixedHeight(32);
-    auto* buttons = new TQuickListButtonsDelegate(
-        [this](int button, int row) {
-            dmMain->qryQuickChi2Eng->setRecNo(row);
-            RunGuarded([&] {
-                if (button == 0)
-                    actList_OpenExecute();
-                else if (button == 1)
-                    actList_AppendExecute();
-                else
-                    actList_DelExecute();
-            });
-        },
-        tbViewList);
-    tbViewList->setItemDelegateForColumn(TQuickChi2EngListModel::ColButtons, buttons);
+    listButtons = new TRowButtonsDelegate(TQuickChi2EngListModel::ButtonCaptions(), tbViewList);
+    connect(listButtons, &TRowButtonsDelegate::buttonClicked, this, [this](int button, int row) {
+        dmMain->qryQuickChi2Eng->setRecNo(row);
+        QAction* const actions[] = {actList_Open, actList_Append, actList_Del};
+        actions[button]->trigger();
+    });
+    tbViewList->setItemDelegateForColumn(TQuickChi2EngListModel::ColButtons, listButtons);
     QHeaderView* header = tbViewList->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(TQuickChi2EngListModel::ColTitle, QHeaderView::Stretch);
-    const int widths[] = {28, 90, 149, 120, buttons->sizeHint(QStyleOptionViewItem(), {}).width() + 40};
+    const int widths[] = {28, 90, 149, 120, listButtons->sizeHint(QStyleOptionViewItem(), {}).width() + 40};
     for (int c = 0; c < TQuickChi2EngListModel::ColumnCount; ++c)
         header->resizeSection(c, widths[c]);
     listLayout->addWidget(tbViewList);

@@ -16,6 +16,7 @@ class QTabWidget;
 class QTableView;
 class QTextEdit;
 class TQuickChi2EngListModel;
+class TRowButtonsDelegate;
 
 // The quick-dictation module: the pupil types a Chinese-to-English list, one
 // item per line, under a title; it is dictated live, rendered to an MP3 file
@@ -68,6 +69,7 @@ public:
     QTextEdit* richEdtDescriptionQuick;
     QGroupBox* grpList;
     QTableView* tbViewList;
+    TRowButtonsDelegate* listButtons;
 
     TSpeechBar* speechBar;
 

@@ -2,11 +2,6 @@
 
 #include "platform/db/Dataset.h"
 
-#include <QApplication>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QStyle>
-
 TQuickChi2EngListModel::TQuickChi2EngListModel(Dataset* dataset, QObject* parent)
     : QAbstractTableModel(parent)
     , m_dataset(dataset)
@@ -37,7 +32,7 @@ QVariant TQuickChi2EngListModel::data(const QModelIndex& index, int role) const
 {
     // The painted buttons, for a screen reader.
     if (index.isValid() && index.column() == ColButtons && role == Qt::AccessibleTextRole)
-        return TQuickListButtonsDelegate::Captions().join(QStringLiteral("、"));
+        return ButtonCaptions().join(QStringLiteral("、"));
     if (!index.isValid() || !m_dataset || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
     const int row = index.row();
@@ -66,53 +61,7 @@ QVariant TQuickChi2EngListModel::headerData(int section, Qt::Orientation orienta
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(captions[section]) : QVariant();
 }
 
-const QStringList& TQuickListButtonsDelegate::Captions()
+QStringList TQuickChi2EngListModel::ButtonCaptions()
 {
-    static const QStringList captions{QStringLiteral("打开"), QStringLiteral("追加"), QStringLiteral("删除")};
-    return captions;
-}
-
-TQuickListButtonsDelegate::TQuickListButtonsDelegate(std::function<void(int, int)> clicked, QObject* parent)
-    : QStyledItemDelegate(parent)
-    , m_clicked(std::move(clicked))
-{
-}
-
-int TQuickListButtonsDelegate::buttonAt(const QRect& cell, int x)
-{
-    if (x < cell.left() || x > cell.right() || cell.width() <= 0)
-        return -1;
-    return qBound(0, (x - cell.left()) * 3 / cell.width(), 2);
-}
-
-void TQuickListButtonsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex&) const
-{
-    const int width = option.rect.width() / 3;
-    for (int i = 0; i < 3; ++i) {
-        QStyleOptionButton button;
-        button.rect = QRect(option.rect.left() + i * width, option.rect.top() + 1, width - 1, option.rect.height() - 2);
-        button.text = Captions()[i];
-        button.state = QStyle::State_Enabled | QStyle::State_Raised;
-        if (i == 0)
-            button.features |= QStyleOptionButton::DefaultButton;
-        button.fontMetrics = option.fontMetrics;
-        QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter);
-    }
-}
-
-QSize TQuickListButtonsDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
-{
-    return QSize(option.fontMetrics.horizontalAdvance(Captions().join(QStringLiteral("  "))) + 30, option.fontMetrics.height() + 8);
-}
-
-bool TQuickListButtonsDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option, const QModelIndex& index)
-{
-    if (event->type() != QEvent::MouseButtonRelease)
-        return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    const int button = mouse->button() == Qt::LeftButton ? buttonAt(option.rect, mouse->position().toPoint().x()) : -1;
-    if (button < 0)
-        return false;
-    m_clicked(button, index.row());
-    return true;
+    return {QStringLiteral("打开"), QStringLiteral("追加"), QStringLiteral("删除")};
 }

@@ -2,9 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QPointer>
-#include <QStyledItemDelegate>
-
-#include <functional>
+#include <QStringList>
 
 class Dataset;
 
@@ -16,6 +14,9 @@ class TQuickChi2EngListModel : public QAbstractTableModel {
 public:
     enum Column { ColNo, ColDate, ColTitle, ColContent, ColButtons, ColumnCount };
 
+    // The row buttons of the "*" column, in their order.
+    static QStringList ButtonCaptions();
+
     explicit TQuickChi2EngListModel(Dataset* dataset, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -25,23 +26,4 @@ public:
 
 private:
     QPointer<Dataset> m_dataset;
-};
-
-// Paints the buttons "打开", "追加" and "删除" in every row and reports a click
-// on one of them with its number (0, 1, 2) and the row.
-class TQuickListButtonsDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    static const QStringList& Captions();
-
-    explicit TQuickListButtonsDelegate(std::function<void(int button, int row)> clicked, QObject* parent = nullptr);
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index) override;
-
-    // The button under x within a cell of the given rectangle, or -1.
-    static int buttonAt(const QRect& cell, int x);
-
-private:
-    std::function<void(int, int)> m_clicked;
 };

@@ -4,6 +4,8 @@
 #include "core/uDMMain.h"
 #include "core/uIniOptions.h"
 #include "listening/uAudioJob.h"
+#include "listening/uQuickChi2EngList.h"
+#include "listening/uRowButtonsDelegate.h"
 #include "platform/db/Dataset.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakeShell.h"
@@ -189,6 +191,29 @@ TEST_F(QuickChi2EngModuleTest, SaveUpdateOpenAppendAndDelete)
     EXPECT_EQ(messages(), QStringList({QStringLiteral("是否确认要删除当前记录?")}));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from tb_QuickChi2Eng")).toInt(), 0);
     EXPECT_EQ(m.tbViewList->model()->rowCount(), 0);
+}
+
+// The buttons drawn in a row of the list run "打开", "追加" and "删除" on that row.
+TEST_F(QuickChi2EngModuleTest, RowButtonsAppendAndDeleteTheirRow)
+{
+    TfraModuleChi2Eng& m = open();
+    m.resize(1200, 700);
+    m.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    m.richEdtInput->setPlainText(QStringLiteral("苹果"));
+    m.actInput_Save->trigger();
+    ASSERT_EQ(m.tbViewList->model()->rowCount(), 1);
+    const auto press = [&](int button) {
+        const QModelIndex cell = m.tbViewList->model()->index(0, TQuickChi2EngListModel::ColButtons);
+        const QRect rect = m.listButtons->buttonRect(m.tbViewList->visualRect(cell), button);
+        QTest::mouseClick(m.tbViewList->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+
+    press(1);
+    EXPECT_EQ(m.InputLines(), QStringList({QStringLiteral("苹果"), QStringLiteral("苹果")}));
+    press(2);
+    EXPECT_EQ(messages(), QStringList({QStringLiteral("是否确认要删除当前记录?")}));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from tb_QuickChi2Eng")).toInt(), 0);
 }
 
 TEST_F(QuickChi2EngModuleTest, Mp3ActionRendersTheListIntoTheChosenFile)
