@@ -1,6 +1,7 @@
 #include "listening/uEmailSendOptions.h"
 
 #include "core/uIniOptions.h"
+#include "core/uTabOrder.h"
 #include "core/uWinPublic.h"
 #include "listening/uMailSettings.h"
 
@@ -69,12 +70,7 @@ TfrmEmailSendOptions::TfrmEmailSendOptions(QWidget* parent)
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    QWidget::setTabOrder(txtEdtEmailRec, txtEdtEmailSend);
-    QWidget::setTabOrder(txtEdtEmailSend, txtEdtSmtp);
-    QWidget::setTabOrder(txtEdtSmtp, txtEdtPWD);
-    QWidget::setTabOrder(txtEdtPWD, txtEdtConfirmPWD);
-    QWidget::setTabOrder(txtEdtConfirmPWD, btnOK);
-    QWidget::setTabOrder(btnOK, btnCancel);
+    SetTabOrder({txtEdtEmailRec, txtEdtEmailSend, txtEdtSmtp, txtEdtPWD, txtEdtConfirmPWD, btnOK, btnCancel});
 
     // Key preview: keys reach the form before the focused control.
     for (QWidget* child : findChildren<QWidget*>())

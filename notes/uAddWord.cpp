@@ -1,6 +1,7 @@
 #include "notes/uAddWord.h"
 
 #include "core/uGuard.h"
+#include "core/uTabOrder.h"
 #include "core/uWinPublic.h"
 #include "notes/uWordBank.h"
 
@@ -46,10 +47,7 @@ TfrmAddWord::TfrmAddWord(QWidget* AOwner, const QString& iWord)
     layout->addLayout(buttons);
     setMinimumWidth(320);
 
-    setTabOrder(txtEdtoText, txtEdttText);
-    setTabOrder(txtEdttText, txtEdtCiXing);
-    setTabOrder(txtEdtCiXing, btnOK);
-    setTabOrder(btnOK, btn1);
+    SetTabOrder({txtEdtoText, txtEdttText, txtEdtCiXing, btnOK, btn1});
     for (QWidget* w : {static_cast<QWidget*>(txtEdtoText), static_cast<QWidget*>(txtEdttText),
              static_cast<QWidget*>(txtEdtCiXing), static_cast<QWidget*>(btnOK), static_cast<QWidget*>(btn1)})
         w->installEventFilter(this);

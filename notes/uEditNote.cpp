@@ -7,6 +7,7 @@
 #include "core/uGuard.h"
 #include "core/uPropertyStore.h"
 #include "core/uRvePublic.h"
+#include "core/uTabOrder.h"
 #include "core/uWinPublic.h"
 #include "notes/uCLS_Note.h"
 #include "notes/uCLS_Phrase.h"
@@ -369,9 +370,7 @@ QWidget* TfrmEditNote::createWordPage()
     grdWord->setAccessibleName(QStringLiteral("单词列表"));
     rveWord = createDetailView(body, "rveWord");
     rveWord->setAccessibleName(QStringLiteral("单词详细内容"));
-    setTabOrder(cbbWordOText, cbbWordGLText);
-    setTabOrder(cbbWordGLText, txtEdtWordTText);
-    setTabOrder(txtEdtWordTText, txtEdtWordCiXing);
+    SetTabOrder({cbbWordOText, cbbWordGLText, txtEdtWordTText, txtEdtWordCiXing});
     return page(entry, grdWord, rveWord, "splWord");
 }
 
@@ -406,9 +405,7 @@ QWidget* TfrmEditNote::createPhrasePage()
     grdPhrase->setAccessibleName(QStringLiteral("短语列表"));
     rvePhrase = createDetailView(body, "rvePhrase");
     rvePhrase->setAccessibleName(QStringLiteral("短语详细内容"));
-    setTabOrder(rveInputPhrase, cbbPhraseGLText);
-    setTabOrder(cbbPhraseGLText, cbbPhraseGLText1);
-    setTabOrder(cbbPhraseGLText1, txtEdtPhraseTText);
+    SetTabOrder({rveInputPhrase, cbbPhraseGLText, cbbPhraseGLText1, txtEdtPhraseTText});
     return page(entry, grdPhrase, rvePhrase, "splPhrase");
 }
 
@@ -448,10 +445,8 @@ QWidget* TfrmEditNote::createSentencePage()
     grdSentence->setWordWrap(true);
     rveSentence = createDetailView(body, "rveSentence");
     rveSentence->setAccessibleName(QStringLiteral("句子详细内容"));
-    setTabOrder(rveInputSentence, txtEdtSentenceTText);
-    setTabOrder(txtEdtSentenceTText, txtEdtSentenceGLText1);
-    setTabOrder(txtEdtSentenceGLText1, txtEdtSentenceGLText2);
-    setTabOrder(txtEdtSentenceGLText2, txtEdtSentenceGLText3);
+    SetTabOrder(
+        {rveInputSentence, txtEdtSentenceTText, txtEdtSentenceGLText1, txtEdtSentenceGLText2, txtEdtSentenceGLText3});
     return page(entry, grdSentence, rveSentence, "splSentence");
 }
 
