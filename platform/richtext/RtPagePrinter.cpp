@@ -64,23 +64,35 @@ void fitPictures(RtDocument* doc, const QSizeF& body)
     }
 }
 
+QRectF bodyRect(const QSizeF& paperMm, const RtPageSetup& setup)
+{
+    const QMarginsF& m = setup.marginsMm;
+    return QRectF(m.left() * PixelsPerMm, m.top() * PixelsPerMm, (paperMm.width() - m.left() - m.right()) * PixelsPerMm,
+        (paperMm.height() - m.top() - m.bottom()) * PixelsPerMm);
+}
+
 Layout layOut(const QTextDocument& doc, QPagedPaintDevice* device, const RtPageSetup& setup)
 {
     Layout l;
-    const QRectF paperMm = device->pageLayout().fullRect(QPageLayout::Millimeter);
-    l.paper = paperMm.size() * PixelsPerMm;
-    const QMarginsF& m = setup.marginsMm;
-    l.body = QRectF(m.left() * PixelsPerMm, m.top() * PixelsPerMm,
-        (paperMm.width() - m.left() - m.right()) * PixelsPerMm, (paperMm.height() - m.top() - m.bottom()) * PixelsPerMm);
-    l.doc = copyOf(doc);
-    l.doc->setUndoRedoEnabled(false);
-    l.doc->setDocumentMargin(0);
-    fitPictures(l.doc.get(), l.body.size());
-    l.doc->setPageSize(l.body.size());
+    const QSizeF paperMm = device->pageLayout().fullRect(QPageLayout::Millimeter).size();
+    l.paper = paperMm * PixelsPerMm;
+    l.body = bodyRect(paperMm, setup);
+    l.doc = RtPagePrinter::layoutCopy(doc, paperMm, setup);
     return l;
 }
 
 } // namespace
+
+std::unique_ptr<RtDocument> RtPagePrinter::layoutCopy(const QTextDocument& doc, const QSizeF& paperMm, const RtPageSetup& setup)
+{
+    const QSizeF body = bodyRect(paperMm, setup).size();
+    std::unique_ptr<RtDocument> copy = copyOf(doc);
+    copy->setUndoRedoEnabled(false);
+    copy->setDocumentMargin(0);
+    fitPictures(copy.get(), body);
+    copy->setPageSize(body);
+    return copy;
+}
 
 int RtPagePrinter::pageCount(const QTextDocument& doc, QPagedPaintDevice* device, const RtPageSetup& setup)
 {
@@ -102,19 +114,21 @@ int RtPagePrinter::print(const QTextDocument& doc, QPagedPaintDevice* device, co
         return 0;
     const qreal sx = device->logicalDpiX() / LayoutDpi;
     const qreal sy = device->logicalDpiY() / LayoutDpi;
+    // The painter resolves point sizes at the device's resolution: the header
+    // is drawn before the layout scale, or it would grow by that scale again.
     QFont headerFont = l.doc->defaultFont();
     headerFont.setPointSizeF(10);
+    const QRectF headerRect(0, setup.headerMm * PixelsPerMm * sy, l.paper.width() * sx, l.body.top() * sy);
     for (int page = 0; page < pages; ++page) {
         if (page > 0)
             device->newPage();
         painter.save();
-        painter.scale(sx, sy);
         if (!setup.headerFormat.isEmpty()) {
             painter.setFont(headerFont);
             painter.setPen(Qt::black);
-            const QRectF headerRect(0, setup.headerMm * PixelsPerMm, l.paper.width(), l.body.top());
             painter.drawText(headerRect, Qt::AlignHCenter | Qt::AlignTop, setup.headerFormat.arg(page + 1));
         }
+        painter.scale(sx, sy);
         painter.translate(l.body.topLeft());
         painter.setClipRect(QRectF(QPointF(0, 0), l.body.size()));
         painter.translate(0, -page * l.body.height());

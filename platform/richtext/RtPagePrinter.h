@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QMarginsF>
+#include <QSizeF>
 #include <QString>
+#include <memory>
 
 class QPagedPaintDevice;
 class QTextDocument;
+class RtDocument;
 
 // How a document is laid out on paper. The paper size and orientation are
 // those of the device; margins and the header distance are in millimetres.
@@ -24,4 +27,7 @@ public:
     static int print(const QTextDocument& doc, QPagedPaintDevice* device, const RtPageSetup& setup = {});
     // The number of pages the document takes on the device's paper.
     static int pageCount(const QTextDocument& doc, QPagedPaintDevice* device, const RtPageSetup& setup = {});
+    // A copy of the document laid out as print lays it out on paper of that
+    // size: in layout pixels (1/96 inch), the width of the page body.
+    static std::unique_ptr<RtDocument> layoutCopy(const QTextDocument& doc, const QSizeF& paperMm, const RtPageSetup& setup = {});
 };
