@@ -6,7 +6,6 @@
 #include "platform/zip/ZipExtractor.h"
 
 #include <QDir>
-#include <QSet>
 
 namespace {
 
@@ -17,43 +16,56 @@ namespace {
 
 } // namespace
 
-TNoteDocument ReadNoteDocument(QIODevice* device, const QString& entry, const RowsetColumns& tableColumns)
+TNoteDocumentReader::TNoteDocumentReader(QIODevice* device, int document, const RowsetColumns& tableColumns)
+    : m_reader(std::make_unique<RowsetXmlReader>(device))
+    , m_entry(NoteExchangeEntries.at(document))
 {
-    TNoteDocument result;
+    RowsetColumns columns;
     try {
-        RowsetXmlReader reader(device);
-        const RowsetColumns columns = reader.readHeader();
-        QSet<QString> seen;
-        for (const RowsetColumn& column : columns) {
-            const int at = FindRowsetColumn(tableColumns, column.name);
-            if (at < 0)
-                refuse(entry, QStringLiteral("表中没有列 %1。").arg(column.name));
-            const QString name = tableColumns.at(at).name;
-            if (seen.contains(name))
-                refuse(entry, QStringLiteral("列 %1 出现了两次。").arg(column.name));
-            seen.insert(name);
-            result.Columns.append(name);
-        }
-        const int idColumn = FindRowsetColumn(columns, QStringLiteral("id"));
-        if (idColumn < 0)
-            refuse(entry, QStringLiteral("缺少列 id。"));
-        result.HasPack = FindRowsetColumn(columns, QStringLiteral("pack")) >= 0;
-        QSet<QString> ids;
-        QVariantList values;
-        while (reader.readRow(values)) {
-            const QString id = values.at(idColumn).toString();
-            if (id.isEmpty())
-                refuse(entry, QStringLiteral("第 %1 行没有编号（id）。").arg(result.Rows.size() + 1));
-            if (ids.contains(id))
-                refuse(entry, QStringLiteral("编号 %1 出现了两次。").arg(id));
-            ids.insert(id);
-            result.Ids.append(id);
-            result.Rows.append(values);
-        }
+        columns = m_reader->readHeader();
     } catch (const RowsetError& error) {
-        refuse(entry, error.message());
+        refuse(error.message());
     }
-    return result;
+    for (const QString& required : NoteExchangeRequiredColumns[document]) {
+        if (FindRowsetColumn(columns, required) < 0)
+            refuse(QStringLiteral("缺少列 %1。").arg(required));
+    }
+    for (int i = 0; i < columns.size(); ++i) {
+        const int at = FindRowsetColumn(tableColumns, columns.at(i).name);
+        if (at < 0)
+            continue;
+        m_columns.append(tableColumns.at(at).name);
+        m_from.append(i);
+    }
+    m_idColumn = FindRowsetColumn(columns, QStringLiteral("id"));
+    m_hasPack = FindRowsetColumn(columns, QStringLiteral("pack")) >= 0;
+}
+
+TNoteDocumentReader::~TNoteDocumentReader() = default;
+
+void TNoteDocumentReader::refuse(const QString& why) const
+{
+    ::refuse(m_entry, why);
+}
+
+bool TNoteDocumentReader::next(QVariantList& values, QString& id)
+{
+    try {
+        if (!m_reader->readRow(m_raw))
+            return false;
+    } catch (const RowsetError& error) {
+        refuse(error.message());
+    }
+    id = m_raw.at(m_idColumn).toString();
+    if (id.isEmpty())
+        refuse(QStringLiteral("第 %1 行没有编号（id）。").arg(m_ids.size() + 1));
+    if (m_ids.contains(id))
+        refuse(QStringLiteral("编号 %1 出现了两次。").arg(id));
+    m_ids.insert(id);
+    values.resize(m_from.size());
+    for (int i = 0; i < m_from.size(); ++i)
+        values[i] = m_raw.at(m_from.at(i));
+    return true;
 }
 
 void UnpackNoteArchive(const QString& archiveName, const QString& folder)

@@ -6,7 +6,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QSet>
 #include <QVariantList>
+#include <memory>
 
 class QIODevice;
 
@@ -27,19 +29,58 @@ inline constexpr qint64 NoteExchangeMaxEntryBytes = 64 * 1024 * 1024;
 // The pack of imported notes from a file without one, unless the user picks another.
 inline constexpr char ExternalImportPack[] = "外部导入";
 
-// One document, read whole and checked against its table.
-struct TNoteDocument {
-    QStringList Columns; // the table's spelling of each column of the document
-    QList<QVariantList> Rows;
-    QStringList Ids; // of each row
-    bool HasPack = true; // whether the document carries the column "pack"
+// Most rows an import takes from one file, all four documents together: far
+// beyond what notes hold, and a bound on the time and memory of a file made
+// of millions of tiny rows.
+inline constexpr qint64 NoteExchangeMaxRows = 200000;
+
+// The columns each document must carry: every column of an item table (they
+// never changed, and they tell swapped documents apart), of a note its id and
+// title (older files lack the pack, and may lack more).
+inline const QStringList NoteExchangeRequiredColumns[4]{
+    {QStringLiteral("id"), QStringLiteral("title")},
+    {QStringLiteral("id"), QStringLiteral("noteId"), QStringLiteral("oText"), QStringLiteral("tText"),
+        QStringLiteral("ciXing"), QStringLiteral("glText"), QStringLiteral("level")},
+    {QStringLiteral("id"), QStringLiteral("noteId"), QStringLiteral("oText"), QStringLiteral("tText"),
+        QStringLiteral("glText"), QStringLiteral("glText1"), QStringLiteral("level")},
+    {QStringLiteral("id"), QStringLiteral("noteId"), QStringLiteral("oText"), QStringLiteral("tText"),
+        QStringLiteral("glText1"), QStringLiteral("glText2"), QStringLiteral("glText3"), QStringLiteral("level")},
 };
 
-// Reads one document (the entry name is for messages) against the table's
-// real columns: every column of the document must be a column of the table,
-// once; "id" must be among them, filled in every row, never twice. Throws
-// NoteExchangeError saying what is wrong.
-TNoteDocument ReadNoteDocument(QIODevice* device, const QString& entry, const RowsetColumns& tableColumns);
+class RowsetXmlReader;
+
+// One document of the file (0 note.tvr .. 3 sentence.tvr), read row by row
+// against its table's real columns, so that a file of any size needs the
+// memory of one row (and of its ids, for the repeat check).
+class TNoteDocumentReader {
+public:
+    // Reads the schema: columns are matched by name, letter case ignored; a
+    // column the table lacks is passed over; every required column must be
+    // there. Throws NoteExchangeError saying what is wrong.
+    TNoteDocumentReader(QIODevice* device, int document, const RowsetColumns& tableColumns);
+    ~TNoteDocumentReader();
+
+    // The table's spelling of each column the rows carry, in row order.
+    const QStringList& columns() const { return m_columns; }
+    // Whether the document carries the column "pack".
+    bool hasPack() const { return m_hasPack; }
+    // The next row's values (one per column()) and its id; false after the
+    // last row. Throws NoteExchangeError for a row without an id, an id the
+    // document had before, or a fault of the document.
+    bool next(QVariantList& values, QString& id);
+
+private:
+    [[noreturn]] void refuse(const QString& why) const;
+
+    std::unique_ptr<RowsetXmlReader> m_reader;
+    QString m_entry;
+    QStringList m_columns;
+    QList<int> m_from; // the document's column of each of columns()
+    int m_idColumn = -1;
+    bool m_hasPack = false;
+    QSet<QString> m_ids;
+    QVariantList m_raw;
+};
 
 // Unpacks the four documents of an exchange file into the folder, all of them
 // or none: the archive must hold exactly those four entries, as plain files,

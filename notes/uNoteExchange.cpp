@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -69,31 +71,39 @@ void writeWorkingFile(SqlConnection& connection, int i, const QStringList& noteI
         throw NoteExchangeError(QStringLiteral("无法写入文件 %1：%2").arg(shown(fileName), file.errorString()));
 }
 
-TNoteDocument readWorkingFile(SqlConnection& connection, int i)
+// Each row of the document replaces the table's row of its id or is added;
+// extra holds values for columns the document lacks (the pack of an older
+// note file). Counts the rows into rows, refusing the file past the bound;
+// ids, when given, receives the id of every row.
+void mergeRows(SqlConnection& connection, const QString& table, TNoteDocumentReader& document,
+    const QStringList& extraColumns, const QVariantList& extra, qint64& rows, const std::function<void()>& step,
+    QStringList* ids)
 {
-    QFile file(workingFile(i));
-    if (!file.open(QIODevice::ReadOnly))
-        throw NoteExchangeError(QStringLiteral("无法读取文件 %1：%2").arg(shown(file.fileName()), file.errorString()));
-    return ReadNoteDocument(&file, NoteExchangeEntries.at(i),
-        TableRowsetColumns(connection, QString::fromLatin1(Tables[i])));
-}
-
-void mergeRows(SqlConnection& connection, const QString& table, const TNoteDocument& t)
-{
+    const QStringList columns = document.columns() + extraColumns;
     QStringList quoted;
-    for (const QString& name : t.Columns)
+    for (const QString& name : columns)
         quoted.append(QuotedSqlName(name));
     SqlStatement remove(connection, QStringLiteral("delete from %1 where id=?").arg(table));
     SqlStatement insert(connection, QStringLiteral("insert into %1 (%2) values (%3)")
                                         .arg(table, quoted.join(QLatin1Char(',')),
-                                            QStringList(t.Columns.size(), QStringLiteral("?")).join(QLatin1Char(','))));
-    for (int r = 0; r < t.Rows.size(); ++r) {
+                                            QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+    QVariantList values;
+    QString id;
+    while (document.next(values, id)) {
+        if (++rows > NoteExchangeMaxRows)
+            throw NoteExchangeError(
+                QStringLiteral("导入文件中的记录超过 %1 条，不是有效的笔记交换文件，没有导入任何内容。").arg(NoteExchangeMaxRows));
+        if (ids)
+            ids->append(id);
         remove.reset();
-        remove.bind(0, t.Ids.at(r));
+        remove.bind(0, id);
         remove.exec();
+        values.append(extra);
         insert.reset();
-        insert.bindAll(t.Rows.at(r));
+        insert.bindAll(values);
         insert.exec();
+        if (rows % 256 == 0)
+            step();
     }
 }
 
@@ -122,38 +132,59 @@ void ClearNoteWorkingFiles()
 }
 
 TNoteImport ImportNoteArchive(SqlConnection& connection, const QString& archiveName,
-    const std::function<QString()>& askPack)
+    const std::function<QString()>& askPack, const TProgressFn& progress)
 {
     ClearNoteWorkingFiles();
     const QString folder = QFileInfo(workingFile(0)).absolutePath();
     QDir().mkpath(folder);
     UnpackNoteArchive(archiveName, folder);
 
-    QList<TNoteDocument> tables;
-    for (int i = 0; i < 4; ++i)
-        tables.append(readWorkingFile(connection, i));
-
-    QString pack;
-    TNoteDocument& notes = tables[0];
-    if (!notes.HasPack && !notes.Rows.isEmpty()) {
-        pack = askPack ? askPack() : QString();
-        if (pack.isEmpty())
-            pack = QString::fromUtf8(ExternalImportPack);
-        notes.Columns.append(QStringLiteral("pack"));
-        for (QVariantList& row : notes.Rows)
-            row.append(pack);
+    // Every document's schema is checked, and the pack asked, before anything
+    // changes; the rows then go straight from the files into the transaction.
+    std::vector<std::unique_ptr<QFile>> files;
+    std::vector<std::unique_ptr<TNoteDocumentReader>> documents;
+    qint64 total = 0;
+    for (int i = 0; i < 4; ++i) {
+        auto file = std::make_unique<QFile>(workingFile(i));
+        if (!file->open(QIODevice::ReadOnly))
+            throw NoteExchangeError(QStringLiteral("无法读取文件 %1：%2").arg(shown(file->fileName()), file->errorString()));
+        total += file->size();
+        documents.push_back(std::make_unique<TNoteDocumentReader>(
+            file.get(), i, TableRowsetColumns(connection, QString::fromLatin1(Tables[i]))));
+        files.push_back(std::move(file));
     }
 
-    SqlTransaction transaction(connection);
-    for (int i = 0; i < 4; ++i)
-        mergeRows(connection, QString::fromLatin1(Tables[i]), tables.at(i));
-    transaction.commit();
+    // An older file without packs: one pack for all its notes, asked also
+    // when it holds none.
+    QStringList packColumn;
+    QVariantList pack;
+    if (!documents[0]->hasPack()) {
+        QString chosen = askPack ? askPack() : QString();
+        if (chosen.isEmpty())
+            chosen = QString::fromUtf8(ExternalImportPack);
+        packColumn.append(QStringLiteral("pack"));
+        pack.append(chosen);
+    }
 
     TNoteImport result;
-    result.NoteIds = tables[0].Ids;
-    result.Words = int(tables[1].Rows.size());
-    result.Phrases = int(tables[2].Rows.size());
-    result.Sentences = int(tables[3].Rows.size());
+    qint64 rows = 0;
+    qint64 done = 0;
+    SqlTransaction transaction(connection);
+    for (int i = 0; i < 4; ++i) {
+        const auto step = [&] {
+            if (progress)
+                progress(done + files[i]->pos(), total);
+        };
+        const qint64 before = rows;
+        mergeRows(connection, QString::fromLatin1(Tables[i]), *documents[i], i == 0 ? packColumn : QStringList(),
+            i == 0 ? pack : QVariantList(), rows, step, i == 0 ? &result.NoteIds : nullptr);
+        done += files[i]->size();
+        if (progress)
+            progress(done, total);
+        if (i > 0)
+            (i == 1 ? result.Words : i == 2 ? result.Phrases : result.Sentences) = int(rows - before);
+    }
+    transaction.commit();
     return result;
 }
 
@@ -182,7 +213,11 @@ TNoteImport ImportNotesFromFile(const std::function<QString()>& askPack, const s
     const QString archive = dialogs().openFileName(QString(), QString(), QStringLiteral("导入文件（*.itvr） (*.itvr)"));
     if (archive.isEmpty())
         return {};
-    const TNoteImport result = ImportNoteArchive(dmMain->conMain, archive, askPack);
+    TNoteImport result;
+    {
+        TWorkProgress progress(QStringLiteral("正在导入笔记..."));
+        result = ImportNoteArchive(dmMain->conMain, archive, askPack, progress.callback());
+    }
     dialogs().pause(100);
     if (refresh)
         refresh();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/uWorkProgress.h"
 #include "notes/uNoteDocument.h"
 
 #include <QString>
@@ -32,15 +33,17 @@ struct TNoteImport {
 // Merges an exchange file by record id: each record of the file replaces the
 // record with its id or is added. The archive must hold the four documents
 // and nothing else (plain files under their bare names, once each, none
-// larger than NoteExchangeMaxEntryBytes); each document must be a rowset
-// whose columns are columns of its table, with an id on every row, no id
-// twice. All four are unpacked and read before anything changes, and the
-// rows are written in one transaction: any fault changes nothing in the
-// database. A note document without the pack column gets one pack for all its
-// notes from askPack (asked after the documents were read, before the
-// writes). Throws NoteExchangeError, DbError.
+// larger than NoteExchangeMaxEntryBytes). Each document is a rowset matched
+// to its table by column name: columns the table lacks are passed over, the
+// required ones must be there; an id on every row, no id twice, at most
+// NoteExchangeMaxRows rows in all. The schemas are checked before anything
+// changes; the rows are then read and written one at a time in one
+// transaction, so that any fault changes nothing in the database. A note
+// document without the pack column gets one pack for all its notes from
+// askPack (asked before the writes, whether or not it has rows). progress
+// hears of the bytes of the documents read. Throws NoteExchangeError, DbError.
 TNoteImport ImportNoteArchive(SqlConnection& connection, const QString& archiveName,
-    const std::function<QString()>& askPack);
+    const std::function<QString()>& askPack, const TProgressFn& progress = {});
 
 // The note manager's commands.
 
@@ -50,7 +53,7 @@ TNoteImport ImportNoteArchive(SqlConnection& connection, const QString& archiveN
 // manager and removes the working files. True when the archive was written.
 bool BatchExportNotes(const QStringList& noteIds);
 // "批量导入": asks for a file (cancelled: nothing happens, empty result),
-// imports it on the main connection, runs refresh (the note list reloads)
+// imports it on the main connection with a progress window, runs refresh (the note list reloads)
 // and reports "导入成功！". askPack is the pack dialog: it returns the pack
 // chosen, or ExternalImportPack when cancelled.
 TNoteImport ImportNotesFromFile(const std::function<QString()>& askPack, const std::function<void()>& refresh = {});

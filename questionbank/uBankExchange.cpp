@@ -1,5 +1,6 @@
 #include "questionbank/uBankExchange.h"
 
+#include "core/uRowsetTable.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlStatement.h"
 #include "platform/db/SqlTransaction.h"
@@ -13,58 +14,12 @@
 
 namespace {
 
-RowsetType typeOfDeclared(const QString& declared)
-{
-    const QString type = declared.toUpper();
-    if (type.contains(QLatin1String("INT")))
-        return RowsetType::Integer;
-    if (type.contains(QLatin1String("BLOB")))
-        return RowsetType::Binary;
-    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
-        type.contains(QLatin1String("DOUB")))
-        return RowsetType::Float;
-    return RowsetType::String;
-}
-
-// The columns of tb_question in table order, typed by their declarations.
-RowsetColumns questionColumns(SqlConnection& connection)
-{
-    RowsetColumns columns;
-    SqlStatement info(connection, QStringLiteral("pragma table_info(tb_question)"));
-    while (info.next())
-        columns.append({info.value(QStringLiteral("name")).toString(),
-                        typeOfDeclared(info.value(QStringLiteral("type")).toString())});
-    return columns;
-}
-
-QStringList namesOf(const RowsetColumns& columns)
-{
-    QStringList names;
-    for (const RowsetColumn& column : columns)
-        names.append(column.name);
-    return names;
-}
-
-QString quotedName(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
 QString selectList(const RowsetColumns& columns)
 {
     QStringList names;
     for (const RowsetColumn& column : columns)
-        names.append(quotedName(column.name));
+        names.append(QuotedSqlName(column.name));
     return names.join(QLatin1Char(','));
-}
-
-int findColumn(const RowsetColumns& columns, const QString& name)
-{
-    for (int i = 0; i < columns.size(); ++i) {
-        if (columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
 }
 
 [[noreturn]] void refuse(const QString& why)
@@ -72,15 +27,11 @@ int findColumn(const RowsetColumns& columns, const QString& name)
     throw BankExchangeError(QStringLiteral("导入文件不是有效的题目文件：%1").arg(why));
 }
 
-// The file's columns must be columns of tb_question, with the id as text and
-// the documents as blobs.
-void checkSchema(const RowsetColumns& file, const RowsetColumns& table)
+// The file must carry the id as text and the documents as blobs; its other
+// columns are matched to the table's by name, and those the table lacks are
+// passed over.
+void checkSchema(const RowsetColumns& file)
 {
-    for (const RowsetColumn& column : file) {
-        const int at = findColumn(table, column.name);
-        if (at < 0)
-            refuse(QStringLiteral("题目表中没有列 %1。").arg(column.name));
-    }
     const struct {
         const char* name;
         RowsetType type;
@@ -89,7 +40,7 @@ void checkSchema(const RowsetColumns& file, const RowsetColumns& table)
                     {"answer", RowsetType::Binary},
                     {"annex", RowsetType::Binary}};
     for (const auto& need : required) {
-        const int at = findColumn(file, QLatin1String(need.name));
+        const int at = FindRowsetColumn(file, QLatin1String(need.name));
         if (at < 0)
             refuse(QStringLiteral("缺少列 %1。").arg(QLatin1String(need.name)));
         if (file.at(at).type != need.type)
@@ -101,7 +52,7 @@ void checkSchema(const RowsetColumns& file, const RowsetColumns& table)
 
 int ExportBankDirectory(SqlConnection& connection, const QString& packId, const QString& fileName)
 {
-    const RowsetColumns columns = questionColumns(connection);
+    const RowsetColumns columns = TableRowsetColumns(connection, QStringLiteral("tb_question"));
 
     // First the texts alone, so that a question XML cannot carry is named
     // before any file is touched and without reading the documents.
@@ -159,26 +110,39 @@ int ExportBankDirectory(SqlConnection& connection, const QString& packId, const 
     return count;
 }
 
-int ImportBankDirectory(SqlConnection& connection, const QString& fileName, const QString& packId)
+int ImportBankDirectory(SqlConnection& connection, const QString& fileName, const QString& packId,
+    const TProgressFn& progress)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw BankExchangeError(QStringLiteral("无法读取文件 %1：%2").arg(fileName, file.errorString()));
-    const RowsetColumns table = questionColumns(connection);
+    const RowsetColumns table = TableRowsetColumns(connection, QStringLiteral("tb_question"));
     try {
         RowsetXmlReader reader(&file);
         const RowsetColumns columns = reader.readHeader();
-        checkSchema(columns, table);
-        const int idColumn = findColumn(columns, QStringLiteral("id"));
-        int packColumn = findColumn(columns, QStringLiteral("packId"));
-        QStringList names = namesOf(columns);
+        checkSchema(columns);
+        const int idColumn = FindRowsetColumn(columns, QStringLiteral("id"));
+        // The file's columns that the table has (in the table's spelling), and
+        // where each is in a row of the file.
+        QStringList names;
+        QList<int> from;
+        int packColumn = -1;
+        for (int i = 0; i < columns.size(); ++i) {
+            const int at = FindRowsetColumn(table, columns.at(i).name);
+            if (at < 0)
+                continue;
+            if (table.at(at).name.compare(QLatin1String("packId"), Qt::CaseInsensitive) == 0)
+                packColumn = int(names.size());
+            names.append(table.at(at).name);
+            from.append(i);
+        }
         if (packColumn < 0) {
             names.append(QStringLiteral("packId"));
             packColumn = int(names.size()) - 1;
         }
         QStringList quoted;
         for (const QString& name : std::as_const(names))
-            quoted.append(quotedName(name));
+            quoted.append(QuotedSqlName(name));
         const QString marks = QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','));
 
         // Rows are read, checked and written one at a time inside the one
@@ -190,10 +154,12 @@ int ImportBankDirectory(SqlConnection& connection, const QString& fileName, cons
                                             .arg(quoted.join(QLatin1Char(',')), marks));
         QSet<QString> ids;
         int count = 0;
-        QVariantList values;
-        while (reader.readRow(values)) {
+        QVariantList read;
+        QVariantList values(names.size());
+        const qint64 total = file.size();
+        while (reader.readRow(read)) {
             ++count;
-            const QString id = values.at(idColumn).toString();
+            const QString id = read.at(idColumn).toString();
             if (id.isEmpty())
                 refuse(QStringLiteral("第 %1 道题没有编号（id）。").arg(count));
             if (ids.contains(id))
@@ -202,12 +168,14 @@ int ImportBankDirectory(SqlConnection& connection, const QString& fileName, cons
             remove.reset();
             remove.bind(0, id);
             remove.exec();
-            while (values.size() < names.size())
-                values.append(QVariant());
+            for (int i = 0; i < from.size(); ++i)
+                values[i] = std::move(read[from.at(i)]);
             values[packColumn] = packId;
             insert.reset();
             insert.bindAll(values);
             insert.exec();
+            if (progress)
+                progress(file.pos(), total);
         }
         if (count > 0)
             transaction.commit();

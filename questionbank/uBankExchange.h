@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/uWorkProgress.h"
 #include "platform/error/UserError.h"
 
 #include <QString>
@@ -23,10 +24,12 @@ public:
 int ExportBankDirectory(SqlConnection& connection, const QString& packId, const QString& fileName);
 
 // Reads the file and files its questions into the directory: questions with
-// the same ids are replaced, the order keys are kept. Everything happens in
-// one transaction: a file that is not a question directory (no DTD, a schema
-// with the id and the three documents, no column tb_question lacks, no empty
-// or repeated id, every value of its type) changes nothing and the error says
-// what is wrong. Returns the number of questions imported (0: the file holds
-// none and nothing changed).
-int ImportBankDirectory(SqlConnection& connection, const QString& fileName, const QString& packId);
+// the same ids are replaced, the order keys are kept. Columns are matched by
+// name; a column tb_question lacks is passed over. Everything happens in one
+// transaction: a file that is not a question directory (no DTD, a schema with
+// the id and the three documents, no empty or repeated id, every value of its
+// type) changes nothing and the error says what is wrong. Returns the number
+// of questions imported (0: the file holds none and nothing changed).
+// progress hears of the bytes of the file read.
+int ImportBankDirectory(SqlConnection& connection, const QString& fileName, const QString& packId,
+    const TProgressFn& progress = {});

@@ -645,7 +645,8 @@ void TfraBankNav::actImportExecute()
             }
         }
     } reopen{questions};
-    ImportBankDirectory(dmMain->conMain, file, target);
+    TWorkProgress progress(QStringLiteral("正在导入题目..."));
+    ImportBankDirectory(dmMain->conMain, file, target, progress.callback());
 }
 
 // --- test papers --------------------------------------------------------

@@ -52,7 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             QFile document(QDir(folder).filePath(NoteExchangeEntries.at(i)));
             if (!document.open(QIODevice::ReadOnly))
                 abort(); // unpacked means all four are there
-            ReadNoteDocument(&document, NoteExchangeEntries.at(i), tables[i]);
+            TNoteDocumentReader reader(&document, i, tables[i]);
+            QVariantList values;
+            QString id;
+            while (reader.next(values, id)) {
+            }
         }
     } catch (const UserError&) {
     }

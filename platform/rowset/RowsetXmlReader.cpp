@@ -1,6 +1,8 @@
 #include "platform/rowset/RowsetXmlReader.h"
 
 #include <QBuffer>
+#include <QDate>
+#include <QDateTime>
 #include <array>
 #include <QHash>
 #include <QXmlStreamReader>
@@ -9,24 +11,85 @@ namespace {
 
 constexpr int MaxColumns = 4096;
 
-bool typeOf(QStringView name, RowsetType* type)
+// How a declared type's values are written: the column type they read into
+// and, where that is not plain, how the text is turned into it.
+struct Declared {
+    RowsetType type;
+    RowsetXmlReader::Encoding encoding;
+};
+
+bool typeOf(QStringView name, Declared* declared)
 {
-    static const QHash<QString, RowsetType> types{
-        {QStringLiteral("string"), RowsetType::String},   {QStringLiteral("uuid"), RowsetType::String},
-        {QStringLiteral("date"), RowsetType::String},     {QStringLiteral("dateTime"), RowsetType::String},
-        {QStringLiteral("time"), RowsetType::String},     {QStringLiteral("int"), RowsetType::Integer},
-        {QStringLiteral("i1"), RowsetType::Integer},      {QStringLiteral("i2"), RowsetType::Integer},
-        {QStringLiteral("i4"), RowsetType::Integer},      {QStringLiteral("i8"), RowsetType::Integer},
-        {QStringLiteral("ui1"), RowsetType::Integer},     {QStringLiteral("ui2"), RowsetType::Integer},
-        {QStringLiteral("ui4"), RowsetType::Integer},     {QStringLiteral("ui8"), RowsetType::Integer},
-        {QStringLiteral("float"), RowsetType::Float},     {QStringLiteral("r4"), RowsetType::Float},
-        {QStringLiteral("r8"), RowsetType::Float},        {QStringLiteral("number"), RowsetType::Float},
-        {QStringLiteral("bin.hex"), RowsetType::Binary},
+    using E = RowsetXmlReader::Encoding;
+    static const QHash<QString, Declared> types{
+        {QStringLiteral("string"), {RowsetType::String, E::Plain}},
+        {QStringLiteral("uuid"), {RowsetType::String, E::Plain}},
+        {QStringLiteral("date"), {RowsetType::String, E::Date}},
+        {QStringLiteral("dateTime"), {RowsetType::String, E::Date}},
+        {QStringLiteral("time"), {RowsetType::String, E::Plain}},
+        {QStringLiteral("int"), {RowsetType::Integer, E::Plain}},
+        {QStringLiteral("i1"), {RowsetType::Integer, E::Plain}},
+        {QStringLiteral("i2"), {RowsetType::Integer, E::Plain}},
+        {QStringLiteral("i4"), {RowsetType::Integer, E::Plain}},
+        {QStringLiteral("i8"), {RowsetType::Integer, E::Plain}},
+        {QStringLiteral("ui1"), {RowsetType::Integer, E::Plain}},
+        {QStringLiteral("ui2"), {RowsetType::Integer, E::Plain}},
+        {QStringLiteral("ui4"), {RowsetType::Integer, E::Plain}},
+        {QStringLiteral("ui8"), {RowsetType::Integer, E::Plain}},
+        {QStringLiteral("boolean"), {RowsetType::Integer, E::Boolean}},
+        {QStringLiteral("float"), {RowsetType::Float, E::Plain}},
+        {QStringLiteral("r4"), {RowsetType::Float, E::Plain}},
+        {QStringLiteral("r8"), {RowsetType::Float, E::Plain}},
+        {QStringLiteral("number"), {RowsetType::Float, E::Plain}},
+        {QStringLiteral("fixed.14.4"), {RowsetType::Float, E::Plain}},
+        {QStringLiteral("bin.hex"), {RowsetType::Binary, E::Plain}},
+        {QStringLiteral("bin.base64"), {RowsetType::Binary, E::Base64}},
     };
     const auto it = types.constFind(name.toString());
     if (it == types.constEnd())
         return false;
-    *type = it.value();
+    *declared = it.value();
+    return true;
+}
+
+// The date of an ISO date or date-time ("2024-03-05T00:00:00", with or without
+// fractions and zone) in the database's own form "yyyy-MM-dd"; any other text
+// is kept as it is, so that nothing is lost.
+QString dateText(QStringView text)
+{
+    const bool isDate = text.size() == 10 ? QDate::fromString(text.toString(), Qt::ISODate).isValid()
+                                          : text.size() > 10 && text.at(10) == QLatin1Char('T') &&
+                                                QDateTime::fromString(text.toString(), Qt::ISODateWithMs).isValid();
+    return isDate ? text.left(10).toString() : text.toString();
+}
+
+bool decodeBoolean(QStringView text, qint64* value)
+{
+    if (text == QLatin1String("1") || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        *value = 1;
+    else if (text == QLatin1String("0") || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        *value = 0;
+    else
+        return false;
+    return true;
+}
+
+bool decodeBase64(QStringView text, QByteArray* bytes)
+{
+    QByteArray ascii;
+    ascii.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() >= 128)
+            return false;
+        if (!c.isSpace())
+            ascii.append(char(c.unicode()));
+    }
+    auto decoded = QByteArray::fromBase64Encoding(ascii, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return false;
+    *bytes = *decoded;
+    if (bytes->isNull())
+        *bytes = QByteArray("");
     return true;
 }
 
@@ -161,13 +224,17 @@ void RowsetXmlReader::readAttributeType()
             fail(QStringLiteral("列 %1 重复。").arg(columnName));
     }
     RowsetColumn column{columnName, RowsetType::String};
+    Encoding encoding = Encoding::Plain;
     bool typed = false;
     const auto takeType = [&](const QXmlStreamAttributes& from) {
         const QStringView type = from.value(QLatin1String(RowsetNs::DataType), QLatin1String("type"));
         if (type.isEmpty())
             return;
-        if (typed || !typeOf(type, &column.type))
+        Declared declared{};
+        if (typed || !typeOf(type, &declared))
             fail(QStringLiteral("列 %1 的类型 %2 不受支持。").arg(columnName, type.toString()));
+        column.type = declared.type;
+        encoding = declared.encoding;
         typed = true;
     };
     takeType(attributes);
@@ -181,6 +248,7 @@ void RowsetXmlReader::readAttributeType()
     if (!m_xml->isEndElement())
         fail(QStringLiteral("列定义不完整。"));
     m_columns.append(column);
+    m_encodings.append(encoding);
     m_attributeNames.append(attributeName);
 }
 
@@ -190,14 +258,25 @@ bool RowsetXmlReader::readRow(QVariantList& values)
         fail(QStringLiteral("尚未读取记录集结构。"));
     if (m_done)
         return false;
-    if (!nextElement())
-        fail(QStringLiteral("文档不完整。"));
+    for (;;) {
+        if (!nextElement())
+            fail(QStringLiteral("文档不完整。"));
+        // Rows added in batch mode and not yet sent to their database stand
+        // in an rs:insert of their own; they are rows like any other.
+        if (m_xml->isStartElement() && !m_inInsert && is(*m_xml, RowsetNs::Rowset, "insert")) {
+            m_inInsert = true;
+            continue;
+        }
+        if (m_xml->isEndElement() && m_inInsert) {
+            m_inInsert = false;
+            continue;
+        }
+        break;
+    }
     if (m_xml->isEndElement()) {
         expectEndOfDocument();
         return false;
     }
-    if (!is(*m_xml, RowsetNs::Row, "row"))
-        fail(QStringLiteral("数据部分中有未知元素 %1。").arg(m_xml->qualifiedName()));
     values = QVariantList(m_columns.size());
     for (const QXmlStreamAttribute& attribute : m_xml->attributes()) {
         const int column = attribute.namespaceUri().isEmpty() ? int(m_attributeNames.indexOf(attribute.name())) : -1;
@@ -205,22 +284,41 @@ bool RowsetXmlReader::readRow(QVariantList& values)
             fail(QStringLiteral("行中有未定义的列 %1。").arg(attribute.qualifiedName()));
         const QStringView text = attribute.value();
         bool ok = true;
-        switch (m_columns.at(column).type) {
-        case RowsetType::String:
-            values[column] = text.toString();
+        switch (m_encodings.at(column)) {
+        case Encoding::Date:
+            values[column] = dateText(text);
+            continue;
+        case Encoding::Boolean: {
+            qint64 value = 0;
+            ok = decodeBoolean(text, &value);
+            values[column] = value;
             break;
-        case RowsetType::Integer:
-            values[column] = text.toLongLong(&ok);
-            break;
-        case RowsetType::Float:
-            values[column] = text.toDouble(&ok);
-            break;
-        case RowsetType::Binary: {
+        }
+        case Encoding::Base64: {
             QByteArray bytes("");
-            ok = decodeHex(text, &bytes);
+            ok = decodeBase64(text, &bytes);
             values[column] = bytes;
             break;
         }
+        case Encoding::Plain:
+            switch (m_columns.at(column).type) {
+            case RowsetType::String:
+                values[column] = text.toString();
+                break;
+            case RowsetType::Integer:
+                values[column] = text.toLongLong(&ok);
+                break;
+            case RowsetType::Float:
+                values[column] = text.toDouble(&ok);
+                break;
+            case RowsetType::Binary: {
+                QByteArray bytes("");
+                ok = decodeHex(text, &bytes);
+                values[column] = bytes;
+                break;
+            }
+            }
+            break;
         }
         if (!ok)
             fail(QStringLiteral("列 %1 的值不符合其类型。").arg(m_columns.at(column).name));

@@ -16,9 +16,16 @@ class QXmlStreamReader;
 //
 // Values: String -> QString (an empty attribute an empty, non-null text),
 // Integer -> qint64, Float -> double, Binary -> QByteArray; a missing
-// attribute gives a null QVariant.
+// attribute gives a null QVariant. Besides the types the writer uses, those a
+// recordset saved elsewhere carries are read: boolean (as 0 or 1), fixed.14.4,
+// bin.base64, and date and dateTime, whose values come back as the date alone
+// in the form "yyyy-MM-dd" (a text that is no such date stays as it is).
+// Rows wrapped in rs:insert (added, not yet sent) are rows like the others.
 class RowsetXmlReader {
 public:
+    // How the values of a column are written in the document.
+    enum class Encoding { Plain, Boolean, Base64, Date };
+
     explicit RowsetXmlReader(QIODevice* device);
     ~RowsetXmlReader();
 
@@ -40,7 +47,9 @@ private:
 
     std::unique_ptr<QXmlStreamReader> m_xml;
     RowsetColumns m_columns;
+    QList<Encoding> m_encodings;
     QStringList m_attributeNames;
     bool m_inData = false;
+    bool m_inInsert = false;
     bool m_done = false;
 };

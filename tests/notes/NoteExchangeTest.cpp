@@ -1,3 +1,4 @@
+#include "tests/notes/HostileNoteArchive.h"
 #include "tests/notes/NoteFixture.h"
 #include "tests/platform/zip/ZipFixtures.h"
 #include "tests/support/FakeShell.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
 using ::testing::ElementsAre;
 
@@ -73,9 +75,24 @@ protected:
         return entries;
     }
 
-    TNoteImport import(const QString& archive, const std::function<QString()>& askPack = {})
+    TNoteImport import(const QString& archive, const std::function<QString()>& askPack = {},
+        const TProgressFn& progress = {})
     {
-        return ImportNoteArchive(dmMain->conMain, archive, askPack);
+        return ImportNoteArchive(dmMain->conMain, archive, askPack, progress);
+    }
+
+    // A rowset document of the columns and rows given.
+    static QByteArray document(const RowsetColumns& columns, const QList<QVariantList>& rows)
+    {
+        QByteArray xml;
+        QBuffer buffer(&xml);
+        buffer.open(QIODevice::WriteOnly);
+        RowsetXmlWriter w(&buffer);
+        w.writeHeader(columns);
+        for (const QVariantList& row : rows)
+            w.writeRow(row);
+        w.finish();
+        return xml;
     }
 
     QTemporaryDir dir;
@@ -208,8 +225,9 @@ TEST_F(NoteExchange, HostileOrBrokenArchivesChangeNothing)
         {"bomb", with([&](auto& e) { e[1].data = bomb; }), "word.tvr 过大"},
         {"broken document", with([](auto& e) { e[3].data.chop(20); }), "sentence.tvr 不是有效的笔记交换内容"},
         {"entity", with([&](auto& e) { e[3].data = doctype; }), "sentence.tvr 不是有效的笔记交换内容"},
-        {"column the table lacks", with([&](auto& e) { std::swap(e[1].data, e[2].data); }),
-            "word.tvr 不是有效的笔记交换内容：表中没有列 glText1"},
+        {"swapped documents", with([&](auto& e) { std::swap(e[1].data, e[2].data); }),
+            "word.tvr 不是有效的笔记交换内容：缺少列 ciXing"},
+        {"no note columns", with([&](auto& e) { e[0].data = e[3].data; }), "note.tvr 不是有效的笔记交换内容：缺少列 title"},
         {"repeated id", with([](auto& e) {
              QList<QVariantList> rows;
              const RowsetColumns columns = RowsetXmlReader::readAll(e[1].data, &rows);
@@ -322,6 +340,106 @@ TEST_F(NoteExchange, CommandsAskReportAndTidyUp)
     EXPECT_EQ(messagesAtRefresh, int(dialogs.messages.size()) - 1) << "the list reloads before the message";
     EXPECT_EQ(column("select title from tb_note where id='N1'"), QStringList{"一"});
     EXPECT_EQ(dialogs.messages.last().text, "导入成功！");
+}
+
+TEST_F(NoteExchange, MillionsOfTinyRowsAreRefusedInBoundedMemoryWithProgress)
+{
+    // Rows of nothing but an id: a few MB of archive, more rows than any
+    // notes hold. They are streamed into the transaction, so the memory stays
+    // flat; the bound refuses the file and the database is as before.
+    const QString archive = dir.filePath("hostile.itvr");
+    WriteHostileNoteArchive(archive, dir.filePath("stage"), int(NoteExchangeMaxRows / 2));
+    const QStringList before = dump();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long peakBefore = usage.ru_maxrss;
+    qint64 lastDone = -1;
+    qint64 reports = 0;
+    try {
+        import(archive, {}, [&](qint64 done, qint64 total) {
+            EXPECT_GE(done, lastDone);
+            EXPECT_LE(done, total);
+            lastDone = done;
+            ++reports;
+        });
+        ADD_FAILURE() << "imported";
+    } catch (const NoteExchangeError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("导入文件中的记录超过 200000 条，不是有效的笔记交换文件，没有导入任何内容。"));
+    }
+    EXPECT_EQ(dump(), before);
+    EXPECT_FALSE(dmMain->conMain.inTransaction());
+    EXPECT_GT(reports, 100) << "the window hears of the work as it goes";
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss - peakBefore, 100 * 1024) << "peak memory grew by " << (usage.ru_maxrss - peakBefore) << " KB";
+
+    // Progress of a good file runs up to all of its bytes.
+    qint64 total = 0;
+    import(exportArchive({"N1", "N2"}), {}, [&](qint64 done, qint64 all) {
+        lastDone = done;
+        total = all;
+    });
+    EXPECT_GT(total, 0);
+    EXPECT_EQ(lastDone, total);
+}
+
+TEST_F(NoteExchange, ColumnsAreMatchedByNameAndTheTypesOfOtherInstallationsRead)
+{
+    // A word document made elsewhere: its columns in another order and case, a
+    // column the table lacks, boolean and fixed-point values, rows wrapped in
+    // rs:insert; a note document with dates written as dateTime.
+    QByteArray words = document({{"extra", RowsetType::String}, {"ID", RowsetType::String},
+                                    {"noteid", RowsetType::String}, {"oText", RowsetType::String},
+                                    {"tText", RowsetType::String}, {"ciXing", RowsetType::String},
+                                    {"glText", RowsetType::String}, {"level", RowsetType::Integer}},
+        {{"x", "w7", "N1", "grape", "葡萄", "n", "", 1}, {"y", "w8", "N1", "fig", "无花果", "n", "", 0}});
+    words.replace("name='level' rs:number='8' rs:nullable='true' rs:writeunknown='true'>\n\t\t\t<s:datatype dt:type='i8'",
+        "name='level' rs:number='8' rs:nullable='true' rs:writeunknown='true'>\n\t\t\t<s:datatype dt:type='boolean'");
+    words.replace("level='1'", "level='True'");
+    words.replace("<z:row extra='y'", "<rs:insert><z:row extra='y'");
+    words.replace("level='0'/>", "level='0'/></rs:insert>");
+    ASSERT_TRUE(words.contains("dt:type='boolean'"));
+    QByteArray notes = document({{"id", RowsetType::String}, {"title", RowsetType::String},
+                                    {"riqi_c", RowsetType::String}, {"riqi_u", RowsetType::String},
+                                    {"leiXing", RowsetType::Float}},
+        {{"N1", "一", "2024-03-05T00:00:00", "2024-03-06T13:45:10.250+08:00", 2.0}, {"N9", "九", "昨天", QVariant(), 0.0}});
+    notes.replace("name='riqi_c' rs:number='3' rs:nullable='true' rs:writeunknown='true'>\n\t\t\t<s:datatype dt:type='string'",
+        "name='riqi_c' rs:number='3' rs:nullable='true' rs:writeunknown='true'>\n\t\t\t<s:datatype dt:type='dateTime'");
+    notes.replace("name='riqi_u' rs:number='4' rs:nullable='true' rs:writeunknown='true'>\n\t\t\t<s:datatype dt:type='string'",
+        "name='riqi_u' rs:number='4' rs:nullable='true' rs:writeunknown='true'>\n\t\t\t<s:datatype dt:type='dateTime'");
+    notes.replace("dt:type='float'", "dt:type='fixed.14.4'");
+    notes.replace("leiXing='2'", "leiXing='2.0000'");
+    ASSERT_EQ(notes.count("dt:type='dateTime'"), 2);
+    QList<FixtureEntry> entries = goodEntries();
+    entries[0].data = notes;
+    entries[1].data = words;
+    const QString archive = dir.filePath("elsewhere.itvr");
+    writeFixtureZip(archive, entries);
+
+    const TNoteImport result = import(archive, [] { return QStringLiteral("别处"); });
+    EXPECT_THAT(result.NoteIds, ElementsAre("N1", "N9"));
+    EXPECT_EQ(result.Words, 2);
+    EXPECT_EQ(column("select oText || '|' || level from tb_noteWord where id in ('w7','w8') order by id"),
+        (QStringList{"grape|1", "fig|0"}));
+    // Dates in the program's own form; a text that is no date stays as it is.
+    EXPECT_EQ(column("select id || '|' || riqi_c || '|' || ifnull(riqi_u,'<null>') || '|' || leiXing || '|' || pack "
+                     "from tb_note where id in ('N1','N9') order by id"),
+        (QStringList{"N1|2024-03-05|2024-03-06|2|别处", "N9|昨天|<null>|0|别处"}));
+}
+
+TEST_F(NoteExchange, ANoteDocumentWithoutPackAsksForItAlsoWithoutRows)
+{
+    QList<FixtureEntry> entries = goodEntries();
+    entries[0].data = document({{"id", RowsetType::String}, {"title", RowsetType::String}}, {});
+    const QString archive = dir.filePath("nonotes.itvr");
+    writeFixtureZip(archive, entries);
+    int asked = 0;
+    const TNoteImport result = import(archive, [&] {
+        ++asked;
+        return QStringLiteral("考试");
+    });
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(result.NoteIds.isEmpty());
+    EXPECT_EQ(result.Words, 3);
 }
 
 } // namespace

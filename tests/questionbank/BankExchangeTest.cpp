@@ -108,10 +108,9 @@ TEST_F(BankExchangeTest, HostileFilesChangeNothingAndSayWhatIsWrong)
 {
     const QList<QVariantList> before = table();
     const char* names[] = {"external-entity", "entity-expansion", "undeclared-column", "bad-hex", "odd-hex",
-                           "level-not-a-number", "truncated", "no-schema", "text-in-row", "pending-insert",
+                           "level-not-a-number", "truncated", "no-schema", "text-in-row",
                            "wrong-namespace", "trailing-element", "duplicate-column", "not-xml", "empty",
-                           "missing-id", "empty-id", "duplicate-id", "unknown-column", "no-annex",
-                           "documents-as-text"};
+                           "missing-id", "empty-id", "duplicate-id", "no-annex", "documents-as-text"};
     for (const char* name : names) {
         const QString path = fixturePath(QStringLiteral("rowset/hostile/%1.xml").arg(QLatin1String(name)));
         try {
@@ -131,4 +130,43 @@ TEST_F(BankExchangeTest, HostileFilesChangeNothingAndSayWhatIsWrong)
     exec("delete from tb_question where id in ('q1','q2')");
     EXPECT_THROW(ImportBankDirectory(dmMain->conMain, file("twice.xml"), "B"), BankExchangeError);
     EXPECT_EQ(scalar("select count(*) from tb_question").toInt(), 2);
+}
+
+TEST_F(BankExchangeTest, ColumnsTheTableLacksArePassedOverAndPendingRowsImported)
+{
+    // Both files hold the one question 'a' with the id and the documents only.
+    for (const char* name : {"unknown-column", "pending-insert"}) {
+        exec("delete from tb_question where id='a'");
+        ASSERT_EQ(ImportBankDirectory(dmMain->conMain, fixturePath(QStringLiteral("rowset/hostile/%1.xml").arg(name)), "B"), 1)
+            << name;
+        EXPECT_EQ(table("id='a'"), (QList<QVariantList>{{"a", QVariant(), QVariant(), QVariant(), "B", QVariant(),
+                                        QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                                        QVariant(), QVariant(), QVariant()}}))
+            << name;
+    }
+
+    // A file made elsewhere: an extra column, base64 documents, a boolean, a
+    // capture date as dateTime.
+    ASSERT_EQ(ExportBankDirectory(dmMain->conMain, "A", file("a.xml")), 2);
+    QByteArray document = fileBytes(file("a.xml"));
+    const QByteArray q1Question = allBytes(0).toHex();
+    ASSERT_TRUE(document.contains(q1Question));
+    document.replace(q1Question, allBytes(0).toBase64());
+    document.replace("<s:AttributeType name='question' rs:number='13' rs:nullable='true' rs:writeunknown='true'>\n"
+                     "\t\t\t<s:datatype dt:type='bin.hex'",
+        "<s:AttributeType name='question' rs:number='13' rs:nullable='true' rs:writeunknown='true'>\n"
+        "\t\t\t<s:datatype dt:type='bin.base64'");
+    document.replace("<s:AttributeType name='captureDate' rs:number='4' rs:nullable='true' rs:writeunknown='true'>\n"
+                     "\t\t\t<s:datatype dt:type='string'",
+        "<s:AttributeType name='captureDate' rs:number='4' rs:nullable='true' rs:writeunknown='true'>\n"
+        "\t\t\t<s:datatype dt:type='dateTime'");
+    document.replace("captureDate='2024-01-02'", "captureDate='2024-01-02T00:00:00'");
+    document.replace("<s:extends", "<s:AttributeType name='marked'><s:datatype dt:type='boolean'/></s:AttributeType><s:extends");
+    document.replace("<z:row id='q1'", "<z:row marked='True' id='q1'");
+    ASSERT_TRUE(document.contains("dt:type='bin.base64'") && document.contains("dt:type='dateTime'") &&
+                document.contains("T00:00:00"));
+    writeBytes(file("elsewhere.xml"), document);
+    const QList<QVariantList> before = table("packId='A'");
+    ASSERT_EQ(ImportBankDirectory(dmMain->conMain, file("elsewhere.xml"), "A"), 2);
+    EXPECT_EQ(table("packId='A'"), before);
 }

@@ -127,7 +127,7 @@ TEST(RowsetXml, TextsXmlCannotCarryAreRefusedNamingTheColumn)
 TEST(RowsetXml, HostileAndBrokenDocumentsAreRefusedWithALine)
 {
     const char* readerRefuses[] = {"external-entity", "entity-expansion", "undeclared-column", "bad-hex", "odd-hex",
-                                   "level-not-a-number", "truncated", "no-schema", "text-in-row", "pending-insert",
+                                   "level-not-a-number", "truncated", "no-schema", "text-in-row",
                                    "wrong-namespace", "trailing-element", "duplicate-column", "not-xml", "empty"};
     for (const char* name : readerRefuses) {
         QFile file(fixturePath(QStringLiteral("rowset/hostile/%1.xml").arg(QLatin1String(name))));
@@ -135,6 +135,77 @@ TEST(RowsetXml, HostileAndBrokenDocumentsAreRefusedWithALine)
         const QString error = readError(file.readAll());
         EXPECT_TRUE(error.startsWith(QStringLiteral("第 "))) << name << ": " << error.toStdString();
         EXPECT_FALSE(error.contains("root:")) << name;
+    }
+}
+
+TEST(RowsetXml, TypesAndPendingRowsOfOtherWritersAreRead)
+{
+    const auto doc = [](const char* type, const char* value) {
+        return QByteArray("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+                          "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+                          "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
+                          "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
+                          "<s:AttributeType name='v'><s:datatype dt:type='") +
+               type + "'/></s:AttributeType></s:ElementType></s:Schema><rs:data><z:row v='" + value +
+               "'/></rs:data></xml>";
+    };
+    const struct {
+        const char* type;
+        const char* value;
+        RowsetType column;
+        QVariant expected; // null: refused
+    } cases[] = {
+        {"boolean", "True", RowsetType::Integer, qint64(1)},
+        {"boolean", "false", RowsetType::Integer, qint64(0)},
+        {"boolean", "1", RowsetType::Integer, qint64(1)},
+        {"boolean", "yes", RowsetType::Integer, QVariant()},
+        {"fixed.14.4", "12.3400", RowsetType::Float, 12.34},
+        {"fixed.14.4", "12,5", RowsetType::Float, QVariant()},
+        {"bin.base64", "AAEC/w==", RowsetType::Binary, QByteArray("\x00\x01\x02\xff", 4)},
+        {"bin.base64", "", RowsetType::Binary, QByteArray("")},
+        {"bin.base64", "AA=E", RowsetType::Binary, QVariant()},
+        {"dateTime", "2024-03-05T00:00:00", RowsetType::String, QString("2024-03-05")},
+        {"dateTime", "2024-03-05T23:59:59.5-05:00", RowsetType::String, QString("2024-03-05")},
+        {"date", "2024-03-05", RowsetType::String, QString("2024-03-05")},
+        // Not a date after all: kept as written rather than lost.
+        {"dateTime", "2024-02-30T00:00:00", RowsetType::String, QString("2024-02-30T00:00:00")},
+        {"dateTime", "2024-03-05 08:00", RowsetType::String, QString("2024-03-05 08:00")},
+        {"date", "", RowsetType::String, QString("")},
+    };
+    for (const auto& c : cases) {
+        const QByteArray document = doc(c.type, c.value);
+        if (c.expected.isNull()) {
+            EXPECT_TRUE(readError(document).contains(QStringLiteral("不符合其类型"))) << c.type << " " << c.value;
+            continue;
+        }
+        QList<QVariantList> rows;
+        const RowsetColumns read = RowsetXmlReader::readAll(document, &rows);
+        ASSERT_EQ(read.size(), 1);
+        EXPECT_EQ(read[0].type, c.column) << c.type;
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0][0].typeId(), c.expected.typeId()) << c.type << " " << c.value;
+        EXPECT_EQ(rows[0][0], c.expected) << c.type << " " << c.value;
+    }
+
+    // Rows not yet sent stand in rs:insert, between plain rows or alone.
+    QByteArray pending = doc("string", "a");
+    pending.replace("<z:row v='a'/>", "<z:row v='a'/><rs:insert><z:row v='b'/><z:row v='c'/></rs:insert><z:row v='d'/>");
+    QList<QVariantList> rows;
+    RowsetXmlReader::readAll(pending, &rows);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[1][0], QVariant("b"));
+    EXPECT_EQ(rows[3][0], QVariant("d"));
+    QFile file(fixturePath(QStringLiteral("rowset/hostile/pending-insert.xml")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    rows.clear();
+    RowsetXmlReader::readAll(file.readAll(), &rows);
+    EXPECT_EQ(rows.size(), 1);
+    // Nested or unclosed wrappers, and other batch elements, are still refused.
+    for (const char* inner : {"<rs:insert><rs:insert><z:row v='b'/></rs:insert></rs:insert>",
+             "<rs:insert><z:row v='b'/>", "<rs:update><z:row v='b'/></rs:update>"}) {
+        QByteArray bad = doc("string", "a");
+        bad.replace("<z:row v='a'/>", inner);
+        EXPECT_TRUE(readError(bad).startsWith(QStringLiteral("第 "))) << inner;
     }
 }
 
