@@ -7,6 +7,7 @@
 #include "core/uGuard.h"
 #include "core/uPropertyStore.h"
 #include "core/uRvePublic.h"
+#include "core/uSpinDelegate.h"
 #include "core/uTabOrder.h"
 #include "core/uWinPublic.h"
 #include "notes/uCLS_Note.h"
@@ -44,6 +45,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
@@ -543,9 +545,14 @@ void TfrmEditNote::LoadData(const QString& noteId)
             connect(data, &Dataset::afterDelete, this, [this] { m_changed = true; });
             connect(data, &Dataset::errorOccurred, this, [](const QString& message) { ShowError(message); });
         }
-        // The English texts are not edited in the grid.
-        for (TGridView* grid : {tbViewWord, tbViewPhrase, tbViewSentence})
+        // The English texts are not edited in the grid; a level is a whole
+        // number (the export and the level search read it as one), and
+        // nothing bounds it.
+        for (TGridView* grid : {tbViewWord, tbViewPhrase, tbViewSentence}) {
             grid->view()->setItemDelegateForColumn(grid->columnOfField(QStringLiteral("oText")), new ReadOnlyDelegate(grid->view()));
+            grid->view()->setItemDelegateForColumn(grid->columnOfField(QStringLiteral("level")),
+                new TSpinDelegate(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), grid->view()));
+        }
         propertiesStoreEditNote->restore();
     }
     // The first row of each grid shows its detail view.
