@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -104,6 +105,9 @@ RichEditor* inputEditor(QWidget* parent, const char* name, int height)
     editor->document()->setDefaultFont(font);
     editor->setFixedHeight(height);
     editor->setFrameShape(QFrame::Box);
+    // The entry holds one line (Return is refused): Tab moves on to the
+    // next field.
+    editor->setTabChangesFocus(true);
     return editor;
 }
 
@@ -126,9 +130,40 @@ QPushButton* clearButton(QWidget* parent, const char* name, Clear clear)
     return button;
 }
 
+// A right click puts the caret on the clicked word first, so the menu's
+// commands take that word (a click inside the selection keeps it).
+class CaretToRightClick : public QObject {
+public:
+    explicit CaretToRightClick(RichEditor* input)
+        : QObject(input)
+        , m_input(input)
+    {
+        input->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton)
+            return false;
+        const QTextCursor at = m_input->cursorForPosition(mouse->position().toPoint());
+        const QTextCursor current = m_input->textCursor();
+        if (!current.hasSelection() || at.position() < current.selectionStart() || at.position() > current.selectionEnd())
+            m_input->setTextCursor(at);
+        return false;
+    }
+
+private:
+    RichEditor* m_input;
+};
+
 // The input's own menu: its entries with divider lines between them.
 void popupMenu(RichEditor* input, const char* name, const QList<QAction*>& actions)
 {
+    new CaretToRightClick(input);
     auto* menu = new QMenu(input);
     menu->setObjectName(QLatin1String(name));
     for (QAction* action : actions) {

@@ -16,8 +16,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -162,6 +164,10 @@ TEST_F(EditNote, ComboCompletion)
     QTest::keyClick(completion->popup(), Qt::Key_Down);
     QTest::keyClick(completion->popup(), Qt::Key_Return);
     EXPECT_EQ(f.cbbPhraseGLText->currentText(), QStringLiteral("the"));
+    // The chosen word closes the list for good.
+    QApplication::processEvents();
+    EXPECT_FALSE(completion->isPopupVisible());
+    EXPECT_EQ(QApplication::focusWidget(), f.cbbPhraseGLText);
     f.cbbPhraseGLText->setEditText(QString());
     EXPECT_FALSE(completion->isPopupVisible());
     EXPECT_EQ(items(f.cbbPhraseGLText), (QStringList{QStringLiteral("the"), QStringLiteral("then")}));
@@ -175,6 +181,46 @@ TEST_F(EditNote, ComboCompletion)
     // Texts set while a row is loaded are not completed.
     SetTextQuietly(f.cbbPhraseGLText1Completion, QStringLiteral("ap"));
     EXPECT_EQ(f.cbbPhraseGLText1->count(), 0);
+}
+
+TEST_F(EditNote, OneLineInputsPassTabOnAndARightClickTakesTheClickedWord)
+{
+    TfrmEditNote& f = open();
+    const struct {
+        int page;
+        RichEditor* input;
+        QWidget* next;
+    } cases[] = {
+        {1, f.rveInputPhrase, f.cbbPhraseGLText},
+        {2, f.rveInputSentence, f.txtEdtSentenceTText},
+    };
+    for (const auto& c : cases) {
+        f.pcMain->setCurrentIndex(c.page);
+        type(c.input, QStringLiteral("catch a cold"));
+        QTest::keyClick(c.input, Qt::Key_Tab);
+        EXPECT_EQ(TfrmEditNote::GetText(c.input), QStringLiteral("catch a cold"));
+        EXPECT_EQ(QApplication::focusWidget(), c.next) << c.input->objectName().toStdString();
+    }
+
+    // The caret stands at the end; a right click on "catch" and the menu's
+    // 添加到考点2 take "catch".
+    RichEditor* in = f.rveInputSentence;
+    in->setFocus();
+    in->moveCursor(QTextCursor::End);
+    QTextCursor onWord(in->document());
+    onWord.setPosition(2);
+    const QPoint at = in->cursorRect(onWord).center();
+    QMenu* menu = in->findChild<QMenu*>(QStringLiteral("pmInputSentence"));
+    ASSERT_TRUE(menu);
+    // The press, then the menu request that the window system sends with it.
+    QTest::mousePress(in->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, in->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(in->viewport(), &request);
+    QTest::mouseRelease(in->viewport(), Qt::RightButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(f.actPopup_S_AddGLText2).center());
+    EXPECT_EQ(f.txtEdtSentenceGLText2->text(), QStringLiteral("catch"));
+    EXPECT_TRUE(f.txtEdtSentenceGLText1->text().isEmpty());
 }
 
 TEST_F(EditNote, RichTextCompletionKeys)
