@@ -54,6 +54,7 @@ void TMyNote::Init()
     Remark.clear();
     RiQi_C = QDate::currentDate();
     RiQi_U = RiQi_C;
+    m_unreadRiQiC.clear();
     LeiXing = 0;
 }
 
@@ -74,6 +75,7 @@ bool TMyNote::LoadData(const QString& iid)
     Pack = q->text(QStringLiteral("pack"));
     Remark = q->text(QStringLiteral("remark"));
     RiQi_C = dateOf(q->text(QStringLiteral("riqi_c")));
+    m_unreadRiQiC = RiQi_C.isValid() ? QVariant() : q->value(QStringLiteral("riqi_c"));
     RiQi_U = dateOf(q->text(QStringLiteral("riqi_u")));
     LeiXing = q->value(QStringLiteral("leiXing")).toInt();
     return true;
@@ -91,7 +93,10 @@ void TMyNote::Update2DT(Dataset& dt) const
     dt.setValue(QStringLiteral("pack"), Pack);
     dt.setValue(QStringLiteral("source"), Source);
     dt.setValue(QStringLiteral("remark"), Remark);
-    dt.setValue(QStringLiteral("riqi_c"), RiQi_C);
+    if (RiQi_C.isValid() || m_unreadRiQiC.isNull())
+        dt.setValue(QStringLiteral("riqi_c"), RiQi_C);
+    else
+        dt.setValue(QStringLiteral("riqi_c"), m_unreadRiQiC);
     dt.setValue(QStringLiteral("riqi_u"), QDate::currentDate());
     dt.setValue(QStringLiteral("leiXing"), LeiXing);
     dt.post();

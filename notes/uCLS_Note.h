@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
 #include <optional>
 
@@ -69,6 +70,7 @@ public:
     QString Title;
     QString Source;
     QString Remark;
+    // Invalid when the stored text is not a date the program reads.
     QDate RiQi_C;
     // The last save as loaded; storing does not change it.
     QDate RiQi_U;
@@ -79,7 +81,9 @@ public:
     // changed, when there is none.
     bool LoadData(const QString& iid);
     // Stores the header into an open dataset over tb_note: the row with this
-    // Id is edited, else a row is appended; riqi_u becomes today; posted.
+    // Id is edited, else a row is appended; riqi_u becomes today; posted. A
+    // creation date loaded in a shape the program cannot read is written
+    // back as it was stored.
     void Update2DT(Dataset& dt) const;
     // Deletes every word, phrase and sentence of this note, all or nothing.
     void ClearDetailData();
@@ -124,4 +128,6 @@ private:
     int copyLevelItems(const char* table, TLevelOp op, int level);
 
     SqlConnection* m_connection;
+    // The stored creation date when RiQi_C could not be read from it.
+    QVariant m_unreadRiQiC;
 };

@@ -7,6 +7,7 @@
 #include "core/uGuard.h"
 #include "core/uPropertyStore.h"
 #include "core/uRvePublic.h"
+#include "core/uSpinDelegate.h"
 #include "core/uTabOrder.h"
 #include "core/uWinPublic.h"
 #include "notes/uCLS_Note.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -44,6 +46,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
@@ -102,6 +105,9 @@ RichEditor* inputEditor(QWidget* parent, const char* name, int height)
     editor->document()->setDefaultFont(font);
     editor->setFixedHeight(height);
     editor->setFrameShape(QFrame::Box);
+    // The entry holds one line (Return is refused): Tab moves on to the
+    // next field.
+    editor->setTabChangesFocus(true);
     return editor;
 }
 
@@ -124,9 +130,40 @@ QPushButton* clearButton(QWidget* parent, const char* name, Clear clear)
     return button;
 }
 
+// A right click puts the caret on the clicked word first, so the menu's
+// commands take that word (a click inside the selection keeps it).
+class CaretToRightClick : public QObject {
+public:
+    explicit CaretToRightClick(RichEditor* input)
+        : QObject(input)
+        , m_input(input)
+    {
+        input->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton)
+            return false;
+        const QTextCursor at = m_input->cursorForPosition(mouse->position().toPoint());
+        const QTextCursor current = m_input->textCursor();
+        if (!current.hasSelection() || at.position() < current.selectionStart() || at.position() > current.selectionEnd())
+            m_input->setTextCursor(at);
+        return false;
+    }
+
+private:
+    RichEditor* m_input;
+};
+
 // The input's own menu: its entries with divider lines between them.
 void popupMenu(RichEditor* input, const char* name, const QList<QAction*>& actions)
 {
+    new CaretToRightClick(input);
     auto* menu = new QMenu(input);
     menu->setObjectName(QLatin1String(name));
     for (QAction* action : actions) {
@@ -543,9 +580,14 @@ void TfrmEditNote::LoadData(const QString& noteId)
             connect(data, &Dataset::afterDelete, this, [this] { m_changed = true; });
             connect(data, &Dataset::errorOccurred, this, [](const QString& message) { ShowError(message); });
         }
-        // The English texts are not edited in the grid.
-        for (TGridView* grid : {tbViewWord, tbViewPhrase, tbViewSentence})
+        // The English texts are not edited in the grid; a level is a whole
+        // number (the export and the level search read it as one), and
+        // nothing bounds it.
+        for (TGridView* grid : {tbViewWord, tbViewPhrase, tbViewSentence}) {
             grid->view()->setItemDelegateForColumn(grid->columnOfField(QStringLiteral("oText")), new ReadOnlyDelegate(grid->view()));
+            grid->view()->setItemDelegateForColumn(grid->columnOfField(QStringLiteral("level")),
+                new TSpinDelegate(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), grid->view()));
+        }
         propertiesStoreEditNote->restore();
     }
     // The first row of each grid shows its detail view.

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
+#include <QToolButton>
 
 namespace {
 
@@ -83,11 +84,28 @@ QHBoxLayout* NoteDialogButtons(QDialog* dialog, QPushButton* btnOK, QPushButton*
     return row;
 }
 
-void AddSearchButton(QLineEdit* field, QAction* search)
+QToolButton* AddSearchButton(QLineEdit* field, QAction* search)
 {
-    QAction* button = field->addAction(field->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-        QLineEdit::TrailingPosition);
-    button->setText(QStringLiteral("查找"));
-    QObject::connect(button, &QAction::triggered, search, &QAction::trigger);
+    // A real button inside the field's right end, on the Tab ring after the
+    // field (an icon action of the field takes no focus, so the keyboard
+    // never reaches it).
+    auto* button = new QToolButton(field);
+    button->setObjectName(field->objectName() + QStringLiteral("Button"));
+    button->setIcon(field->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    button->setToolTip(QStringLiteral("查找"));
+    button->setAccessibleName(QStringLiteral("查找"));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::ArrowCursor);
+    button->setFocusPolicy(Qt::TabFocus);
+    auto* inside = new QHBoxLayout(field);
+    inside->setContentsMargins(0, 0, 1, 0);
+    inside->addStretch(1);
+    inside->addWidget(button);
+    const int side = field->sizeHint().height() - 2;
+    button->setFixedSize(side, side);
+    field->setTextMargins(0, 0, side, 0);
+    QWidget::setTabOrder(field, button);
+    QObject::connect(button, &QToolButton::clicked, search, &QAction::trigger);
     QObject::connect(field, &QLineEdit::returnPressed, search, &QAction::trigger);
+    return button;
 }

@@ -10,6 +10,7 @@ class QAction;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 // The pack box that the note dialogs share: a fixed list of the data module's
@@ -29,6 +30,6 @@ QFrame* NoteDialogSeparator(QWidget* parent);
 // or stores values first.
 QHBoxLayout* NoteDialogButtons(QDialog* dialog, QPushButton* btnOK, QPushButton* btnCancel, bool centred,
     bool acceptOnOk = true);
-// The picture button "查找" at the right end of a search field; it runs
-// search, as Enter in the field does.
-void AddSearchButton(QLineEdit* field, QAction* search);
+// The picture button "查找" at the right end of a search field, next on the
+// Tab ring; it runs search, as Enter in the field does.
+QToolButton* AddSearchButton(QLineEdit* field, QAction* search);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/uSpinDelegate.h"
+
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <functional>
@@ -12,20 +14,6 @@ class TReadOnlyDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
-};
-
-// A whole number within bounds.
-class TSpinDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    TSpinDelegate(int minimum, int maximum, QObject* parent = nullptr);
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-
-private:
-    int m_minimum;
-    int m_maximum;
 };
 
 // A text chosen from a list (or typed).

@@ -22,8 +22,15 @@ ComboWordCompleter::ComboWordCompleter(const QStringList* words, QComboBox* comb
     m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     m_completer->setCaseSensitivity(Qt::CaseInsensitive);
     m_completer->setWidget(combo->lineEdit());
-    connect(m_completer, qOverload<const QString&>(&QCompleter::activated), combo, [combo](const QString& text) {
-        combo->setEditText(text);
+    // The chosen word is the pupil's answer to the list: it does not open
+    // the list again.
+    connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this, [this](const QString& text) {
+        if (!m_combo)
+            return;
+        m_openList = false;
+        m_combo->setEditText(text);
+        m_openList = true;
+        m_completer->popup()->hide();
     });
     connect(combo, &QComboBox::editTextChanged, this, &ComboWordCompleter::textChanged);
     combo->installEventFilter(this);
@@ -86,7 +93,7 @@ void ComboWordCompleter::textChanged(const QString& text)
     }
     m_filling = false;
     // A list under a field the pupil is not in would only hide the window.
-    if (!m_combo->hasFocus())
+    if (!m_combo->hasFocus() || !m_openList)
         return;
     m_completer->setCompletionPrefix(QString());
     m_completer->complete();

@@ -40,6 +40,7 @@ private:
     QCompleter* m_completer;
     bool m_connected = true;
     bool m_filling = false;
+    bool m_openList = true;
 };
 
 // Sets a combo's text with its completion disconnected.

@@ -5,6 +5,7 @@
 #include "core/uGridView.h"
 #include "core/uTickColumnModel.h"
 #include "notes/uEditNote.h"
+#include "notes/uNoteExchange.h"
 #include "notes/uSelNote.h"
 #include "platform/completion/ComboWordCompleter.h"
 #include "platform/completion/WordCompleter.h"
@@ -15,8 +16,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -161,6 +164,10 @@ TEST_F(EditNote, ComboCompletion)
     QTest::keyClick(completion->popup(), Qt::Key_Down);
     QTest::keyClick(completion->popup(), Qt::Key_Return);
     EXPECT_EQ(f.cbbPhraseGLText->currentText(), QStringLiteral("the"));
+    // The chosen word closes the list for good.
+    QApplication::processEvents();
+    EXPECT_FALSE(completion->isPopupVisible());
+    EXPECT_EQ(QApplication::focusWidget(), f.cbbPhraseGLText);
     f.cbbPhraseGLText->setEditText(QString());
     EXPECT_FALSE(completion->isPopupVisible());
     EXPECT_EQ(items(f.cbbPhraseGLText), (QStringList{QStringLiteral("the"), QStringLiteral("then")}));
@@ -174,6 +181,46 @@ TEST_F(EditNote, ComboCompletion)
     // Texts set while a row is loaded are not completed.
     SetTextQuietly(f.cbbPhraseGLText1Completion, QStringLiteral("ap"));
     EXPECT_EQ(f.cbbPhraseGLText1->count(), 0);
+}
+
+TEST_F(EditNote, OneLineInputsPassTabOnAndARightClickTakesTheClickedWord)
+{
+    TfrmEditNote& f = open();
+    const struct {
+        int page;
+        RichEditor* input;
+        QWidget* next;
+    } cases[] = {
+        {1, f.rveInputPhrase, f.cbbPhraseGLText},
+        {2, f.rveInputSentence, f.txtEdtSentenceTText},
+    };
+    for (const auto& c : cases) {
+        f.pcMain->setCurrentIndex(c.page);
+        type(c.input, QStringLiteral("catch a cold"));
+        QTest::keyClick(c.input, Qt::Key_Tab);
+        EXPECT_EQ(TfrmEditNote::GetText(c.input), QStringLiteral("catch a cold"));
+        EXPECT_EQ(QApplication::focusWidget(), c.next) << c.input->objectName().toStdString();
+    }
+
+    // The caret stands at the end; a right click on "catch" and the menu's
+    // 添加到考点2 take "catch".
+    RichEditor* in = f.rveInputSentence;
+    in->setFocus();
+    in->moveCursor(QTextCursor::End);
+    QTextCursor onWord(in->document());
+    onWord.setPosition(2);
+    const QPoint at = in->cursorRect(onWord).center();
+    QMenu* menu = in->findChild<QMenu*>(QStringLiteral("pmInputSentence"));
+    ASSERT_TRUE(menu);
+    // The press, then the menu request that the window system sends with it.
+    QTest::mousePress(in->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, in->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(in->viewport(), &request);
+    QTest::mouseRelease(in->viewport(), Qt::RightButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(f.actPopup_S_AddGLText2).center());
+    EXPECT_EQ(f.txtEdtSentenceGLText2->text(), QStringLiteral("catch"));
+    EXPECT_TRUE(f.txtEdtSentenceGLText1->text().isEmpty());
 }
 
 TEST_F(EditNote, RichTextCompletionKeys)
@@ -349,6 +396,57 @@ TEST_F(EditNote, LevelsDeleteAndDetailView)
     f.actWordDel->trigger();
     EXPECT_EQ(column(QStringLiteral("select oText from tb_noteWord order by rowid")), (QStringList{QStringLiteral("apple"), QStringLiteral("plum")}));
     EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("确定要删除当前记录吗？"));
+}
+
+// Keys typed into a level cell, as the pupil edits it in place.
+void typeIntoCell(QTableView* grid, const QModelIndex& cell, const QString& keys)
+{
+    grid->setFocus(Qt::OtherFocusReason);
+    grid->setCurrentIndex(cell);
+    if (keys.isEmpty() || keys.front().isDigit()) {
+        // F2 opens the editor on what the cell holds; the text is replaced.
+        QTest::keyClick(grid, Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    }
+    // Typing on a cell starts its editor with the first key.
+    for (const QChar c : keys)
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+TEST_F(EditNote, LevelCellsStoreOnlyWholeNumbersSoTheNoteStillExports)
+{
+    addWord(QStringLiteral("w1"), QStringLiteral("N1"), QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("n."), QStringLiteral("apple"), 3);
+    addPhrase(QStringLiteral("p1"), QStringLiteral("N1"), QStringLiteral("pick up"), QStringLiteral("捡起"), QStringLiteral("pick"), QString(), 4);
+    addSentence(QStringLiteral("s1"), QStringLiteral("N1"), QStringLiteral("I am here."), QStringLiteral("我在这里。"), QStringLiteral("here"), QString(), QString(), 5);
+    TfrmEditNote& f = open();
+    const struct {
+        int page;
+        TGridView* grid;
+        const char* table;
+        const char* keys;
+        const char* stored;
+    } cases[] = {
+        {0, f.tbViewWord, "tb_noteWord", "", "integer 3"},
+        {0, f.tbViewWord, "tb_noteWord", "abc", "integer 3"},
+        {1, f.tbViewPhrase, "tb_notePhrase", "x", "integer 4"},
+        {1, f.tbViewPhrase, "tb_notePhrase", "", "integer 4"},
+        {2, f.tbViewSentence, "tb_noteSentence", "12", "integer 12"},
+        {2, f.tbViewSentence, "tb_noteSentence", "", "integer 12"},
+    };
+    for (const auto& c : cases) {
+        f.pcMain->setCurrentIndex(c.page);
+        auto* grid = static_cast<QTableView*>(c.grid->view());
+        typeIntoCell(grid, grid->model()->index(0, c.grid->columnOfField(QStringLiteral("level"))), QString::fromLatin1(c.keys));
+        f.actSaveAll->trigger();
+        EXPECT_EQ(column(QStringLiteral("select typeof(level)||' '||level from %1").arg(QLatin1String(c.table))),
+            QStringList{QString::fromLatin1(c.stored)})
+            << c.table << " after \"" << c.keys << '"';
+    }
+    EXPECT_NO_THROW(WriteNoteWorkingFiles(dmMain->conMain, {QStringLiteral("N1")}));
+    ClearNoteWorkingFiles();
 }
 
 TEST_F(EditNote, PendingCellEditIsPostedAtClose)

@@ -464,6 +464,33 @@ TEST_F(NoteManager, PupilCreatesOpensTicksChangesAndDeletesNotes)
     EXPECT_EQ(qryNote().recordCount(), before);
 }
 
+TEST_F(NoteManager, ConfirmedPropertiesKeepACreationDateInAnotherShape)
+{
+    const struct {
+        const char* stored;
+        const char* kept;
+    } cases[] = {
+        {"2019/3/5", "text 2019/3/5"},
+        {"5. März 2019", "text 5. März 2019"},
+        {"2019-03-05T00:00:00", "text 2019-03-05"},
+        {"2019-03-05", "text 2019-03-05"},
+    };
+    open();
+    for (const auto& c : cases) {
+        exec(QStringLiteral("update tb_note set riqi_c=?, title='Fruit' where id='n1'"), {QString::fromUtf8(c.stored)});
+        frame->GetData(QString());
+        clickRow(QStringLiteral("n1"));
+        answerDialog<TfrmNoteProperties>([](TfrmNoteProperties* d) {
+            d->txtEdtTitle->setText(QStringLiteral("Fruits"));
+            d->btnOK->click();
+        });
+        frame->actNote_UpdateProperties->trigger();
+        EXPECT_EQ(column(QStringLiteral("select title||' '||typeof(riqi_c)||' '||riqi_c from tb_note where id='n1'")),
+            QStringList{QStringLiteral("Fruits ") + QString::fromUtf8(c.kept)})
+            << c.stored;
+    }
+}
+
 TEST_F(NoteManager, MultiSelectionTicksAndTheHeaderTogglesAll)
 {
     addNote(QStringLiteral("n2"), QStringLiteral("Colours"));

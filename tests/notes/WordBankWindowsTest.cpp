@@ -9,9 +9,13 @@
 #include "platform/richtext/RichEditor.h"
 #include "platform/richtext/RtFormat.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
 #include <QTableView>
 #include <QTextBlock>
+#include <functional>
 #include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
@@ -180,6 +184,38 @@ TEST_F(WordBankWindows, DictionaryListsThreeSectionsAndFollowsJumps)
     dictionary.actFindExecute();
     EXPECT_THAT(paragraphs(*dictionary.rvResult), ElementsAre("词库内容："));
     EXPECT_THAT(paragraphs(*dictionary.rveAttach), ElementsAre(""));
+}
+
+
+TEST_F(WordBankWindows, TabReachesTheSearchButtonsAndSpaceSearches)
+{
+    TfrmEditBasicWords editor;
+    TfrmDictionary dictionary;
+    const struct {
+        QDialog* window;
+        QLineEdit* field;
+        std::function<bool()> searched;
+    } cases[] = {
+        {&editor, editor.btnEdtSearch, [] { return dmMain->qryBasicWords->isOpen(); }},
+        {&dictionary, dictionary.btnEdtFind,
+            [&dictionary] { return paragraphs(*dictionary.rvResult).contains("词库内容："); }},
+    };
+    for (const auto& c : cases) {
+        c.window->show();
+        QApplication::setActiveWindow(c.window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.window));
+        c.field->setFocus(Qt::TabFocusReason);
+        c.field->setText("ap");
+        QTest::keyClick(c.field, Qt::Key_Tab);
+        auto* button = qobject_cast<QToolButton*>(QApplication::focusWidget());
+        ASSERT_TRUE(button) << c.window->windowTitle().toStdString();
+        EXPECT_EQ(button->toolTip(), "查找");
+        EXPECT_EQ(button->parentWidget(), c.field);
+        EXPECT_FALSE(c.searched());
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_TRUE(c.searched()) << c.window->windowTitle().toStdString();
+        c.window->hide();
+    }
 }
 
 } // namespace
