@@ -395,13 +395,16 @@ void TfrmEditImages::SaveImages2Rve(RichEditor* rve)
     for (int i = ItemCount() - 1; i >= 0; --i) {
         TfraImageItem* item = Item(i);
         const int t = item->UpdateType();
+        // By item number: two pictures of one document may share a name, and
+        // the tabs are written from the last so text inserted after a picture
+        // moves none still to be written.
         if (t == 0 || t == 2)
-            doc->replacePicture(item->PicName, encodePng(item->GetItemGraphic()));
+            doc->replacePictureItem(item->ItemNo, item->PicName, encodePng(item->GetItemGraphic()));
         // With "picture only" a recognised text is not written: the pupil chose the picture.
         const QString text = item->OcrResult();
         if (t == 0 || text.trimmed().isEmpty())
             continue;
-        const std::optional<RtItem> pic = doc->findPicture(item->PicName, RtScope::TopLevel);
+        const std::optional<RtItem> pic = doc->pictureItem(item->ItemNo, item->PicName);
         if (!pic)
             continue;
         QTextCursor c(doc);

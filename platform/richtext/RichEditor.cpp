@@ -9,6 +9,8 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
+
 RichEditor::RichEditor(QWidget* parent)
     : QTextEdit(parent)
     , m_doc(new RtDocument(this))
@@ -266,6 +268,22 @@ QMimeData* RichEditor::createMimeDataFromSelection() const
     return data;
 }
 
+void RichEditor::renameCopiedPictures(int from, int to)
+{
+    const QList<RtItem> all = m_doc->items(RtScope::Everywhere);
+    for (const RtItem& pasted : all) {
+        if (pasted.kind != RtItemKind::Picture || pasted.name.isEmpty() || pasted.position < from
+            || pasted.position >= to)
+            continue;
+        const bool shared = std::any_of(all.begin(), all.end(), [&](const RtItem& other) {
+            return other.kind == RtItemKind::Picture && other.position != pasted.position
+                && other.name == pasted.name;
+        });
+        if (shared)
+            m_doc->setItemName(pasted, m_pictureNamer ? m_pictureNamer() : QString());
+    }
+}
+
 bool RichEditor::canInsertFromMimeData(const QMimeData* source) const
 {
     return source->hasFormat(QString::fromLatin1(MimeType)) || source->hasImage()
@@ -279,7 +297,11 @@ void RichEditor::insertFromMimeData(const QMimeData* source)
         part.setUndoRedoEnabled(false);
         if (RtBlob::load(source->data(QString::fromLatin1(MimeType)), &part).status == RtBlobStatus::Ok) {
             QTextCursor c = textCursor();
+            c.beginEditBlock(); // the paste and the new names undo as one step
+            const int from = c.selectionStart();
             m_doc->insertDocument(c, part);
+            renameCopiedPictures(from, c.position());
+            c.endEditBlock();
             setTextCursor(c);
             ensureCursorVisible();
             return;

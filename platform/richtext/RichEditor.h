@@ -7,6 +7,7 @@
 #include "platform/richtext/RtWords.h"
 
 #include <QTextEdit>
+#include <functional>
 #include <optional>
 
 // The rich-text editor of the program: a QTextEdit over an RtDocument that
@@ -67,6 +68,11 @@ public:
     // Gives every occurrence of each text the text style (see RtDocument::markText).
     int markTexts(const QStringList& texts, int styleNo);
 
+    // Names a pasted picture whose name another picture of the document
+    // already has (a copy pasted beside its original). Without a namer the
+    // copy is left unnamed.
+    void setPictureNamer(std::function<QString()> namer) { m_pictureNamer = std::move(namer); }
+
 signals:
     // A link or hot spot was clicked, or, in a read-only editor, Enter was
     // pressed with the caret on or right after it.
@@ -87,9 +93,11 @@ private:
     void keepTypingOutOfObjects();
     std::optional<RtItem> jumpAt(const QPoint& viewportPos, Qt::KeyboardModifiers modifiers) const;
     std::optional<RtItem> jumpAtCaret() const;
+    void renameCopiedPictures(int from, int to);
 
     RtDocument* m_doc;
     RtLoadResult m_loadResult;
     QByteArray m_unreadableBlob;
     QPoint m_pressPos;
+    std::function<QString()> m_pictureNamer;
 };

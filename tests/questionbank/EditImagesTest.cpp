@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QDoubleSpinBox>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -32,9 +33,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextTable>
 
 namespace {
 
@@ -408,3 +412,63 @@ TEST_F(EditImagesTest, QuestionItemOpensTheEditorAndKeepsTheWhitenedPicture)
             grey += qGray(img.pixel(x, y)) != 0 && qGray(img.pixel(x, y)) != 255;
     EXPECT_EQ(grey, 0);
 }
+
+TEST_F(EditImagesTest, EachTabIsWrittenBackToItsOwnPictureWhenTwoShareAName)
+{
+    // Two different pictures named "A" (a copy pasted and then edited apart)
+    // and a third one of that name inside a table, which the editor never shows.
+    auto halves = [](QRgb left, QRgb right) {
+        QImage img(20, 10, QImage::Format_RGB32);
+        img.fill(left);
+        QPainter(&img).fillRect(10, 0, 10, 10, QColor(right));
+        return img;
+    };
+    const QImage first = halves(qRgb(200, 0, 0), qRgb(0, 0, 200));
+    const QImage second = halves(qRgb(0, 160, 0), qRgb(240, 240, 0));
+    const QImage inTable = picture(8, 8, qRgb(0, 200, 200));
+    struct Case {
+        bool rotateSecond;
+    } cases[] = {{true}, {false}};
+    for (const Case& c : cases) {
+        rve = std::make_unique<RichEditor>();
+        rve->rtDocument()->setStyles(RtTextStyles::defaults());
+        RtDocument* doc = rve->rtDocument();
+        ASSERT_TRUE(doc->addPicture(png(first), QStringLiteral("A")));
+        doc->addText(QStringLiteral("between"), 0, 0);
+        ASSERT_TRUE(doc->addPicture(png(second), QStringLiteral("A")));
+        QTextTable* table = doc->addTable(1, 1, QStringLiteral("T"));
+        QTextCursor cell = table->cellAt(0, 0).firstCursorPosition();
+        cell.insertImage(doc->pictureFormat(RtPicture::fromEncoded(png(inTable)), QStringLiteral("A")));
+
+        TfrmEditImages frm;
+        frm.LoadImages4Rve(rve.get());
+        frm.iRve = rve.get();
+        ASSERT_EQ(frm.ItemCount(), 2);
+        if (c.rotateSecond)
+            frm.Item(1)->model()->Rotate(-90); // a quarter turn clockwise
+        for (QAction* a : frm.findChild<TFlowToolBar*>(QStringLiteral("barMgrImagesBar1"))->actions())
+            if (a->text() == QStringLiteral("保存并关闭"))
+                a->trigger();
+
+        // What the question stores, read back.
+        QByteArray blob;
+        ASSERT_TRUE(rve->saveBlob(&blob));
+        RichEditor saved;
+        ASSERT_TRUE(saved.loadBlob(blob).ok());
+        QList<QImage> images;
+        for (const RtItem& it : saved.items(RtScope::Everywhere))
+            if (it.kind == RtItemKind::Picture)
+                images.append(saved.rtDocument()->picture(it.pictureKey).image().convertToFormat(QImage::Format_RGB32));
+        ASSERT_EQ(images.size(), 3);
+        EXPECT_EQ(images[0], first) << c.rotateSecond;
+        if (c.rotateSecond) {
+            ASSERT_EQ(images[1].size(), QSize(10, 20));
+            EXPECT_EQ(images[1].pixel(5, 3), qRgb(0, 160, 0)); // the left half is now on top
+            EXPECT_EQ(images[1].pixel(5, 16), qRgb(240, 240, 0));
+        } else {
+            EXPECT_EQ(images[1], second);
+        }
+        EXPECT_EQ(images[2], inTable) << c.rotateSecond;
+    }
+}
+
