@@ -113,7 +113,14 @@ bool RichEditor::insertPicture(const QByteArray& encoded, const QString& name, c
 
 bool RichEditor::appendPicture(const QByteArray& encoded, const QString& name, const QString& tag)
 {
-    return m_doc->addPicture(encoded, name, tag, 0);
+    // Not an editing step: Ctrl+Z must never take an appended capture away.
+    // Qt keeps no history with a gap in it, so the steps before it go too.
+    m_doc->setUndoRedoEnabled(false);
+    const bool added = m_doc->addPicture(encoded, name, tag, 0);
+    m_doc->setUndoRedoEnabled(true);
+    if (added)
+        m_doc->setModified(true);
+    return added;
 }
 
 RtWords::Span RichEditor::wordSpanAtCaret() const

@@ -50,7 +50,9 @@ public:
 
     // A picture at the caret, replacing the selection, as an editing step.
     bool insertPicture(const QByteArray& encoded, const QString& name, const QString& tag = {});
-    // A picture at the end of the document in a new paragraph of paragraph style 0.
+    // A picture at the end of the document in a new paragraph of paragraph
+    // style 0. Not an editing step: it cannot be undone, and the undo
+    // history before it is dropped.
     bool appendPicture(const QByteArray& encoded, const QString& name, const QString& tag = {});
     int replacePicture(const QString& name, const QByteArray& encoded) { return m_doc->replacePicture(name, encoded); }
 

@@ -472,3 +472,44 @@ TEST_F(EditImagesTest, EachTabIsWrittenBackToItsOwnPictureWhenTwoShareAName)
     }
 }
 
+TEST_F(EditImagesTest, LeavingTheEraserWithoutAToolBringsBackTheHandCursor)
+{
+    twoPictures();
+    TfrmEditImages frm;
+    frm.LoadImages4Rve(rve.get());
+    frm.show();
+    QApplication::setActiveWindow(&frm);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"漂白当前图片 by its key", [&] { QTest::keyClick(frm.CurItem()->imgItem(), Qt::Key_QuoteLeft); }},
+        {"font size", [&] { frm.spinEdtFontSize->setValue(frm.spinEdtFontSize->value() + 1); }},
+        {"line width", [&] { frm.spinEdtLineW->setValue(frm.spinEdtLineW->value() + 1); }},
+        {"line colour",
+         [&] {
+             whenModal<QColorDialog>([](QColorDialog* dlg) {
+                 dlg->setCurrentColor(QColor(0, 0, 255));
+                 dlg->accept();
+             });
+             frm.colorEdtLine->click();
+         }},
+        {"brush removed", [&] { frm.CurItem()->ClearEraser(); }},
+    };
+    for (const Case& c : cases) {
+        QWidget* canvas = frm.CurItem()->imgItem()->widget();
+        frm.CurItem()->imgItem()->setFocus();
+        QTest::keyClick(frm.CurItem()->imgItem(), Qt::Key_3);
+        ASSERT_EQ(frm.CurItem()->State(), otEraser) << c.what;
+        ASSERT_EQ(canvas->cursor().shape(), Qt::BlankCursor) << c.what;
+        c.act();
+        EXPECT_FALSE(frm.CurItem()->model()->HasBrush()) << c.what;
+        EXPECT_EQ(canvas->cursor().shape(), Qt::OpenHandCursor) << c.what;
+        // A press on the picture then changes nothing.
+        const QImage before = frm.CurItem()->model()->Picture();
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_EQ(frm.CurItem()->model()->Picture(), before) << c.what;
+    }
+}
+

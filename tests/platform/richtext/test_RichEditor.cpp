@@ -99,16 +99,16 @@ TEST(RichEditor, PicturesAtTheCaretAndAtTheEnd)
     EXPECT_TRUE(items[3].paragraphStart);
     EXPECT_TRUE(editor.hasPicture());
     EXPECT_EQ(editor.replacePicture(QStringLiteral("AT-CARET"), makePng(5, 5, 9)), 1);
-    // Each is an editing step.
+    // The replacement is an editing step.
     editor.undo();
     const std::optional<RtItem> restored = editor.rtDocument()->findPicture(QStringLiteral("AT-CARET"));
     ASSERT_TRUE(restored);
     EXPECT_EQ(editor.rtDocument()->picture(restored->pictureKey).bytes(), png);
+    // The appended picture is not: it stays, and so do the steps before it.
     editor.undo();
-    EXPECT_FALSE(editor.rtDocument()->findPicture(QStringLiteral("AT-END")));
-    editor.undo();
-    EXPECT_FALSE(editor.rtDocument()->findPicture(QStringLiteral("AT-CARET")));
-    EXPECT_EQ(editor.toPlainText(), QStringLiteral("abcd"));
+    EXPECT_TRUE(editor.rtDocument()->findPicture(QStringLiteral("AT-END")));
+    EXPECT_TRUE(editor.rtDocument()->findPicture(QStringLiteral("AT-CARET")));
+    EXPECT_FALSE(editor.document()->isUndoAvailable());
 }
 
 TEST(RichEditor, WordAtTheCaretCanBeSelected)
