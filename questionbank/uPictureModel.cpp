@@ -253,12 +253,13 @@ TVectorObject* TPictureModel::Object(int handle)
     return nullptr;
 }
 
-void TPictureModel::SetObjectText(int handle, const QString& text)
+void TPictureModel::SetObjectText(int handle, const QString& text, bool ownStep)
 {
     TVectorObject* o = Object(handle);
     if (!o || o->text == text)
         return;
-    SaveUndo();
+    if (ownStep)
+        SaveUndo();
     Object(handle)->text = text;
     Touch();
 }

@@ -513,3 +513,37 @@ TEST_F(EditImagesTest, LeavingTheEraserWithoutAToolBringsBackTheHandCursor)
     }
 }
 
+TEST_F(EditImagesTest, OneUndoRemovesATextBoxWithItsText)
+{
+    twoPictures();
+    TfrmEditImages frm;
+    frm.LoadImages4Rve(rve.get());
+    frm.show();
+    QApplication::setActiveWindow(&frm);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    TfraImageItem* item = frm.CurItem();
+    item->zoom(400);
+    const QImage before = item->model()->Flattened();
+    QWidget* canvas = item->imgItem()->widget();
+    item->imgItem()->setFocus();
+    QTest::keyClick(item->imgItem(), Qt::Key_6); // 绘制文字
+    ASSERT_EQ(item->State(), otText);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseMove(canvas, QPoint(100, 60));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(140, 70));
+    auto* edit = canvas->findChild<QPlainTextEdit*>(QStringLiteral("edtObjectText"));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, QStringLiteral("Hi"));
+    // A click on the picture ends the typing; then one undo.
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(150, 75));
+    ASSERT_EQ(item->model()->Objects().size(), 1);
+    EXPECT_EQ(item->model()->Objects()[0].text, QStringLiteral("Hi"));
+    QTest::keyClick(item->imgItem(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(item->model()->Objects().isEmpty());
+    EXPECT_EQ(item->model()->Flattened(), before);
+    // Redo brings the box back with its text, in one step as well.
+    QTest::keyClick(item->imgItem(), Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_EQ(item->model()->Objects().size(), 1);
+    EXPECT_EQ(item->model()->Objects()[0].text, QStringLiteral("Hi"));
+}
+
