@@ -275,11 +275,12 @@ void TfrmEditImages::buildToolPanel()
         if (c.isValid())
             setPenColor(c);
     });
-    ConnectGuarded(trackPiaoBai_M, &QSlider::valueChanged, this, [current](int v) {
+    ConnectGuarded(trackPiaoBai_M, &QSlider::valueChanged, this, [this, current](int v) {
         if (TfraImageItem* item = current()) {
             if (item->State() == otEraser)
                 item->ClearEraser();
             item->M_PiaoBai(v);
+            ZoomChanged(item->Zoom()); // the item raises no OnZoom here; the field still tells the truth
         }
     });
     ConnectGuarded(trackBrightness, &QSlider::valueChanged, this, [current](int v) {

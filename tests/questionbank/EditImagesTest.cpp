@@ -547,3 +547,24 @@ TEST_F(EditImagesTest, OneUndoRemovesATextBoxWithItsText)
     EXPECT_EQ(item->model()->Objects()[0].text, QStringLiteral("Hi"));
 }
 
+TEST_F(EditImagesTest, ManualWhiteningShowsThePictureAt100Percent)
+{
+    twoPictures();
+    TfrmEditImages frm;
+    frm.LoadImages4Rve(rve.get());
+    frm.show();
+    QApplication::setActiveWindow(&frm);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    TfraImageItem* item = frm.CurItem();
+    item->zoom(250);
+    ASSERT_EQ(frm.spinEdtZoom->value(), 250);
+    QSignalSpy zoomed(item, &TfraImageItem::OnZoom);
+    frm.trackPiaoBai_M->setFocus();
+    QTest::keyClick(frm.trackPiaoBai_M, Qt::Key_Right); // 100 -> 101
+    EXPECT_EQ(item->State(), otM_PiaoBai);
+    EXPECT_EQ(item->Zoom(), 100);
+    EXPECT_EQ(frm.spinEdtZoom->value(), 100);
+    EXPECT_EQ(zoomed.count(), 0);
+    // grey 100 is not above 101: black
+    EXPECT_EQ(item->model()->Picture().pixel(3, 3) & 0xffffff, 0u);
+}
