@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -39,6 +40,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextTable>
+#include <QTimer>
 
 namespace {
 
@@ -567,4 +569,85 @@ TEST_F(EditImagesTest, ManualWhiteningShowsThePictureAt100Percent)
     EXPECT_EQ(zoomed.count(), 0);
     // grey 100 is not above 101: black
     EXPECT_EQ(item->model()->Picture().pixel(3, 3) & 0xffffff, 0u);
+}
+
+TEST_F(EditImagesTest, ToolKeysWorkWhateverModifiersAreHeldButNotOnTheKeypad)
+{
+    twoPictures();
+    TfrmEditImages frm;
+    frm.LoadImages4Rve(rve.get());
+    frm.show();
+    QApplication::setActiveWindow(&frm);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    EXPECT_EQ(frm.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        TOTState state;
+    } cases[] = {
+        {Qt::Key_3, Qt::ControlModifier, otEraser},
+        {Qt::Key_NumberSign, Qt::ShiftModifier, otEraser}, // Shift+3
+        {Qt::Key_4, Qt::AltModifier, otSel_Crop},
+        {Qt::Key_Dollar, Qt::ShiftModifier | Qt::ControlModifier, otSel_Crop},
+        {Qt::Key_5, Qt::MetaModifier, otDraw_Line},
+        {Qt::Key_AsciiCircum, Qt::ShiftModifier, otText},
+        {Qt::Key_At, Qt::ShiftModifier, otDraw_Rectangle},
+        {Qt::Key_3, Qt::KeypadModifier, otNone}, // the keypad is not the digit row
+    };
+    for (const auto& c : cases) {
+        TfraImageItem* item = frm.CurItem();
+        item->ClearAll();
+        ASSERT_EQ(item->State(), otNone);
+        item->imgItem()->setFocus();
+        QTest::keyClick(item->imgItem(), c.key, c.modifiers);
+        EXPECT_EQ(item->State(), c.state) << c.key << " " << c.modifiers;
+    }
+    // Shift+` whitens the current picture.
+    QTest::keyClick(frm.CurItem()->imgItem(), Qt::Key_AsciiTilde, Qt::ShiftModifier);
+    EXPECT_EQ(frm.CurItem()->model()->Picture().depth(), 1);
+}
+
+TEST_F(EditImagesTest, RecognisedTextIsCorrectedAsTypedAndIgnoreAllLastsTheSession)
+{
+    TfraImageItem item;
+    ASSERT_TRUE(SharedSpellChecker()->waitForLoaded());
+    item.pnlOCR->show();
+    item.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&item));
+    QPlainTextEdit* edit = item.richEdtResult;
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("My freind tHIS teh "));
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("My friend This teh "));
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier); // the last correction comes back out
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("My friend tHIS teh "));
+    // Recognised text arrives as it was read.
+    item.richEdtResult->appendPlainText(QStringLiteral("a freind of Tolvarn"));
+    EXPECT_TRUE(edit->toPlainText().endsWith(QStringLiteral("a freind of Tolvarn")));
+
+    auto* marks = edit->document()->findChild<SpellHighlighter*>();
+    ASSERT_NE(marks, nullptr);
+    const int at = int(edit->toPlainText().lastIndexOf(QStringLiteral("Tolvarn"))) + 2;
+    ASSERT_FALSE(marks->misspelledWordAt(at).isEmpty());
+    QTextCursor c = edit->textCursor();
+    c.setPosition(at);
+    const QPoint pos = edit->cursorRect(c).center();
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* ignore = menu->findChild<QAction*>(QStringLiteral("actIgnoreAll"));
+        ASSERT_NE(ignore, nullptr);
+        EXPECT_EQ(ignore->text(), QStringLiteral("全部忽略"));
+        menu->close();
+        ignore->trigger();
+    });
+    emit edit->customContextMenuRequested(pos);
+    EXPECT_TRUE(marks->misspelledWordAt(at).isEmpty());
+    // Another picture's text, later in the session, leaves the word alone too.
+    TfraImageItem other;
+    other.richEdtResult->setPlainText(QStringLiteral("Tolvarn"));
+    auto* otherMarks = other.richEdtResult->document()->findChild<SpellHighlighter*>();
+    otherMarks->rehighlight();
+    EXPECT_TRUE(otherMarks->misspelledWordAt(2).isEmpty());
 }
