@@ -72,10 +72,32 @@ QSlider* slider(QWidget* parent, const char* name, int lo, int hi, int pos)
     return s;
 }
 
+// The single-key tools: the key left of 1 and the digits 1 to 6 of the main
+// keyboard (not the keypad), whatever modifiers are held. Shift turns the key
+// into its symbol, so the symbols of a US keyboard count as the key too.
+int ToolForKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::KeypadModifier)
+        return -1;
+    static const struct {
+        int key, shifted, tag;
+    } keys[] = {{Qt::Key_QuoteLeft, Qt::Key_AsciiTilde, TfrmEditImages::PiaoBaiCur},
+                {Qt::Key_1, Qt::Key_Exclam, TfrmEditImages::PiaoBaiAll},
+                {Qt::Key_2, Qt::Key_At, TfrmEditImages::DrawRect},
+                {Qt::Key_3, Qt::Key_NumberSign, TfrmEditImages::Eraser},
+                {Qt::Key_4, Qt::Key_Dollar, TfrmEditImages::Crop},
+                {Qt::Key_5, Qt::Key_Percent, TfrmEditImages::DrawLine},
+                {Qt::Key_6, Qt::Key_AsciiCircum, TfrmEditImages::DrawText}};
+    for (const auto& k : keys)
+        if (key == k.key || key == k.shifted)
+            return k.tag;
+    return -1;
+}
+
 } // namespace
 
 TfrmEditImages::TfrmEditImages(QWidget* owner)
-    : QDialog(owner, Qt::Window)
+    : QDialog(owner, Qt::Tool) // a tool window's border: small caption, no taskbar entry
 {
     setObjectName(QStringLiteral("frmEditImages"));
     setWindowTitle(QStringLiteral("编辑图片"));
@@ -275,11 +297,12 @@ void TfrmEditImages::buildToolPanel()
         if (c.isValid())
             setPenColor(c);
     });
-    ConnectGuarded(trackPiaoBai_M, &QSlider::valueChanged, this, [current](int v) {
+    ConnectGuarded(trackPiaoBai_M, &QSlider::valueChanged, this, [this, current](int v) {
         if (TfraImageItem* item = current()) {
             if (item->State() == otEraser)
                 item->ClearEraser();
             item->M_PiaoBai(v);
+            ZoomChanged(item->Zoom()); // the item raises no OnZoom here; the field still tells the truth
         }
     });
     ConnectGuarded(trackBrightness, &QSlider::valueChanged, this, [current](int v) {
@@ -395,13 +418,16 @@ void TfrmEditImages::SaveImages2Rve(RichEditor* rve)
     for (int i = ItemCount() - 1; i >= 0; --i) {
         TfraImageItem* item = Item(i);
         const int t = item->UpdateType();
+        // By item number: two pictures of one document may share a name, and
+        // the tabs are written from the last so text inserted after a picture
+        // moves none still to be written.
         if (t == 0 || t == 2)
-            doc->replacePicture(item->PicName, encodePng(item->GetItemGraphic()));
+            doc->replacePictureItem(item->ItemNo, item->PicName, encodePng(item->GetItemGraphic()));
         // With "picture only" a recognised text is not written: the pupil chose the picture.
         const QString text = item->OcrResult();
         if (t == 0 || text.trimmed().isEmpty())
             continue;
-        const std::optional<RtItem> pic = doc->findPicture(item->PicName, RtScope::TopLevel);
+        const std::optional<RtItem> pic = doc->pictureItem(item->ItemNo, item->PicName);
         if (!pic)
             continue;
         QTextCursor c(doc);
@@ -547,17 +573,10 @@ void TfrmEditImages::PasteFromClipboard()
 void TfrmEditImages::keyPressEvent(QKeyEvent* e)
 {
     if (mystate == esNormal && CurItem()) {
-        static const struct {
-            int key;
-            int tag;
-        } keys[] = {{Qt::Key_QuoteLeft, PiaoBaiCur}, {Qt::Key_1, PiaoBaiAll}, {Qt::Key_2, DrawRect},
-                    {Qt::Key_3, Eraser},         {Qt::Key_4, Crop},       {Qt::Key_5, DrawLine},
-                    {Qt::Key_6, DrawText}};
-        for (const auto& k : keys)
-            if (e->key() == k.key && !(e->modifiers() & Qt::KeypadModifier)) {
-                RunGuarded([&] { RunTool(k.tag); });
-                return;
-            }
+        if (const int tag = ToolForKey(e->key(), e->modifiers()); tag >= 0) {
+            RunGuarded([&] { RunTool(tag); });
+            return;
+        }
     }
     // Esc would close the window and drop every edit: the editor closes by its
     // buttons and the window's close button only.

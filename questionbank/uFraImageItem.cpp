@@ -6,6 +6,7 @@
 #include "core/uIniOptions.h"
 #include "core/uWinPublic.h"
 #include "platform/ocr/OcrEngine.h"
+#include "platform/spell/SpellAutoCorrect.h"
 #include "platform/spell/SpellChecker.h"
 #include "platform/spell/SpellHighlighter.h"
 #include "questionbank/uOcrTextSearch.h"
@@ -107,6 +108,7 @@ TfraImageItem::TfraImageItem(QWidget* AOwner)
     richEdtResult->installEventFilter(this);
     // Recognised text is checked as it stands and as the pupil types.
     auto* marks = new SpellHighlighter(SharedSpellChecker(), richEdtResult->document());
+    new SpellAutoCorrector(SharedSpellChecker(), richEdtResult->document());
     richEdtResult->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(richEdtResult, &QWidget::customContextMenuRequested, this, [this, marks](const QPoint& pos) {
         std::unique_ptr<QMenu> menu(richEdtResult->createStandardContextMenu());
@@ -120,6 +122,11 @@ TfraImageItem::TfraImageItem(QWidget* AOwner)
             QAction* del = new QAction(QStringLiteral("删除"), menu.get());
             connect(del, &QAction::triggered, this, [sel]() mutable { sel.removeSelectedText(); });
             menu->insertAction(first, del);
+            QAction* ignore = new QAction(QStringLiteral("全部忽略"), menu.get());
+            ignore->setObjectName(QStringLiteral("actIgnoreAll"));
+            connect(ignore, &QAction::triggered, this,
+                    [word = sel.selectedText()] { SharedSpellChecker()->ignoreAll(word); });
+            menu->insertAction(first, ignore);
             for (const QString& s : SharedSpellChecker()->suggestions(sel.selectedText())) {
                 QAction* a = new QAction(s, menu.get());
                 connect(a, &QAction::triggered, this, [sel, s]() mutable { sel.insertText(s); });
@@ -286,6 +293,14 @@ void TfraImageItem::SetM_PiaoBai_Sel_State()
 {
     m_model->SetInteraction(TInteraction::SelectRect);
     m_model->BeginManualWhitening();
+}
+
+void TfraImageItem::M_PiaoBai(int Gray)
+{
+    m_model->BeginManualWhitening();
+    // Pixel for pixel: the threshold is judged on the picture as it is.
+    m_view->setZoom(100);
+    m_model->ManualWhiten(Gray);
 }
 
 void TfraImageItem::OCR(const QString& LangName)

@@ -57,7 +57,8 @@ public:
 
     void PiaoBai();
     void SetM_PiaoBai_Sel_State();
-    void M_PiaoBai(int Gray) { m_model->ManualWhiten(Gray); }
+    // Shows the picture at 100 % (without OnZoom) and whitens it from the snapshot.
+    void M_PiaoBai(int Gray);
     void BoldFont() { m_model->ThickenStrokes(); }
     // Recognises the selection or the whole picture and appends the text.
     void OCR(const QString& LangName);

@@ -113,6 +113,7 @@ TfraQuestionItem::TfraQuestionItem(QWidget* AOwner)
         rve->setObjectName(QString::fromLatin1(names[tag][1]));
         rve->setAccessibleName(QString::fromUtf8(Documents[tag].caption));
         rve->setProperty("Tag", tag);
+        rve->setPictureNamer(&NewRecordId);
         rve->setContextMenuPolicy(Qt::CustomContextMenu);
         tabLayout->addWidget(rve);
         auto* menu = new QMenu(this);

@@ -253,12 +253,13 @@ TVectorObject* TPictureModel::Object(int handle)
     return nullptr;
 }
 
-void TPictureModel::SetObjectText(int handle, const QString& text)
+void TPictureModel::SetObjectText(int handle, const QString& text, bool ownStep)
 {
     TVectorObject* o = Object(handle);
     if (!o || o->text == text)
         return;
-    SaveUndo();
+    if (ownStep)
+        SaveUndo();
     Object(handle)->text = text;
     Touch();
 }
@@ -409,6 +410,10 @@ void TPictureModel::RemoveBrush()
     m_layers.removeIf([id = m_brushId](const TPictureLayer& l) { return l.id == id; });
     m_brushId = 0;
     m_current = 0;
+    // Without its brush the eraser does nothing: the view goes back to the
+    // hand, not a blank cursor over a picture that no longer answers.
+    if (m_interaction == TInteraction::Eraser)
+        m_interaction = TInteraction::Scroll;
     emit Changed();
 }
 

@@ -103,7 +103,9 @@ public:
     void SetSelectedObjectsPen(const QColor& colour);
     void SetSelectedObjectsPenWidth(int width);
     TVectorObject* Object(int handle);
-    void SetObjectText(int handle, const QString& text); // undoable
+    // Undoable on its own, or, with `ownStep` false, as part of the step that
+    // made the object (the text typed into a text box just drawn).
+    void SetObjectText(int handle, const QString& text, bool ownStep = true);
 
     // --- layers
     int AddPictureLayer(const QImage& img, QPoint pos = {});

@@ -198,7 +198,7 @@ protected:
                 return update();
             const int h = m->NewObject(o);
             if (text)
-                m_view->editText(h);
+                m_view->editText(h, true);
             return;
         }
         m_dragging = false;
@@ -301,13 +301,14 @@ void TPictureView::keyPressEvent(QKeyEvent* e)
     QScrollArea::keyPressEvent(e);
 }
 
-void TPictureView::editText(int handle)
+void TPictureView::editText(int handle, bool drawn)
 {
     commitTextEdit();
     TVectorObject* o = m_model->Object(handle);
     if (!o)
         return;
     m_editing = handle;
+    m_editingDrawn = drawn;
     m_textEdit = new QPlainTextEdit(m_canvas);
     m_textEdit->setObjectName(QStringLiteral("edtObjectText"));
     QFont f(o->fontFamily);
@@ -333,6 +334,6 @@ void TPictureView::commitTextEdit()
     m_textEdit->deleteLater();
     m_textEdit = nullptr;
     m_editing = 0;
-    m_model->SetObjectText(handle, text);
+    m_model->SetObjectText(handle, text, !m_editingDrawn);
     m_canvas->refresh();
 }

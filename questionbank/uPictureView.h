@@ -36,11 +36,13 @@ protected:
 
 private:
     friend class TPictureCanvas;
-    void editText(int handle);
+    // `drawn`: the box was drawn just now, and its text belongs to that step.
+    void editText(int handle, bool drawn = false);
 
     TPictureModel* m_model;
     class TPictureCanvas* m_canvas;
     double m_zoom = 100;
     QPlainTextEdit* m_textEdit = nullptr;
     int m_editing = 0;
+    bool m_editingDrawn = false;
 };

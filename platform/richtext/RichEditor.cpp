@@ -9,6 +9,8 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
+
 RichEditor::RichEditor(QWidget* parent)
     : QTextEdit(parent)
     , m_doc(new RtDocument(this))
@@ -111,7 +113,14 @@ bool RichEditor::insertPicture(const QByteArray& encoded, const QString& name, c
 
 bool RichEditor::appendPicture(const QByteArray& encoded, const QString& name, const QString& tag)
 {
-    return m_doc->addPicture(encoded, name, tag, 0);
+    // Not an editing step: Ctrl+Z must never take an appended capture away.
+    // Qt keeps no history with a gap in it, so the steps before it go too.
+    m_doc->setUndoRedoEnabled(false);
+    const bool added = m_doc->addPicture(encoded, name, tag, 0);
+    m_doc->setUndoRedoEnabled(true);
+    if (added)
+        m_doc->setModified(true);
+    return added;
 }
 
 RtWords::Span RichEditor::wordSpanAtCaret() const
@@ -266,6 +275,22 @@ QMimeData* RichEditor::createMimeDataFromSelection() const
     return data;
 }
 
+void RichEditor::renameCopiedPictures(int from, int to)
+{
+    const QList<RtItem> all = m_doc->items(RtScope::Everywhere);
+    for (const RtItem& pasted : all) {
+        if (pasted.kind != RtItemKind::Picture || pasted.name.isEmpty() || pasted.position < from
+            || pasted.position >= to)
+            continue;
+        const bool shared = std::any_of(all.begin(), all.end(), [&](const RtItem& other) {
+            return other.kind == RtItemKind::Picture && other.position != pasted.position
+                && other.name == pasted.name;
+        });
+        if (shared)
+            m_doc->setItemName(pasted, m_pictureNamer ? m_pictureNamer() : QString());
+    }
+}
+
 bool RichEditor::canInsertFromMimeData(const QMimeData* source) const
 {
     return source->hasFormat(QString::fromLatin1(MimeType)) || source->hasImage()
@@ -279,7 +304,11 @@ void RichEditor::insertFromMimeData(const QMimeData* source)
         part.setUndoRedoEnabled(false);
         if (RtBlob::load(source->data(QString::fromLatin1(MimeType)), &part).status == RtBlobStatus::Ok) {
             QTextCursor c = textCursor();
+            c.beginEditBlock(); // the paste and the new names undo as one step
+            const int from = c.selectionStart();
             m_doc->insertDocument(c, part);
+            renameCopiedPictures(from, c.position());
+            c.endEditBlock();
             setTextCursor(c);
             ensureCursorVisible();
             return;

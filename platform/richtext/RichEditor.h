@@ -7,6 +7,7 @@
 #include "platform/richtext/RtWords.h"
 
 #include <QTextEdit>
+#include <functional>
 #include <optional>
 
 // The rich-text editor of the program: a QTextEdit over an RtDocument that
@@ -49,7 +50,9 @@ public:
 
     // A picture at the caret, replacing the selection, as an editing step.
     bool insertPicture(const QByteArray& encoded, const QString& name, const QString& tag = {});
-    // A picture at the end of the document in a new paragraph of paragraph style 0.
+    // A picture at the end of the document in a new paragraph of paragraph
+    // style 0. Not an editing step: it cannot be undone, and the undo
+    // history before it is dropped.
     bool appendPicture(const QByteArray& encoded, const QString& name, const QString& tag = {});
     int replacePicture(const QString& name, const QByteArray& encoded) { return m_doc->replacePicture(name, encoded); }
 
@@ -66,6 +69,11 @@ public:
     int replaceAll(const QString& text, const QString& replacement, const RtFindOptions& options);
     // Gives every occurrence of each text the text style (see RtDocument::markText).
     int markTexts(const QStringList& texts, int styleNo);
+
+    // Names a pasted picture whose name another picture of the document
+    // already has (a copy pasted beside its original). Without a namer the
+    // copy is left unnamed.
+    void setPictureNamer(std::function<QString()> namer) { m_pictureNamer = std::move(namer); }
 
 signals:
     // A link or hot spot was clicked, or, in a read-only editor, Enter was
@@ -87,9 +95,11 @@ private:
     void keepTypingOutOfObjects();
     std::optional<RtItem> jumpAt(const QPoint& viewportPos, Qt::KeyboardModifiers modifiers) const;
     std::optional<RtItem> jumpAtCaret() const;
+    void renameCopiedPictures(int from, int to);
 
     RtDocument* m_doc;
     RtLoadResult m_loadResult;
     QByteArray m_unreadableBlob;
     QPoint m_pressPos;
+    std::function<QString()> m_pictureNamer;
 };

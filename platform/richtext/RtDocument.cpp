@@ -492,8 +492,35 @@ int RtDocument::replacePicture(const QString& name, const QByteArray& encoded)
         if (item.kind == RtItemKind::Picture && item.name == name)
             positions.append(item.position);
     }
+    setPictureData(positions, picture);
+    return positions.size();
+}
+
+std::optional<RtItem> RtDocument::pictureItem(int itemNo, const QString& name) const
+{
+    const QList<RtItem> list = items(RtScope::TopLevel);
+    if (itemNo < 0 || itemNo >= list.size())
+        return std::nullopt;
+    const RtItem& item = list[itemNo];
+    if (item.kind != RtItemKind::Picture || item.name != name)
+        return std::nullopt;
+    return item;
+}
+
+bool RtDocument::replacePictureItem(int itemNo, const QString& name, const QByteArray& encoded)
+{
+    const std::optional<RtItem> item = pictureItem(itemNo, name);
+    const RtPicture picture = RtPicture::fromEncoded(encoded);
+    if (!item || picture.isNull())
+        return false;
+    setPictureData({item->position}, picture);
+    return true;
+}
+
+void RtDocument::setPictureData(const QList<int>& positions, const RtPicture& picture)
+{
     if (positions.isEmpty())
-        return 0;
+        return;
     const QString key = addPictureData(picture);
     QTextCursor edit(this);
     edit.beginEditBlock();
@@ -506,7 +533,6 @@ int RtDocument::replacePicture(const QString& name, const QByteArray& encoded)
         c.setCharFormat(f);
     }
     edit.endEditBlock();
-    return positions.size();
 }
 
 QTextTable* RtDocument::table(const RtItem& item) const

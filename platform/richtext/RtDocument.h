@@ -88,6 +88,12 @@ public:
     // size, keeping name, tag and alignment. Returns how many pictures changed;
     // 0 also when the bytes are not a readable picture.
     int replacePicture(const QString& name, const QByteArray& encoded);
+    // Gives the top-level item number `itemNo` the new bytes in the same way,
+    // only while that item is still a picture named `name`: two pictures may
+    // share a name, and an item that is no longer the picture is never written.
+    bool replacePictureItem(int itemNo, const QString& name, const QByteArray& encoded);
+    // The top-level item number `itemNo` when it is a picture named `name`.
+    std::optional<RtItem> pictureItem(int itemNo, const QString& name) const;
     // The table of a table item.
     QTextTable* table(const RtItem& item) const;
     // Sets the item name or tag of a text, picture or table item.
@@ -117,6 +123,8 @@ private:
     QTextCursor paragraphAtEnd(int paraStyleNo);
     bool lastBlockFollowsTable() const;
     void restyleRange(int position, int length, int styleNo);
+    // Points the picture items at those positions to the picture's data.
+    void setPictureData(const QList<int>& positions, const RtPicture& picture);
     QTextCharFormat styledFormat(int styleNo, const QTextCharFormat& old) const;
 
     RtTextStyles m_styles;

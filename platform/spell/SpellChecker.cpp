@@ -100,9 +100,17 @@ QString SpellChecker::decode(const std::string& word) const
 
 bool SpellChecker::isMisspelled(const QString& word) const
 {
-    if (!m_hunspell || word.isEmpty())
+    if (!m_hunspell || word.isEmpty() || m_ignored.contains(word))
         return false;
     return !m_hunspell->spell(encode(word));
+}
+
+void SpellChecker::ignoreAll(const QString& word)
+{
+    if (word.isEmpty() || m_ignored.contains(word))
+        return;
+    m_ignored.insert(word);
+    emit ignoredChanged();
 }
 
 QStringList SpellChecker::suggestions(const QString& word) const

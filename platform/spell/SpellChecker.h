@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -36,9 +37,14 @@ public:
     bool isMisspelled(const QString& word) const;
     // Hunspell's suggestions, in its order.
     QStringList suggestions(const QString& word) const;
+    // "Ignore all": the word (as written) counts as spelled right from now
+    // on, for as long as the checker lives; nothing is written to a file.
+    void ignoreAll(const QString& word);
 
 signals:
     void loaded(bool ok);
+    // Words were ignored: marks made before are out of date.
+    void ignoredChanged();
 
 private:
     struct Loaded {
@@ -56,4 +62,5 @@ private:
     QFuture<Loaded> m_future;
     std::shared_ptr<Hunspell> m_hunspell;
     bool m_utf8 = true;
+    QSet<QString> m_ignored;
 };

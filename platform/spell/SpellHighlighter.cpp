@@ -10,6 +10,8 @@ SpellHighlighter::SpellHighlighter(SpellChecker* checker, QTextDocument* documen
     , m_checker(checker)
 {
     // Marks appear once the dictionaries have arrived.
+    if (checker)
+        connect(checker, &SpellChecker::ignoredChanged, this, &QSyntaxHighlighter::rehighlight);
     if (checker && !checker->isReady())
         connect(checker, &SpellChecker::loaded, this, [this](bool ok) {
             if (ok)

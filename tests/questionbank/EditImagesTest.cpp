@@ -23,18 +23,24 @@
 #include <QBuffer>
 #include <QDoubleSpinBox>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextTable>
+#include <QTimer>
 
 namespace {
 
@@ -407,4 +413,241 @@ TEST_F(EditImagesTest, QuestionItemOpensTheEditorAndKeepsTheWhitenedPicture)
         for (int x = 0; x < img.width(); ++x)
             grey += qGray(img.pixel(x, y)) != 0 && qGray(img.pixel(x, y)) != 255;
     EXPECT_EQ(grey, 0);
+}
+
+TEST_F(EditImagesTest, EachTabIsWrittenBackToItsOwnPictureWhenTwoShareAName)
+{
+    // Two different pictures named "A" (a copy pasted and then edited apart)
+    // and a third one of that name inside a table, which the editor never shows.
+    auto halves = [](QRgb left, QRgb right) {
+        QImage img(20, 10, QImage::Format_RGB32);
+        img.fill(left);
+        QPainter(&img).fillRect(10, 0, 10, 10, QColor(right));
+        return img;
+    };
+    const QImage first = halves(qRgb(200, 0, 0), qRgb(0, 0, 200));
+    const QImage second = halves(qRgb(0, 160, 0), qRgb(240, 240, 0));
+    const QImage inTable = picture(8, 8, qRgb(0, 200, 200));
+    struct Case {
+        bool rotateSecond;
+    } cases[] = {{true}, {false}};
+    for (const Case& c : cases) {
+        rve = std::make_unique<RichEditor>();
+        rve->rtDocument()->setStyles(RtTextStyles::defaults());
+        RtDocument* doc = rve->rtDocument();
+        ASSERT_TRUE(doc->addPicture(png(first), QStringLiteral("A")));
+        doc->addText(QStringLiteral("between"), 0, 0);
+        ASSERT_TRUE(doc->addPicture(png(second), QStringLiteral("A")));
+        QTextTable* table = doc->addTable(1, 1, QStringLiteral("T"));
+        QTextCursor cell = table->cellAt(0, 0).firstCursorPosition();
+        cell.insertImage(doc->pictureFormat(RtPicture::fromEncoded(png(inTable)), QStringLiteral("A")));
+
+        TfrmEditImages frm;
+        frm.LoadImages4Rve(rve.get());
+        frm.iRve = rve.get();
+        ASSERT_EQ(frm.ItemCount(), 2);
+        if (c.rotateSecond)
+            frm.Item(1)->model()->Rotate(-90); // a quarter turn clockwise
+        for (QAction* a : frm.findChild<TFlowToolBar*>(QStringLiteral("barMgrImagesBar1"))->actions())
+            if (a->text() == QStringLiteral("保存并关闭"))
+                a->trigger();
+
+        // What the question stores, read back.
+        QByteArray blob;
+        ASSERT_TRUE(rve->saveBlob(&blob));
+        RichEditor saved;
+        ASSERT_TRUE(saved.loadBlob(blob).ok());
+        QList<QImage> images;
+        for (const RtItem& it : saved.items(RtScope::Everywhere))
+            if (it.kind == RtItemKind::Picture)
+                images.append(saved.rtDocument()->picture(it.pictureKey).image().convertToFormat(QImage::Format_RGB32));
+        ASSERT_EQ(images.size(), 3);
+        EXPECT_EQ(images[0], first) << c.rotateSecond;
+        if (c.rotateSecond) {
+            ASSERT_EQ(images[1].size(), QSize(10, 20));
+            EXPECT_EQ(images[1].pixel(5, 3), qRgb(0, 160, 0)); // the left half is now on top
+            EXPECT_EQ(images[1].pixel(5, 16), qRgb(240, 240, 0));
+        } else {
+            EXPECT_EQ(images[1], second);
+        }
+        EXPECT_EQ(images[2], inTable) << c.rotateSecond;
+    }
+}
+
+TEST_F(EditImagesTest, LeavingTheEraserWithoutAToolBringsBackTheHandCursor)
+{
+    twoPictures();
+    TfrmEditImages frm;
+    frm.LoadImages4Rve(rve.get());
+    frm.show();
+    QApplication::setActiveWindow(&frm);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"漂白当前图片 by its key", [&] { QTest::keyClick(frm.CurItem()->imgItem(), Qt::Key_QuoteLeft); }},
+        {"font size", [&] { frm.spinEdtFontSize->setValue(frm.spinEdtFontSize->value() + 1); }},
+        {"line width", [&] { frm.spinEdtLineW->setValue(frm.spinEdtLineW->value() + 1); }},
+        {"line colour",
+         [&] {
+             whenModal<QColorDialog>([](QColorDialog* dlg) {
+                 dlg->setCurrentColor(QColor(0, 0, 255));
+                 dlg->accept();
+             });
+             frm.colorEdtLine->click();
+         }},
+        {"brush removed", [&] { frm.CurItem()->ClearEraser(); }},
+    };
+    for (const Case& c : cases) {
+        QWidget* canvas = frm.CurItem()->imgItem()->widget();
+        frm.CurItem()->imgItem()->setFocus();
+        QTest::keyClick(frm.CurItem()->imgItem(), Qt::Key_3);
+        ASSERT_EQ(frm.CurItem()->State(), otEraser) << c.what;
+        ASSERT_EQ(canvas->cursor().shape(), Qt::BlankCursor) << c.what;
+        c.act();
+        EXPECT_FALSE(frm.CurItem()->model()->HasBrush()) << c.what;
+        EXPECT_EQ(canvas->cursor().shape(), Qt::OpenHandCursor) << c.what;
+        // A press on the picture then changes nothing.
+        const QImage before = frm.CurItem()->model()->Picture();
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_EQ(frm.CurItem()->model()->Picture(), before) << c.what;
+    }
+}
+
+TEST_F(EditImagesTest, OneUndoRemovesATextBoxWithItsText)
+{
+    twoPictures();
+    TfrmEditImages frm;
+    frm.LoadImages4Rve(rve.get());
+    frm.show();
+    QApplication::setActiveWindow(&frm);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    TfraImageItem* item = frm.CurItem();
+    item->zoom(400);
+    const QImage before = item->model()->Flattened();
+    QWidget* canvas = item->imgItem()->widget();
+    item->imgItem()->setFocus();
+    QTest::keyClick(item->imgItem(), Qt::Key_6); // 绘制文字
+    ASSERT_EQ(item->State(), otText);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseMove(canvas, QPoint(100, 60));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(140, 70));
+    auto* edit = canvas->findChild<QPlainTextEdit*>(QStringLiteral("edtObjectText"));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, QStringLiteral("Hi"));
+    // A click on the picture ends the typing; then one undo.
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(150, 75));
+    ASSERT_EQ(item->model()->Objects().size(), 1);
+    EXPECT_EQ(item->model()->Objects()[0].text, QStringLiteral("Hi"));
+    QTest::keyClick(item->imgItem(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(item->model()->Objects().isEmpty());
+    EXPECT_EQ(item->model()->Flattened(), before);
+    // Redo brings the box back with its text, in one step as well.
+    QTest::keyClick(item->imgItem(), Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_EQ(item->model()->Objects().size(), 1);
+    EXPECT_EQ(item->model()->Objects()[0].text, QStringLiteral("Hi"));
+}
+
+TEST_F(EditImagesTest, ManualWhiteningShowsThePictureAt100Percent)
+{
+    twoPictures();
+    TfrmEditImages frm;
+    frm.LoadImages4Rve(rve.get());
+    frm.show();
+    QApplication::setActiveWindow(&frm);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    TfraImageItem* item = frm.CurItem();
+    item->zoom(250);
+    ASSERT_EQ(frm.spinEdtZoom->value(), 250);
+    QSignalSpy zoomed(item, &TfraImageItem::OnZoom);
+    frm.trackPiaoBai_M->setFocus();
+    QTest::keyClick(frm.trackPiaoBai_M, Qt::Key_Right); // 100 -> 101
+    EXPECT_EQ(item->State(), otM_PiaoBai);
+    EXPECT_EQ(item->Zoom(), 100);
+    EXPECT_EQ(frm.spinEdtZoom->value(), 100);
+    EXPECT_EQ(zoomed.count(), 0);
+    // grey 100 is not above 101: black
+    EXPECT_EQ(item->model()->Picture().pixel(3, 3) & 0xffffff, 0u);
+}
+
+TEST_F(EditImagesTest, ToolKeysWorkWhateverModifiersAreHeldButNotOnTheKeypad)
+{
+    twoPictures();
+    TfrmEditImages frm;
+    frm.LoadImages4Rve(rve.get());
+    frm.show();
+    QApplication::setActiveWindow(&frm);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    EXPECT_EQ(frm.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        TOTState state;
+    } cases[] = {
+        {Qt::Key_3, Qt::ControlModifier, otEraser},
+        {Qt::Key_NumberSign, Qt::ShiftModifier, otEraser}, // Shift+3
+        {Qt::Key_4, Qt::AltModifier, otSel_Crop},
+        {Qt::Key_Dollar, Qt::ShiftModifier | Qt::ControlModifier, otSel_Crop},
+        {Qt::Key_5, Qt::MetaModifier, otDraw_Line},
+        {Qt::Key_AsciiCircum, Qt::ShiftModifier, otText},
+        {Qt::Key_At, Qt::ShiftModifier, otDraw_Rectangle},
+        {Qt::Key_3, Qt::KeypadModifier, otNone}, // the keypad is not the digit row
+    };
+    for (const auto& c : cases) {
+        TfraImageItem* item = frm.CurItem();
+        item->ClearAll();
+        ASSERT_EQ(item->State(), otNone);
+        item->imgItem()->setFocus();
+        QTest::keyClick(item->imgItem(), c.key, c.modifiers);
+        EXPECT_EQ(item->State(), c.state) << c.key << " " << c.modifiers;
+    }
+    // Shift+` whitens the current picture.
+    QTest::keyClick(frm.CurItem()->imgItem(), Qt::Key_AsciiTilde, Qt::ShiftModifier);
+    EXPECT_EQ(frm.CurItem()->model()->Picture().depth(), 1);
+}
+
+TEST_F(EditImagesTest, RecognisedTextIsCorrectedAsTypedAndIgnoreAllLastsTheSession)
+{
+    TfraImageItem item;
+    ASSERT_TRUE(SharedSpellChecker()->waitForLoaded());
+    item.pnlOCR->show();
+    item.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&item));
+    QPlainTextEdit* edit = item.richEdtResult;
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("My freind tHIS teh "));
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("My friend This teh "));
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier); // the last correction comes back out
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("My friend tHIS teh "));
+    // Recognised text arrives as it was read.
+    item.richEdtResult->appendPlainText(QStringLiteral("a freind of Tolvarn"));
+    EXPECT_TRUE(edit->toPlainText().endsWith(QStringLiteral("a freind of Tolvarn")));
+
+    auto* marks = edit->document()->findChild<SpellHighlighter*>();
+    ASSERT_NE(marks, nullptr);
+    const int at = int(edit->toPlainText().lastIndexOf(QStringLiteral("Tolvarn"))) + 2;
+    ASSERT_FALSE(marks->misspelledWordAt(at).isEmpty());
+    QTextCursor c = edit->textCursor();
+    c.setPosition(at);
+    const QPoint pos = edit->cursorRect(c).center();
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* ignore = menu->findChild<QAction*>(QStringLiteral("actIgnoreAll"));
+        ASSERT_NE(ignore, nullptr);
+        EXPECT_EQ(ignore->text(), QStringLiteral("全部忽略"));
+        menu->close();
+        ignore->trigger();
+    });
+    emit edit->customContextMenuRequested(pos);
+    EXPECT_TRUE(marks->misspelledWordAt(at).isEmpty());
+    // Another picture's text, later in the session, leaves the word alone too.
+    TfraImageItem other;
+    other.richEdtResult->setPlainText(QStringLiteral("Tolvarn"));
+    auto* otherMarks = other.richEdtResult->document()->findChild<SpellHighlighter*>();
+    otherMarks->rehighlight();
+    EXPECT_TRUE(otherMarks->misspelledWordAt(2).isEmpty());
 }

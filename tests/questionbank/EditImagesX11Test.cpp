@@ -1,4 +1,5 @@
 #include "QuestionBankFixture.h"
+#include "tests/support/PngBytes.h"
 
 #include "core/uFlowToolBar.h"
 #include "platform/capture/CaptureView.h"
@@ -143,4 +144,22 @@ TEST_F(EditImagesX11Test, CapturedPictureIsWhitenedThroughTheEditor)
         }
     EXPECT_EQ(grey, 0);
     EXPECT_GT(black, 100); // the strokes of the text
+}
+
+// The window manager is told the editor is a tool window: the small border.
+TEST_F(EditImagesX11Test, TheEditorHasAToolWindowBorder)
+{
+    RichEditor rve;
+    ASSERT_TRUE(rve.rtDocument()->addPicture(pngBytes(40, 20, Qt::gray), QStringLiteral("P")));
+    TfrmEditImages frm;
+    frm.LoadImages4Rve(&rve);
+    frm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(frm.winId()), QStringLiteral("_NET_WM_WINDOW_TYPE")});
+    ASSERT_TRUE(xprop.waitForFinished(10000));
+    const QString type = QString::fromLatin1(xprop.readAllStandardOutput());
+    EXPECT_TRUE(type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_UTILITY"))) << type.toStdString();
+    EXPECT_EQ(frm.windowTitle(), QStringLiteral("编辑图片"));
 }

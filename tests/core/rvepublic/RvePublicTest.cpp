@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTest>
 #include <QTextTable>
 #include <gtest/gtest.h>
 
@@ -124,5 +125,26 @@ TEST(RvePublic, RveHasPictureCountsTopLevelPicturesOnly)
     EXPECT_FALSE(RveHasPicture(&editor));
 
     AddPicture2Rve(&editor, bluePng(), QStringLiteral("top"));
+    EXPECT_TRUE(RveHasPicture(&editor));
+}
+
+TEST(RvePublic, AnAppendedCaptureIsNotUndoneByCtrlZ)
+{
+    RichEditor editor;
+    editor.setFocus();
+    QTest::keyClicks(&editor, QStringLiteral("abc"));
+    editor.document()->setModified(false);
+    AddPicture2Rve(&editor, bluePng(), QStringLiteral("captured"));
+    EXPECT_TRUE(editor.document()->isModified()); // the question still has to be saved
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(RveHasPicture(&editor));
+    EXPECT_EQ(editor.items().last().name, QStringLiteral("captured"));
+    EXPECT_TRUE(editor.document()->toPlainText().startsWith(QStringLiteral("abc")));
+    // Editing goes on being undoable after it.
+    editor.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&editor, QStringLiteral("d"));
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(editor.document()->toPlainText().endsWith(QLatin1Char('d')));
     EXPECT_TRUE(RveHasPicture(&editor));
 }

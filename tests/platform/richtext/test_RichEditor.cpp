@@ -99,16 +99,16 @@ TEST(RichEditor, PicturesAtTheCaretAndAtTheEnd)
     EXPECT_TRUE(items[3].paragraphStart);
     EXPECT_TRUE(editor.hasPicture());
     EXPECT_EQ(editor.replacePicture(QStringLiteral("AT-CARET"), makePng(5, 5, 9)), 1);
-    // Each is an editing step.
+    // The replacement is an editing step.
     editor.undo();
     const std::optional<RtItem> restored = editor.rtDocument()->findPicture(QStringLiteral("AT-CARET"));
     ASSERT_TRUE(restored);
     EXPECT_EQ(editor.rtDocument()->picture(restored->pictureKey).bytes(), png);
+    // The appended picture is not: it stays, and so do the steps before it.
     editor.undo();
-    EXPECT_FALSE(editor.rtDocument()->findPicture(QStringLiteral("AT-END")));
-    editor.undo();
-    EXPECT_FALSE(editor.rtDocument()->findPicture(QStringLiteral("AT-CARET")));
-    EXPECT_EQ(editor.toPlainText(), QStringLiteral("abcd"));
+    EXPECT_TRUE(editor.rtDocument()->findPicture(QStringLiteral("AT-END")));
+    EXPECT_TRUE(editor.rtDocument()->findPicture(QStringLiteral("AT-CARET")));
+    EXPECT_FALSE(editor.document()->isUndoAvailable());
 }
 
 TEST(RichEditor, WordAtTheCaretCanBeSelected)
@@ -328,4 +328,44 @@ TEST(RichEditor, TextTypedNextToAPictureIsNormalText)
     }
     EXPECT_EQ(items[0].text + items[2].text, QStringLiteral("cab"));
     EXPECT_EQ(items[1].name, QStringLiteral("PIC"));
+}
+
+TEST(RichEditor, APictureCopiedBesideItsOriginalGetsANameOfItsOwn)
+{
+    struct Case {
+        bool namer;
+        bool cut;
+        QString pastedName;
+    } cases[] = {
+        {true, false, QStringLiteral("NEW-1")},
+        {false, false, QString()},
+        {true, true, QStringLiteral("A")}, // moved, not copied: the name stays
+    };
+    for (const Case& c : cases) {
+        RichEditor editor;
+        if (c.namer)
+            editor.setPictureNamer([n = 0]() mutable { return QStringLiteral("NEW-%1").arg(++n); });
+        editor.appendPicture(makePng(10, 10, 1), QStringLiteral("A"));
+        editor.rtDocument()->addText(QStringLiteral("x"), 0, 0);
+        QTextCursor sel(editor.document());
+        sel.setPosition(0);
+        sel.setPosition(1, QTextCursor::KeepAnchor);
+        editor.setTextCursor(sel);
+        c.cut ? editor.cut() : editor.copy();
+        editor.moveCursor(QTextCursor::End);
+        editor.paste();
+        QStringList names;
+        for (const RtItem& it : editor.items())
+            if (it.kind == RtItemKind::Picture)
+                names.append(it.name);
+        const QStringList expected = c.cut ? QStringList{c.pastedName} : QStringList{QStringLiteral("A"), c.pastedName};
+        EXPECT_EQ(names, expected) << c.namer << c.cut;
+        if (!c.cut) {
+            editor.undo(); // the paste and its new name are one step
+            int pictures = 0;
+            for (const RtItem& it : editor.items())
+                pictures += it.kind == RtItemKind::Picture;
+            EXPECT_EQ(pictures, 1);
+        }
+    }
 }

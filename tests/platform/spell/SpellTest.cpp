@@ -1,3 +1,4 @@
+#include "platform/spell/SpellAutoCorrect.h"
 #include "platform/spell/SpellChecker.h"
 #include "platform/spell/SpellHighlighter.h"
 #include "platform/spell/SpellWords.h"
@@ -177,4 +178,50 @@ TEST(SpellHighlighter, MarksLiveWithoutTouchingTheDocument)
 
     delete highlighter;
     EXPECT_TRUE(marks(doc.firstBlock()).isEmpty());
+}
+
+TEST(SpellChecker, IgnoreAllLiftsTheMarksOfThatWord)
+{
+    Dictionaries dict;
+    SpellChecker checker;
+    checker.load(dict.aff(), dict.dic(), dict.user());
+    ASSERT_TRUE(checker.waitForLoaded());
+    QTextDocument doc;
+    doc.documentLayout();
+    QTextCursor(&doc).insertText(QStringLiteral("Tolvarn and teh Tolvarn"));
+    SpellHighlighter highlighter(&checker, &doc);
+    highlighter.rehighlight();
+    ASSERT_EQ(marks(doc.firstBlock()).size(), 3);
+    checker.ignoreAll(QStringLiteral("Tolvarn"));
+    EXPECT_FALSE(checker.isMisspelled(QStringLiteral("Tolvarn")));
+    EXPECT_TRUE(checker.isMisspelled(QStringLiteral("teh")));
+    EXPECT_EQ(marks(doc.firstBlock()), (QList<QPair<int, int>>{{12, 3}}));
+    // Nothing is written: the user's dictionary stays as it was.
+    EXPECT_FALSE(QFile::exists(dict.user()));
+}
+
+TEST(SpellAutoCorrect, CorrectsOnlyWhatIsSureAndSpelledRight)
+{
+    Dictionaries dict;
+    SpellChecker checker;
+    checker.load(dict.aff(), dict.dic(), dict.user());
+    ASSERT_TRUE(checker.waitForLoaded());
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"tHIS", "This"}, // Caps Lock was on
+        {"TWo", "Two"}, // two initial capitals
+        {"freind", "friend"}, // the one suggestion
+        {"goverment", "government"},
+        {"teh", "teh"}, // many suggestions: left to the pupil
+        {"qzxqzxqzxq", "qzxqzxqzxq"}, // none
+        {"the", "the"},
+        {"NASA", "NASA"},
+        {"TV", "TV"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AutoCorrectWord(checker, QString::fromLatin1(c.typed)), QString::fromLatin1(c.kept)) << c.typed;
+    SpellChecker loading; // nothing while the dictionaries are not there
+    EXPECT_EQ(AutoCorrectWord(loading, QStringLiteral("freind")), QStringLiteral("freind"));
 }
