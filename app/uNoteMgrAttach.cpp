@@ -3,12 +3,10 @@
 #include "app/uTolvarnMain.h"
 #include "core/uDMMain.h"
 #include "core/uIniOptions.h"
-#include "listening/uDictationScripts.h"
 #include "listening/uEmailSendOptions.h"
 #include "listening/uMp3FileName.h"
 #include "listening/uThd_CreateFileEmail.h"
 #include "listening/uThd_Dictation.h"
-#include "notes/uCLS_Note.h"
 #include "notes/uFraModuleNoteMgr.h"
 #include "platform/speech/SpVoice.h"
 
@@ -42,14 +40,7 @@ void CreateNoteAudio(TfraModuleNoteMgr* module, bool email)
     const QString fileName = AskMp3FileName();
     if (fileName.isEmpty())
         return;
-    TMyNote note;
-    note.LoadData(module->CurrentNoteId());
-    const QStringList lines = note.GetDictateItems();
-    const int option = module->DisplayOption();
-    QList<SpeechPiece> loop;
-    // A line whose kind is not a digit ends the dictation there, as it does live.
-    AppendNoteLines(loop, lines, NoteSides(option), *IniOptions);
-    TThd_CreateFileEmail::Create(email, fileName, AppPath + QStringLiteral("tmp/"), option, loop, lines);
+    TThd_CreateFileEmail::Create(email, module->CurrentNoteId(), fileName, AppPath, module->DisplayOption());
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "core/uDialogs.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QUuid>
 
 void ShowError(const QString& text)
@@ -49,6 +51,27 @@ void ShellOpen(const QString& target)
     }
     if (!shell().open(target))
         ShowWarning(QStringLiteral("无法打开：%1").arg(target));
+}
+
+namespace {
+
+void tellWhereSaved(const QString& fileName)
+{
+    ShowInfo(QStringLiteral("文件已保存：%1").arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())));
+}
+
+} // namespace
+
+void OpenSavedFile(const QString& fileName)
+{
+    if (!shell().open(fileName))
+        tellWhereSaved(fileName);
+}
+
+void ShowSavedFile(const QString& fileName)
+{
+    if (!shell().showInFileManager(fileName))
+        tellWhereSaved(fileName);
 }
 
 QString GetShortDateFormat()

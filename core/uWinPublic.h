@@ -20,6 +20,11 @@ QString NewRecordId();
 // Opens a saved file or a web page. Only http/https addresses and local files
 // are opened; anything else is refused with a warning.
 void ShellOpen(const QString& target);
+// Opens a file the program has just saved with its program, or shows it
+// selected in the file manager. Where the desktop cannot, it says where the
+// file was saved: the save itself has succeeded.
+void OpenSavedFile(const QString& fileName);
+void ShowSavedFile(const QString& fileName);
 
 // Read and write the system's short-date format.
 QString GetShortDateFormat();

@@ -132,7 +132,7 @@ void TfraRTFDoc::SaveRTF()
         ShowError(QStringLiteral("文档没有保存：%1\n%2").arg(QDir::toNativeSeparators(fileName), error));
         return;
     }
-    ShellOpen(fileName);
+    OpenSavedFile(fileName);
 }
 
 int TfraRTFDoc::PrintTo(QPrinter* printer)
@@ -164,7 +164,7 @@ void TfraRTFDoc::Print()
         ShowError(QStringLiteral("打印失败：无法写入文件 %1").arg(QDir::toNativeSeparators(fileName)));
         return;
     }
-    ShellOpen(fileName);
+    OpenSavedFile(fileName);
 }
 
 void TfraRTFDoc::PageSetup()

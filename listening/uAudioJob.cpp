@@ -8,7 +8,6 @@
 #include "platform/mail/MailMessage.h"
 #include "platform/mail/SmtpSender.h"
 #include "platform/shell/PathResolver.h"
-#include "platform/shell/Shell.h"
 #include "platform/speech/SpFileStream.h"
 #include "platform/speech/SpVoice.h"
 
@@ -153,7 +152,7 @@ void RunAudioJob(const TAudioJob& job)
         return reportFailure(job.progressVoice, AudioJobText::Failed, encoded.error);
 
     speak(job.progressVoice, AudioJobText::Done);
-    onMainThread([file = job.fileName] { shell().showInFileManager(file); });
+    onMainThread([file = job.fileName] { ShowSavedFile(file); });
     QFile::remove(wav);
     if (job.email)
         mail(job);

@@ -12,7 +12,9 @@
 #include "docexport/uFraModuleExportLocal.h"
 #include "docexport/uPrintPreview.h"
 #include "docexport/ufraRTFDoc.h"
+#include "listening/uEditorLines.h"
 #include "listening/uEmailSendOptions.h"
+#include "listening/uExternalText.h"
 #include "listening/uMp3FileName.h"
 #include "listening/uQuickChi2EngList.h"
 #include "listening/uRowButtonsDelegate.h"
@@ -277,8 +279,7 @@ void TfraModuleChi2Eng::GetData(const QString& isql)
 
 QStringList TfraModuleChi2Eng::InputLines() const
 {
-    const QString text = richEdtInput->toPlainText();
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    return EditorLines(richEdtInput);
 }
 
 void TfraModuleChi2Eng::syncCurrentRow(int row)
@@ -351,7 +352,7 @@ void TfraModuleChi2Eng::SaveAsNewRecord()
     q.append();
     q.setValue(QStringLiteral("ID"), NewRecordId());
     q.setValue(QStringLiteral("Title"), title);
-    q.setValue(QStringLiteral("Content"), InputLines().join(QStringLiteral("\r\n")));
+    q.setValue(QStringLiteral("Content"), EditorStoredText(richEdtInput));
     q.setValue(QStringLiteral("InsDate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     PostOrCancel(q);
 }
@@ -367,15 +368,14 @@ void TfraModuleChi2Eng::UpdateCurrentRecord()
         return;
     q.edit();
     q.setValue(QStringLiteral("Title"), txtEdtTitle->text().trimmed());
-    q.setValue(QStringLiteral("Content"), InputLines().join(QStringLiteral("\r\n")));
+    q.setValue(QStringLiteral("Content"), EditorStoredText(richEdtInput));
     PostOrCancel(q);
 }
 
 void TfraModuleChi2Eng::appendLines(const QString& content)
 {
-    QString text = content;
-    text.remove(QLatin1Char('\r'));
-    richEdtInput->append(text);
+    // As plain text: a list whose first line looks like markup stays as typed.
+    AddEditorLines(richEdtInput, TextLines(content));
 }
 
 void TfraModuleChi2Eng::actList_OpenExecute()

@@ -33,6 +33,51 @@ QByteArray bracketed(const QString& address)
     return "<" + a.trimmed().toUtf8() + ">";
 }
 
+QString serverName(const SmtpAccount& account)
+{
+    return QStringLiteral("%1:%2").arg(account.host).arg(account.port);
+}
+
+// What went wrong, for the pupil: in Chinese, naming the server where it
+// matters. curl's own text is English and says no more than its code.
+QString failureText(CURLcode code, const SmtpAccount& account, const char* detail)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("找不到邮件服务器“%1”，请检查 smtp 地址是否正确。").arg(account.host);
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("无法连接邮件服务器 %1，请检查 smtp 地址和网络。").arg(serverName(account));
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("邮件服务器 %1 长时间没有响应。").arg(serverName(account));
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("邮件服务器 %1 拒绝登录，请检查发送邮箱和密码。").arg(serverName(account));
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("无法与邮件服务器 %1 建立安全连接（证书不可信或加密失败）。").arg(serverName(account));
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_UPLOAD_FAILED: {
+        // A refusal carries the server's reply code ("RCPT failed: 550").
+        const QString text = QString::fromUtf8(detail);
+        static const char* const steps[][2] = {{"MAIL", "发件人"}, {"RCPT", "收件人"}, {"DATA", "邮件内容"}};
+        for (const auto& step : steps) {
+            if (text.startsWith(QLatin1String(step[0]) + QLatin1String(" failed"))) {
+                const QString reply = text.section(QLatin1Char(':'), 1).trimmed();
+                return QStringLiteral("邮件服务器 %1 拒绝了%2（回复代码 %3）。")
+                    .arg(serverName(account), QString::fromUtf8(step[1]), reply);
+            }
+        }
+        return QStringLiteral("与邮件服务器 %1 的连接中断，邮件没有发出。").arg(serverName(account));
+    }
+    default:
+        return QStringLiteral("邮件没有发出：与邮件服务器 %1 通信失败（错误代码 %2）。").arg(serverName(account)).arg(int(code));
+    }
+}
+
 } // namespace
 
 SmtpAccount SmtpAccountFromServer(const QString& server)
@@ -58,16 +103,16 @@ SmtpResult SendMail(const SmtpAccount& account, const QString& from, const QStri
 
     SmtpResult result;
     if (account.host.isEmpty()) {
-        result.error = QStringLiteral("no SMTP server is set");
+        result.error = QStringLiteral("没有设置 smtp 服务器，请在“详细设置”中填写。");
         return result;
     }
     if (recipients.isEmpty()) {
-        result.error = QStringLiteral("no recipient is set");
+        result.error = QStringLiteral("没有设置接收邮箱，请在“详细设置”中填写。");
         return result;
     }
     CURL* curl = curl_easy_init();
     if (!curl) {
-        result.error = QStringLiteral("cannot start the mail client");
+        result.error = QStringLiteral("无法启动发送邮件的组件。");
         return result;
     }
 
@@ -109,7 +154,7 @@ SmtpResult SendMail(const SmtpAccount& account, const QString& from, const QStri
     const CURLcode code = curl_easy_perform(curl);
     result.ok = code == CURLE_OK;
     if (!result.ok)
-        result.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+        result.error = failureText(code, account, errorText);
     curl_slist_free_all(rcpt);
     curl_easy_cleanup(curl);
     password.fill('\0');

@@ -1,13 +1,17 @@
 #include "tests/listening/AudioJobFixture.h"
 
+#include "core/uIniOptions.h"
 #include "listening/uAudioScripts.h"
 #include "listening/uMailSettings.h"
+#include "listening/uThd_CreateFileEmail.h"
+#include "platform/error/UserError.h"
 #include "tests/platform/audio/Mp3Frames.h"
 #include "tests/platform/mail/SmtpTestServer.h"
 #include "tests/platform/speech/WavFile.h"
 #include "tests/support/FileBytes.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 
 namespace {
@@ -100,6 +104,20 @@ TEST_F(AudioJobFixture, AJobEncodesShowsTheMp3AndRemovesTheWav)
     EXPECT_EQ(mailsSent, 0);
 }
 
+// A desktop without a file manager: the pupil is told where the MP3 is.
+TEST_F(AudioJobFixture, WithoutAFileManagerTheJobSaysWhereTheMp3Is)
+{
+    shell.works = false;
+    TAudioJob j = job(QStringLiteral("听写.mp3"), {QStringLiteral("a")});
+    runJob(j);
+
+    EXPECT_EQ(progress(), QStringList({Start, Done}));
+    EXPECT_TRUE(QFile::exists(j.fileName));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].icon, DialogService::Icon::Information);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("文件已保存：") + j.fileName);
+}
+
 TEST_F(AudioJobFixture, AFailedEncodingIsReportedAndNothingFollows)
 {
     SmtpTestServer server(MailUser, MailPassword);
@@ -148,12 +166,22 @@ TEST_F(AudioJobFixture, MailsTheMp3WithTheLinesAsBody)
 TEST_F(AudioJobFixture, ARefusedMailIsReportedNotClaimedSent)
 {
     SmtpTestServer server(MailUser, MailPassword);
-    for (const bool refusedLogin : {true, false}) {
-        SCOPED_TRACE(refusedLogin);
+    const QString served = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    const QString closed = QStringLiteral("127.0.0.1:%1").arg(SmtpTestServer::closedPort());
+    // What the pupil reads under "邮件发送失败！": in Chinese, naming the server.
+    const struct {
+        QString smtp;
+        QString reason;
+    } cases[] = {
+        {served, QStringLiteral("邮件服务器 %1 拒绝登录，请检查发送邮箱和密码。").arg(served)},
+        {closed, QStringLiteral("无法连接邮件服务器 %1，请检查 smtp 地址和网络。").arg(closed)},
+        {QStringLiteral("  "), QStringLiteral("没有设置 smtp 服务器，请在“详细设置”中填写。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.smtp.toStdString());
         TAudioJob j = job(QStringLiteral("x.mp3"), {QStringLiteral("a")});
         j.email = true;
-        const int port = refusedLogin ? server.port() : SmtpTestServer::closedPort();
-        j.mail = TMailSettings{MailUser, MailUser, QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("wrong")};
+        j.mail = TMailSettings{MailUser, MailUser, c.smtp, QStringLiteral("wrong")};
         dialogs.alerts.clear();
         dialogs.messages.clear();
         runJob(j);
@@ -162,9 +190,53 @@ TEST_F(AudioJobFixture, ARefusedMailIsReportedNotClaimedSent)
         ASSERT_EQ(dialogs.alerts.size(), 1);
         EXPECT_EQ(dialogs.alerts[0].caption, QStringLiteral("提醒"));
         ASSERT_EQ(dialogs.messages.size(), 1);
-        EXPECT_TRUE(dialogs.messages[0].text.startsWith(MailFailed));
+        EXPECT_EQ(dialogs.messages[0].text, MailFailed + QLatin1Char('\n') + c.reason);
         EXPECT_FALSE(dialogs.messages[0].text.contains(QStringLiteral("wrong")));
     }
     EXPECT_FALSE(progress().contains(MailSent));
     EXPECT_TRUE(server.messages().isEmpty());
+}
+
+// The note job renders into the program's tmp/ folder; a note that cannot be
+// read or a line whose kind is not a digit ends it before anything is made.
+TEST_F(AudioJobFixture, ANoteJobRendersTheWholeNoteOrNothing)
+{
+    struct Case {
+        const char* name;
+        TDictationLinesSource source;
+        bool made;
+    } cases[] = {
+        {"whole note", [](const QString&) { return QStringList{QStringLiteral("apple1=苹果"), QStringLiteral("pear1=梨")}; }, true},
+        {"kind not a digit", [](const QString&) { return QStringList{QStringLiteral("apple1=苹果"), QStringLiteral("pearx=梨")}; }, false},
+        {"no kind at all", [](const QString&) { return QStringList{QStringLiteral("apple")}; }, false},
+        {"unreadable note", [](const QString& id) -> QStringList { throw UserError(id); }, false},
+    };
+    SmtpTestServer server(MailUser, MailPassword);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniOptions->DictateNoteWordRepeat = 1;
+        IniOptions->EmailSend = MailUser;
+        IniOptions->EmailRec = MailUser;
+        IniOptions->Emailsmtp = QStringLiteral("127.0.0.1:%1").arg(server.port());
+        IniOptions->EmailSendPWD = EncodeEmailPassword(MailPassword);
+        const std::size_t renderedBefore = renderFake->log().size();
+        const qsizetype mailedBefore = server.messages().size();
+        shell.shown.clear();
+        const QString mp3 = app.file(QStringLiteral("%1.mp3").arg(QLatin1String(c.name)));
+        EXPECT_EQ(TThd_CreateFileEmail::Create(true, QStringLiteral("N1"), mp3, app.path(), 0, c.source), c.made);
+        ASSERT_TRUE(WaitForAudioJobs(30000));
+
+        EXPECT_EQ(QFile::exists(mp3), c.made);
+        EXPECT_EQ(shell.shown, c.made ? QStringList{mp3} : QStringList());
+        EXPECT_EQ(server.messages().size() - mailedBefore, c.made ? 1 : 0);
+        QStringList rendered;
+        const std::vector<SynthesisRequest> log = renderFake->log();
+        for (std::size_t i = renderedBefore; i < log.size(); ++i)
+            for (const SpeechSegment& segment : log[i].segments)
+                rendered.append(segment.text);
+        EXPECT_EQ(rendered.contains(QStringLiteral("pear")), c.made) << rendered.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(app.file(QStringLiteral("tmp/tmp"))));
+        EXPECT_FALSE(QFile::exists(app.file(QStringLiteral("tmp/tmp.wav"))));
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }

@@ -193,6 +193,41 @@ TEST_F(QuickChi2EngModuleTest, SaveUpdateOpenAppendAndDelete)
     EXPECT_EQ(m.tbViewList->model()->rowCount(), 0);
 }
 
+// A stored list goes into the editor line for line as plain text, however
+// much its first line looks like markup, and "更新" stores it back unchanged.
+TEST_F(QuickChi2EngModuleTest, OpenAndAppendAddTheStoredLinesAsPlainText)
+{
+    const QString lists[] = {
+        QStringLiteral("I like <i>tea</i>\r\nok"),
+        QStringLiteral("a &lt; b\r\nline2"),
+        QStringLiteral("<p>苹果</p>\r\n<br>\r\n  <b>pear</b>  "),
+        QStringLiteral("<table><tr><td>x"),
+    };
+    for (const QString& stored : lists) {
+        SCOPED_TRACE(stored.toStdString());
+        dmMain->conMain.exec(QStringLiteral("delete from tb_QuickChi2Eng"));
+        dmMain->conMain.exec(QStringLiteral("insert into tb_QuickChi2Eng (ID, Title, Content, InsDate) values (?, ?, ?, ?)"),
+            {QStringLiteral("1"), QStringLiteral("t"), stored, today});
+        TfraModuleChi2Eng& m = open();
+        const QStringList lines = stored.split(QStringLiteral("\r\n"));
+
+        m.actList_Append->trigger();
+        EXPECT_EQ(m.InputLines(), lines);
+        m.actInput_Update->trigger();
+        EXPECT_EQ(scalar(QStringLiteral("select Content from tb_QuickChi2Eng")).toString(), stored);
+
+        m.actList_Append->trigger();
+        EXPECT_EQ(m.InputLines(), lines + lines);
+        m.actInput_Update->trigger();
+        EXPECT_EQ(scalar(QStringLiteral("select Content from tb_QuickChi2Eng")).toString(), stored + QStringLiteral("\r\n") + stored);
+
+        m.actList_Open->trigger();
+        EXPECT_EQ(m.InputLines(), lines + lines);
+        EXPECT_EQ(m.richEdtInput->toPlainText(), QString(stored + QStringLiteral("\r\n") + stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        dialogs.messages.clear();
+    }
+}
+
 // The buttons drawn in a row of the list run "打开", "追加" and "删除" on that row.
 TEST_F(QuickChi2EngModuleTest, RowButtonsAppendAndDeleteTheirRow)
 {

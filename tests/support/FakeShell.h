@@ -13,18 +13,20 @@ public:
     bool open(const QString& target) override
     {
         opened.append(target);
-        return true;
+        return works;
     }
     bool showInFileManager(const QString& fileName) override
     {
         shown.append(fileName);
-        return true;
+        return works;
     }
     bool startProgram(const QString& program) override
     {
         started.append(program);
         return true;
     }
+    // False: the desktop has no program or file manager to show a file with.
+    bool works = true;
     QStringList opened;
     QStringList shown;
     QStringList started;

@@ -1,5 +1,6 @@
 #include "tests/support/FakeShell.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/FileBytes.h"
 #include "platform/shell/Shell.h"
 #include "core/uWinPublic.h"
 
@@ -10,6 +11,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(NewRecordId, ThirtyCharactersOfTimeAndGuid)
@@ -87,3 +89,31 @@ TEST(ShellOpen, OnlyWebAddressesAndLocalFilesAreOpened)
     }
 }
 
+
+// A file the program has saved is opened or shown; where the desktop has no
+// program for it, the pupil learns where it was saved, as news, not an error.
+TEST(SavedFile, OpenedOrShownElseItsPlaceIsTold)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("听写.rtf"));
+    writeBytes(file, "{\\rtf1}");
+    const struct {
+        void (*show)(const QString&);
+        bool works;
+    } cases[] = {{&OpenSavedFile, true}, {&OpenSavedFile, false}, {&ShowSavedFile, true}, {&ShowSavedFile, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.works);
+        FakeShell shell;
+        shell.works = c.works;
+        FakeDialogs dialogs;
+        c.show(file);
+        EXPECT_EQ(shell.opened.size() + shell.shown.size(), 1);
+        if (c.works) {
+            EXPECT_TRUE(dialogs.messages.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].icon, DialogService::Icon::Information);
+        EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("文件已保存：") + file);
+    }
+}

@@ -123,11 +123,13 @@ TEST_F(MailTest, RefusedLoginAndRefusedConnectionFailWithNothingSent)
     EXPECT_FALSE(wrongPassword.ok);
     EXPECT_FALSE(wrongPassword.error.isEmpty());
     EXPECT_FALSE(wrongPassword.error.contains(QStringLiteral("wrong")));
+    EXPECT_TRUE(wrongPassword.error.contains(QStringLiteral("拒绝登录"))) << wrongPassword.error.toStdString();
     EXPECT_TRUE(server.messages().isEmpty());
 
-    const SmtpResult refused = send(SmtpTestServer::closedPort(), Password, message(file));
+    const int closedPort = SmtpTestServer::closedPort();
+    const SmtpResult refused = send(closedPort, Password, message(file));
     EXPECT_FALSE(refused.ok);
-    EXPECT_FALSE(refused.error.isEmpty());
+    EXPECT_EQ(refused.error, QStringLiteral("无法连接邮件服务器 127.0.0.1:%1，请检查 smtp 地址和网络。").arg(closedPort));
 }
 
 TEST_F(MailTest, UpgradesToTlsWhenOfferedAndTrustsNoUnknownCertificate)
@@ -143,6 +145,7 @@ TEST_F(MailTest, UpgradesToTlsWhenOfferedAndTrustsNoUnknownCertificate)
     // The server's own certificate is not one the system trusts: nothing goes.
     const SmtpResult untrusted = SendMail(account, m.from, m.recipients, composed);
     EXPECT_FALSE(untrusted.ok);
+    EXPECT_EQ(untrusted.error, QStringLiteral("无法与邮件服务器 127.0.0.1:%1 建立安全连接（证书不可信或加密失败）。").arg(server.port()));
     EXPECT_TRUE(server.messages().isEmpty());
 
     // Trusted, the session is upgraded before the login (the server requires it).
@@ -182,7 +185,7 @@ TEST(MailFormat, MissingAttachmentIsAnError)
     QByteArray out;
     QString error;
     EXPECT_FALSE(ComposeMail(m, &out, &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error, QStringLiteral("附件“/no/such/file.mp3”文件不存在。"));
 }
 
 } // namespace
