@@ -6,12 +6,15 @@
 #include "platform/zip/SafeExtract.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/zip/ZipError.h"
+#include "platform/zip/ZipExtractor.h"
 #include "platform/zip/ZipWriter.h"
 #include "core/uApplication.h"
+#include "core/uBackupLeftovers.h"
 #include "core/uConst.h"
 #include "core/uDMMain.h"
 #include "core/uDialogs.h"
 #include "core/uIniOptions.h"
+#include "core/uPublic_Progress.h"
 #include "core/uWinPublic.h"
 
 #include <QDir>
@@ -94,6 +97,44 @@ void reloadPackLists()
     dmMain->cbbItemEssayPack->sort();
 }
 
+// The shared progress window while an archive is written (the database can
+// take many seconds), and the caller's own progress hook.
+class TBackupProgress {
+public:
+    explicit TBackupProgress(const std::function<void(double)>& hook)
+        : m_hook(hook)
+    {
+        if (!frmPublic_Progress)
+            return;
+        frmPublic_Progress->init(QStringLiteral("正在备份数据，请稍候..."), 100);
+        frmPublic_Progress->show();
+        m_window = true;
+        step(0);
+    }
+    ~TBackupProgress()
+    {
+        if (m_window && frmPublic_Progress)
+            frmPublic_Progress->hide();
+    }
+    TBackupProgress(const TBackupProgress&) = delete;
+    TBackupProgress& operator=(const TBackupProgress&) = delete;
+
+    void step(double done)
+    {
+        if (m_window && frmPublic_Progress) {
+            const int target = qBound(0, int(done * 100), 100);
+            while (frmPublic_Progress->position() < target)
+                frmPublic_Progress->StepIt();
+        }
+        if (m_hook)
+            m_hook(done);
+    }
+
+private:
+    const std::function<void(double)>& m_hook;
+    bool m_window = false;
+};
+
 } // namespace
 
 QString BackupProposedName(const QDate& date)
@@ -106,7 +147,8 @@ QString SafetyBackupFileName(const QDateTime& time)
     return AppFile(QStringLiteral("tmp\\") + time.toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral("备份.zip"));
 }
 
-void WriteBackupArchive(const QString& archiveName, const QString& dbFileName, const QString& iniFileName)
+void WriteBackupArchive(const QString& archiveName, const QString& dbFileName, const QString& iniFileName,
+    const std::function<void(double done)>& progress)
 {
     // The archive replaces its file when it is closed: named like one of the
     // two files it packs, it would put a ZIP in place of the pupil's data.
@@ -128,6 +170,7 @@ void WriteBackupArchive(const QString& archiveName, const QString& dbFileName, c
     ZipWriter writer(archiveName);
     writer.addFile(dbFileName, QString::fromLatin1(DBFileName), BackupDeflateLevel);
     writer.addFile(configuration, QString::fromLatin1(IniFileName), BackupDeflateLevel);
+    writer.setProgress(progress);
     // libzip reads both sources only now, while the snapshot folder still exists.
     writer.close();
 }
@@ -290,6 +333,74 @@ QString databaseFault(const QString& fileName, const QByteArray& key)
     return {};
 }
 
+// Deflate leaves an encrypted database at about its own size; a database entry
+// that unpacks to more than this many times its packed size is no database of ours.
+constexpr qint64 MaxDatabaseRatio = 2;
+// Page 1 at any page size SQLite allows.
+constexpr qint64 DatabaseHeadSize = 64 * 1024;
+
+QString refusedDatabase(const QString& archiveName, const QString& why)
+{
+    return QStringLiteral("压缩文件 %1 中的数据库无法使用，未作还原。\n%2").arg(shown(archiveName), why);
+}
+
+// The key the restarted program will use: the restored configuration's, or
+// the current one when the archive has none. The configuration's size was
+// checked before.
+QByteArray restoredKey(ZipExtractor& archive, const QString& staging)
+{
+    const int ini = archive.indexOf(QString::fromLatin1(IniFileName));
+    if (ini < 0) {
+        if (IniOptions->DatabaseKey.isEmpty())
+            throw ZipError(QStringLiteral("配置文件中的数据库密钥（[Database] 一节的 Key）是空的，无法检查要还原的数据库。"));
+        return IniOptions->DatabaseKey.toUtf8();
+    }
+    const QString copy = QDir(staging).filePath(QStringLiteral("key-check.ini"));
+    QFile f(copy);
+    const QByteArray text = archive.readHead(ini, MaxRestoredConfigurationSize);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+        throw ZipError(QStringLiteral("无法写入文件：%1\n%2").arg(shown(copy), f.errorString()));
+    f.close();
+    const QString key = IniFile(copy).readString(QStringLiteral("Database"), QStringLiteral("Key"),
+        QString::fromLatin1(DefaultDatabaseKey));
+    QFile::remove(copy);
+    if (key.isEmpty())
+        throw ZipError(QStringLiteral("压缩文件 %1 中的配置文件没有数据库密钥（[Database] 一节的 Key 是空的），未作还原。")
+                           .arg(shown(archive.archiveName())));
+    return key.toUtf8();
+}
+
+// Before the database entry is written: its packed size must be one an
+// encrypted database can have, and its first page must open with the key.
+// An archive of a few megabytes would otherwise fill tmp/ with gigabytes
+// before it is refused. Returns the key.
+QByteArray checkDatabaseEntry(ZipExtractor& archive, const QString& archiveName, const QString& staging)
+{
+    const QByteArray key = restoredKey(archive, staging);
+    const int index = archive.indexOf(QString::fromLatin1(DBFileName));
+    const ZipEntry& entry = archive.entries().at(index);
+    if (entry.size > MaxDatabaseRatio * qMax<qint64>(entry.compressedSize, 0) + DatabaseHeadSize)
+        throw ZipError(refusedDatabase(archiveName,
+            QStringLiteral("它压缩前 %1 字节、压缩后只有 %2 字节，加密的数据库不可能有这样的压缩比。")
+                .arg(entry.size)
+                .arg(entry.compressedSize)));
+    const QString head = QDir(staging).filePath(QStringLiteral("head-check.db"));
+    {
+        QFile f(head);
+        const QByteArray bytes = archive.readHead(index, DatabaseHeadSize);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            throw ZipError(QStringLiteral("无法写入文件：%1\n%2").arg(shown(head), f.errorString()));
+    }
+    try {
+        SqlConnection::checkFirstPage(head, key);
+    } catch (const DbError& e) {
+        QFile::remove(head);
+        throw ZipError(refusedDatabase(archiveName, e.message()));
+    }
+    QFile::remove(head);
+    return key;
+}
+
 } // namespace
 
 void SetRestoreStepHook(std::function<void(int step)> hook)
@@ -309,18 +420,15 @@ QStringList RestoreBackupArchive(const QString& archiveName, const QString& fold
     QTemporaryDir staging(QDir(tmp).filePath(QStringLiteral("restore-XXXXXX")));
     if (!staging.isValid())
         throw ZipError(QStringLiteral("无法创建临时文件夹：%1\n%2").arg(shown(tmp), staging.errorString()));
-    const QStringList names
-        = SafeExtract(archiveName, staging.path(), restoredNames(), {db}, {{ini, MaxRestoredConfigurationSize}});
+    QByteArray key;
+    const QStringList names = SafeExtract(archiveName, staging.path(), restoredNames(), {db},
+        {{ini, MaxRestoredConfigurationSize}},
+        [&](ZipExtractor& archive) { key = checkDatabaseEntry(archive, archiveName, staging.path()); });
     reachedStep(RestoreStep::Unpacked);
 
-    // The key the restarted program will use: the restored configuration's.
-    const QByteArray key = names.contains(ini)
-        ? IniFile(staging.filePath(ini)).readString(QStringLiteral("Database"), QStringLiteral("Key"),
-              QString::fromLatin1(DefaultDatabaseKey)).toUtf8()
-        : IniOptions->DatabaseKey.toUtf8();
     const QString fault = databaseFault(staging.filePath(db), key);
     if (!fault.isEmpty())
-        throw ZipError(QStringLiteral("压缩文件 %1 中的数据库无法使用，未作还原。\n%2").arg(shown(archiveName), fault));
+        throw ZipError(refusedDatabase(archiveName, fault));
 
     // The restored files take the modes of the files they replace.
     for (const QString& name : names) {
@@ -409,7 +517,17 @@ bool TBackupRestore::DoBackup(const QString& fileName)
             dmMain->CloseConMain();
         // Complete and closed before the database opens again: libzip reads the
         // files only when the archive is closed.
-        WriteBackupArchive(archive, dbFile(), iniFile());
+        {
+            // A backup killed while it writes leaves a partial file: listed, so
+            // that the next start removes it.
+            BackupStarted(AppPath, QFileInfo(archive).absolutePath());
+            struct Ended {
+                QString folder;
+                ~Ended() { BackupEnded(AppPath, folder); }
+            } ended{QFileInfo(archive).absolutePath()};
+            TBackupProgress shown(m_hooks.Progress);
+            WriteBackupArchive(archive, dbFile(), iniFile(), [&shown](double done) { shown.step(done); });
+        }
         if (interactive)
             ShowInfo(QStringLiteral("备份完成！"));
     } catch (...) {
@@ -434,11 +552,8 @@ void TBackupRestore::DoRestore()
     DoBackup(safety);
 
     const QString archive = dialogs().openFileName(QString(), QString(), QString::fromUtf8(BackupFilter));
-    if (archive.isEmpty()) {
-        // Nothing was replaced: the copy of the pupil's data has no reason to stay.
-        QFile::remove(safety);
+    if (archive.isEmpty())
         return;
-    }
 
     try {
         setHotKeys(0);

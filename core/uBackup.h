@@ -18,6 +18,8 @@ struct TBackupHooks {
     // Ends the run the normal way (the main window closes).
     std::function<void()> Terminate;
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+    // The share of the archive written, 0 to 1, while a backup runs.
+    std::function<void(double done)> Progress;
 };
 
 // The tiles "备份数据" and "还原" of the main window.
@@ -34,7 +36,7 @@ public:
     // Writes a safety backup into "tmp\", asks for an archive and restores it
     // over AppPath, then ends the run for a restart - also when the archive
     // was refused, after its message. A failing safety backup throws and
-    // changes nothing; a cancelled open dialog removes the safety backup and
+    // changes nothing; a cancelled open dialog keeps the safety backup and
     // leaves the program running.
     void DoRestore();
 
@@ -59,8 +61,10 @@ QString SafetyBackupFileName(const QDateTime& time);
 // their bare names. Without a configuration file yet (a first run) the
 // configuration as it stands is packed under that name, so the archive can
 // always be restored. The archive is complete when this returns; throws
-// ZipError or IniError otherwise.
-void WriteBackupArchive(const QString& archiveName, const QString& dbFile, const QString& iniFile);
+// ZipError or IniError otherwise; a failed or killed write leaves nothing
+// under archiveName.
+void WriteBackupArchive(const QString& archiveName, const QString& dbFile, const QString& iniFile,
+    const std::function<void(double done)>& progress = {});
 // A configuration larger than this is no configuration of ours.
 inline constexpr qint64 MaxRestoredConfigurationSize = 1024 * 1024;
 

@@ -3,6 +3,7 @@
 #include "core/uSkin.h"
 #include "platform/audio/Mp3FileWriter.h"
 #include "core/uBackup.h"
+#include "core/uBackupLeftovers.h"
 
 #include "platform/ini/CommaText.h"
 #include "platform/db/DbError.h"
@@ -178,6 +179,7 @@ void TdmMain::DataModuleCreate()
     AppPath = DetectAppPath();
     // A restore killed half-way is completed before either of its files is read.
     CompleteInterruptedRestore(AppPath);
+    RemoveBackupLeftovers(AppPath);
     const QString iniFile = AppPath + QString::fromLatin1(IniFileName);
     m_iniUnreadable = !IniOptions->LoadFromFile(iniFile);
     if (m_iniUnreadable)
@@ -303,6 +305,13 @@ void TdmMain::OpenConMain()
 
 bool ConnectSQLite(SqlConnection& connection, const QString& fileName, QString* error)
 {
+    if (IniOptions->DatabaseKey.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("配置文件 %1 中的数据库密钥（[Database] 一节的 Key）是空的，无法打开数据库。\n"
+                                    "请填写原来的密钥，或从备份还原配置文件。")
+                         .arg(QDir::toNativeSeparators(AppPath + QString::fromLatin1(IniFileName)));
+        return false;
+    }
     try {
         connection.close();
         connection.open(fileName, IniOptions->DatabaseKey.toUtf8());

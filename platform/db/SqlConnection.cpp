@@ -43,6 +43,18 @@ SqlConnection::~SqlConnection()
 
 void SqlConnection::open(const QString& fileName, const QByteArray& key)
 {
+    openWith(fileName, key, "select count(*) from sqlite_master");
+}
+
+void SqlConnection::checkFirstPage(const QString& fileName, const QByteArray& key)
+{
+    // The header value needs no schema: only page 1 is read and decrypted.
+    SqlConnection connection;
+    connection.openWith(fileName, key, "PRAGMA user_version");
+}
+
+void SqlConnection::openWith(const QString& fileName, const QByteArray& key, const char* probe)
+{
     // Copies: reopen() passes our own members.
     const QString file = fileName;
     const QByteArray fileKey = key;
@@ -60,6 +72,9 @@ void SqlConnection::open(const QString& fileName, const QByteArray& key)
     // SQLite takes an empty file for an empty database; ours never is.
     if (info.size() == 0)
         throw DbError(notOurs + QStringLiteral("\n文件是空的。"), SQLITE_NOTADB);
+    // SQLCipher takes an empty key without a word and then reports "not an error".
+    if (fileKey.isEmpty())
+        throw DbError(QStringLiteral("无法打开数据库：%1\n数据库密钥是空的。").arg(shown(file)), SQLITE_NOTADB);
 
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -76,7 +91,7 @@ void SqlConnection::open(const QString& fileName, const QByteArray& key)
         throw;
     }
     // A wrong key is only found at the first read.
-    rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(db, probe, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const int code = sqlite3_extended_errcode(db);
         const QString detail = QString::fromUtf8(sqlite3_errmsg(db));

@@ -46,8 +46,12 @@ public:
     // Creates a new encrypted database file and runs the script in it. Refuses to
     // touch an existing file.
     static void createEncrypted(const QString& fileName, const QByteArray& key, const QString& script);
+    // Proves the key on the file's first page alone, as open() would refuse it;
+    // the file may hold only the start of a database. Throws DbError.
+    static void checkFirstPage(const QString& fileName, const QByteArray& key);
 
 private:
+    void openWith(const QString& fileName, const QByteArray& key, const char* probe);
     sqlite3* m_db = nullptr;
     QString m_fileName;
     QByteArray m_key;

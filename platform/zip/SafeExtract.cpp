@@ -8,11 +8,27 @@
 #include <QDir>
 #include <QLocale>
 #include <QStorageInfo>
+#include <limits>
 #include <memory>
 #include <vector>
 
+namespace {
+
+// A size as the pupil reads it, with the exact count of bytes: declared sizes
+// reach 2^64 - 1, beyond what QLocale formats.
+QString shownSize(quint64 bytes)
+{
+    const QString rounded = bytes <= quint64(std::numeric_limits<qint64>::max())
+        ? QLocale::system().formattedDataSize(qint64(bytes))
+        : QStringLiteral("%1 EiB").arg(QLocale::system().toString(double(bytes) / double(1ULL << 60), 'f', 2));
+    return QStringLiteral("%1，%2 字节").arg(rounded, QLocale::system().toString(bytes));
+}
+
+} // namespace
+
 QStringList SafeExtract(const QString& archiveName, const QString& folder, const QStringList& allowedNames,
-    const QStringList& requiredNames, const QHash<QString, qint64>& maxSizes)
+    const QStringList& requiredNames, const QHash<QString, qint64>& maxSizes,
+    const std::function<void(ZipExtractor& archive)>& beforeWrite)
 {
     const QString archive = QDir::toNativeSeparators(archiveName);
     ZipExtractor extractor(archiveName);
@@ -36,21 +52,28 @@ QStringList SafeExtract(const QString& archiveName, const QString& folder, const
     }
 
     // Declared sizes are checked before a byte is written: an archive of a few
-    // megabytes can declare gigabytes.
-    qint64 needed = 0;
+    // megabytes can declare gigabytes, or more than any integer of ours holds.
+    quint64 needed = 0;
+    bool overflow = false;
     for (const ZipEntry& entry : extractor.entries()) {
         const qint64 limit = maxSizes.value(entry.name, -1);
+        if (!entry.sizeKnown)
+            throw ZipError(QStringLiteral("压缩文件 %1 中的 %2 没有注明大小，不是本程序的文件。").arg(archive, entry.name));
         if (entry.size < 0 || (limit >= 0 && entry.size > limit))
             throw ZipError(QStringLiteral("压缩文件 %1 中的 %2 过大（%3），不是本程序的文件。")
-                               .arg(archive, entry.name, QLocale::system().formattedDataSize(qMax<qint64>(entry.size, 0))));
-        needed += entry.size;
+                               .arg(archive, entry.name, shownSize(entry.declaredSize)));
+        overflow = __builtin_add_overflow(needed, entry.declaredSize, &needed) || overflow;
     }
     const QStorageInfo storage(folder);
     const qint64 available = storage.bytesAvailable();
-    if (storage.isValid() && available >= 0 && needed > available)
+    if (overflow || (storage.isValid() && available >= 0 && needed > quint64(available)))
         throw ZipError(QStringLiteral("磁盘空间不足：解压 %1 需要 %2，%3 所在的磁盘只剩 %4。")
-                           .arg(archive, QLocale::system().formattedDataSize(needed), QDir::toNativeSeparators(folder),
-                               QLocale::system().formattedDataSize(available)));
+                           .arg(archive,
+                               overflow ? QStringLiteral("超过 %1").arg(shownSize(std::numeric_limits<quint64>::max()))
+                                        : shownSize(needed),
+                               QDir::toNativeSeparators(folder), QLocale::system().formattedDataSize(available)));
+    if (beforeWrite)
+        beforeWrite(extractor);
 
     const QDir target(folder);
     std::vector<std::unique_ptr<StagedFile>> staged;

@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class ZipExtractor;
 
 // Restores files from an archive into folder, all of them or none. Every entry
 // of the archive must be an ordinary, unencrypted file stored once under
@@ -14,6 +17,9 @@
 // An entry declared larger than its maxSizes limit, or entries that together
 // exceed the free space of folder's disk, refuse the archive before anything
 // is written; no entry is ever written beyond its declared size.
+// beforeWrite, when given, runs after these checks and before anything is
+// written; it may read the archive and refuses it by throwing.
 // Returns the names restored. Throws ZipError and leaves folder as it was.
 QStringList SafeExtract(const QString& archiveName, const QString& folder, const QStringList& allowedNames,
-    const QStringList& requiredNames, const QHash<QString, qint64>& maxSizes = {});
+    const QStringList& requiredNames, const QHash<QString, qint64>& maxSizes = {},
+    const std::function<void(ZipExtractor& archive)>& beforeWrite = {});

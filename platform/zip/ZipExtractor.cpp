@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <limits>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -58,7 +59,11 @@ ZipExtractor::ZipExtractor(const QString& archiveName)
         ZipEntry entry;
         entry.rawName = QByteArray(st.name);
         entry.name = QString::fromUtf8(entry.rawName);
-        entry.size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1;
+        entry.sizeKnown = (st.valid & ZIP_STAT_SIZE) != 0;
+        entry.declaredSize = entry.sizeKnown ? quint64(st.size) : 0;
+        entry.size = entry.sizeKnown && entry.declaredSize <= quint64(std::numeric_limits<qint64>::max())
+            ? qint64(entry.declaredSize)
+            : -1;
         entry.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : -1;
         entry.crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
         entry.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : -1;
@@ -132,4 +137,28 @@ std::unique_ptr<StagedFile> ZipExtractor::extract(int index, const QString& targ
         throw ZipError(damaged);
     staged->finish();
     return staged;
+}
+
+QByteArray ZipExtractor::readHead(int index, qint64 maxBytes)
+{
+    const ZipEntry& entry = m_entries.at(index);
+    const QString damaged = QStringLiteral("压缩文件已损坏：%1（%2）").arg(shown(m_archiveName), entry.name);
+    if (entry.special || entry.encrypted || entry.size < 0)
+        throw ZipError(QStringLiteral("无法解压：%1（%2）").arg(shown(m_archiveName), entry.name));
+    zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    if (!file)
+        throw ZipError(damaged + QLatin1Char('\n') + ZipErrorText(zip_error_code_zip(zip_get_error(m_zip))));
+    QByteArray head(qsizetype(qBound<qint64>(0, qMin(maxBytes, entry.size), qint64(64) * 1024 * 1024)), Qt::Uninitialized);
+    qint64 total = 0;
+    while (total < head.size()) {
+        const zip_int64_t n = zip_fread(file, head.data() + total, zip_uint64_t(head.size() - total));
+        if (n <= 0) {
+            const QString detail = n < 0 ? ZipErrorText(zip_error_code_zip(zip_file_get_error(file))) : QString();
+            zip_fclose(file);
+            throw ZipError(detail.isEmpty() ? damaged : damaged + QLatin1Char('\n') + detail);
+        }
+        total += n;
+    }
+    zip_fclose(file);
+    return head;
 }

@@ -13,7 +13,11 @@ class StagedFile;
 struct ZipEntry {
     QByteArray rawName;
     QString name; // rawName read as UTF-8, for messages
+    // -1 when the archive gives no size or one beyond 2^63 - 1.
     qint64 size = 0;
+    // The uncompressed size exactly as the archive declares it.
+    quint64 declaredSize = 0;
+    bool sizeKnown = false;
     qint64 compressedSize = 0;
     quint32 crc = 0;
     int method = 0;
@@ -33,6 +37,7 @@ public:
     ZipExtractor& operator=(const ZipExtractor&) = delete;
 
     const QList<ZipEntry>& entries() const { return m_entries; }
+    QString archiveName() const { return m_archiveName; }
     // The entry stored under exactly this name, or -1.
     int indexOf(const QString& name) const;
     // Writes the entry into a temporary file beside targetFile and checks its
@@ -41,6 +46,9 @@ public:
     // entry declared larger than maxSize (when not negative) is refused
     // before anything is written.
     std::unique_ptr<StagedFile> extract(int index, const QString& targetFile, qint64 maxSize = -1);
+    // The first bytes of an entry, at most maxBytes, read into memory (the
+    // CRC cannot be checked on a part). Throws ZipError.
+    QByteArray readHead(int index, qint64 maxBytes);
 
 private:
     zip* m_zip = nullptr;

@@ -3,11 +3,16 @@
 #include "platform/zip/ZipEntryName.h"
 #include "platform/zip/ZipError.h"
 #include "platform/zip/ZipErrorText.h"
+#include "platform/zip/PartialArchive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -22,40 +27,35 @@ QString shown(const QString& fileName)
 
 ZipWriter::ZipWriter(const QString& archiveName)
     : m_archiveName(archiveName)
+    , m_partial(CreatePartialArchive(archiveName))
 {
-    // A backup holds the pupil's data and the database key: a new archive is
-    // readable by its owner only. libzip gives the archive it writes the mode
-    // of the file it replaces, so an empty one is made first with that mode;
-    // an existing archive keeps its own.
-    const QByteArray path = QFile::encodeName(archiveName);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::close(fd);
-        m_placeholder = true;
-    }
     int code = 0;
-    // libzip writes a temporary file beside the target and renames it in
-    // zip_close, so a failed write never leaves a half archive under the name.
-    m_zip = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    // libzip gives what it writes the mode of the file it replaces: the
+    // partial file's 0600.
+    m_zip = zip_open(QFile::encodeName(m_partial).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!m_zip) {
-        removePlaceholder();
+        removePartial();
         throw ZipError(QStringLiteral("无法创建压缩文件：%1\n%2").arg(shown(archiveName), ZipErrorText(code)));
     }
 }
 
 ZipWriter::~ZipWriter()
 {
-    if (m_zip) {
+    if (m_zip)
         zip_discard(m_zip);
-        removePlaceholder();
-    }
+    removePartial();
 }
 
-void ZipWriter::removePlaceholder()
+void ZipWriter::removePartial()
 {
-    if (m_placeholder && QFileInfo(m_archiveName).size() == 0)
-        QFile::remove(m_archiveName);
-    m_placeholder = false;
+    if (!m_partial.isEmpty())
+        QFile::remove(m_partial);
+    m_partial.clear();
+}
+
+void ZipWriter::setProgress(std::function<void(double done)> progress)
+{
+    m_progress = std::move(progress);
 }
 
 void ZipWriter::fail(const QString& what)
@@ -90,12 +90,45 @@ void ZipWriter::close()
 {
     if (!m_zip)
         return;
+    if (m_progress) {
+        zip_register_progress_callback_with_state(
+            m_zip, 0.01,
+            [](zip_t*, double done, void* self) {
+                auto* writer = static_cast<ZipWriter*>(self);
+                if (writer->m_progress)
+                    writer->m_progress(done);
+            },
+            nullptr, this);
+    }
     if (zip_close(m_zip) != 0) {
         const QString detail = ZipErrorText(zip_error_code_zip(zip_get_error(m_zip)));
         zip_discard(m_zip);
         m_zip = nullptr;
-        removePlaceholder();
+        removePartial();
         throw ZipError(QStringLiteral("无法写入压缩文件：%1\n%2").arg(shown(m_archiveName), detail));
     }
     m_zip = nullptr;
+    const QByteArray partial = QFile::encodeName(m_partial);
+    const QByteArray target = QFile::encodeName(m_archiveName);
+    // An archive replaced keeps the mode its owner gave it.
+    struct stat old {};
+    if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::chmod(partial.constData(), old.st_mode & 07777);
+    // On the disk before its name is: a crash after the rename must not leave an empty archive.
+    const int fd = ::open(partial.constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced || std::rename(partial.constData(), target.constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        removePartial();
+        throw ZipError(QStringLiteral("无法写入压缩文件：%1\n%2").arg(shown(m_archiveName), why));
+    }
+    m_partial.clear();
+    const int dirFd = ::open(QFile::encodeName(QFileInfo(m_archiveName).absolutePath()).constData(),
+        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
 }

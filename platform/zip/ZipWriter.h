@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 struct zip;
 
 // Writes a new ZIP archive from files on disk. Each file is stored under a bare
-// entry name (no folders), Deflate-compressed, in the order added. libzip reads
-// the files only in close(), so they must stay unchanged until then. An
-// existing archive of that name is replaced only when close() succeeds and
-// keeps its mode; a new one is readable by its owner only (0600).
+// entry name (no folders), Deflate-compressed, in the order added. The files
+// are read only in close(), so they must stay unchanged until then. The archive
+// is written under a partial name beside the target (PartialArchiveName,
+// owner-only) and renamed over the target when complete, so that a failure or
+// a kill never leaves a half archive under the chosen name. An existing
+// archive of that name keeps its mode; a new one is readable by its owner only.
 class ZipWriter {
 public:
     // Deflate level used unless addFile is told otherwise (zlib's own default).
@@ -16,22 +19,27 @@ public:
 
     // Throws ZipError when the archive cannot be started.
     explicit ZipWriter(const QString& archiveName);
-    // Abandons the archive when close() was not reached.
+    // Abandons the archive, and removes its partial file, when close() was not reached.
     ~ZipWriter();
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
 
     // Throws ZipError for a missing source file or an entry name that is not bare.
     void addFile(const QString& sourceFile, const QString& entryName, int level = DefaultLevel);
+    // Called during close() with the share of the work done, 0 to 1.
+    void setProgress(std::function<void(double done)> progress);
     // Compresses and writes everything; throws ZipError and leaves no archive
     // behind when that fails.
     void close();
     QString archiveName() const { return m_archiveName; }
+    // The partial file being written, until close() has renamed it.
+    QString partialFileName() const { return m_partial; }
 
 private:
     [[noreturn]] void fail(const QString& what);
-    void removePlaceholder();
+    void removePartial();
     zip* m_zip = nullptr;
-    bool m_placeholder = false; // the empty file made for a new archive
     QString m_archiveName;
+    QString m_partial;
+    std::function<void(double)> m_progress;
 };

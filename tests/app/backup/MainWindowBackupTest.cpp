@@ -4,6 +4,7 @@
 #include "core/uConst.h"
 #include "core/uDMMain.h"
 #include "core/uIniOptions.h"
+#include "core/uPublic_Progress.h"
 #include "core/uRestart.h"
 #include "app/uTileControl.h"
 
@@ -25,7 +26,14 @@ public:
             onMessage();
         return LoggingDialogs::messageBox(title, text, icon, yesNo);
     }
+    QString openFileName(const QString& caption, const QString& dir, const QString& filter) override
+    {
+        if (onOpen)
+            onOpen();
+        return LoggingDialogs::openFileName(caption, dir, filter);
+    }
     std::function<void()> onMessage;
+    std::function<void()> onOpen;
 };
 
 // The program over a real encrypted database: the data module with a query
@@ -176,8 +184,29 @@ TEST_F(MainWindowBackup, RestoreEndsTheRunWithoutAskingAgainAndAsksForARestart)
     EXPECT_EQ(shell.started, QStringList{QStringLiteral("/opt/tolvarn/tolvarn")});
 }
 
+// Notes each time a widget is shown or hidden.
+class ShowLog : public QObject {
+public:
+    ShowLog(QWidget* watched, QStringList& log, QString name) : m_log(log), m_name(std::move(name)) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            m_log.append(m_name + (event->type() == QEvent::Show ? QStringLiteral(":shown") : QStringLiteral(":hidden")));
+        return false;
+    }
+
+private:
+    QStringList& m_log;
+    QString m_name;
+};
+
 TEST_F(MainWindowBackup, RestoreCancelledInTheOpenDialogKeepsTheProgramRunning)
 {
+    // The progress window of a running program stands in for the empty window
+    // while the safety backup is written.
+    frmPublic_Progress = new TfrmPublic_Progress(window.get());
+    ShowLog shows(frmPublic_Progress, log, QStringLiteral("progress"));
+    dialogs.onOpen = [this] { log.append(QStringLiteral("open")); };
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     window->tileItemRestore->setFocus(Qt::TabFocusReason);
@@ -189,7 +218,19 @@ TEST_F(MainWindowBackup, RestoreCancelledInTheOpenDialogKeepsTheProgramRunning)
     EXPECT_EQ(window->focusWidget(), window->tileItemRestore);
     EXPECT_FALSE(RestartRequested());
     EXPECT_EQ(desktop->keys.size(), 5);
-    EXPECT_EQ(QDir(appPath.file(QStringLiteral("tmp"))).entryList({QStringLiteral("*备份.zip")}).size(), 0);
+    // Cancelled after the safety backup was written: it stays.
+    EXPECT_EQ(QDir(appPath.file(QStringLiteral("tmp"))).entryList({QStringLiteral("*备份.zip")}).size(), 1);
+    // Shown while the copy was written, full at its end, gone before the file dialog.
+    const qsizetype shown = log.indexOf(QStringLiteral("progress:shown"));
+    const qsizetype hidden = log.indexOf(QStringLiteral("progress:hidden"));
+    const qsizetype asked = log.indexOf(QStringLiteral("open"));
+    ASSERT_GE(shown, 0) << log.join(' ').toStdString();
+    EXPECT_LT(shown, hidden);
+    EXPECT_LT(hidden, asked) << log.join(' ').toStdString();
+    EXPECT_EQ(frmPublic_Progress->peak(), 100);
+    EXPECT_EQ(frmPublic_Progress->hint(), QStringLiteral("正在备份数据，请稍候..."));
+    delete frmPublic_Progress;
+    frmPublic_Progress = nullptr;
 }
 
 } // namespace

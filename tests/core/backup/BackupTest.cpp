@@ -4,12 +4,15 @@
 #include "platform/shell/Shell.h"
 #include "platform/zip/ZipError.h"
 #include "tests/platform/zip/ZipFixtures.h"
+#include "core/uBackupLeftovers.h"
 #include "core/uConst.h"
 #include "core/uDMMain.h"
 #include "core/uIniOptions.h"
 #include "core/uRestart.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <zip.h>
 
 TEST_F(BackupFixture, InteractiveBackupProposesTheDateNameAndPacksDatabaseThenConfiguration)
@@ -167,4 +170,59 @@ TEST(Restart, StartsTheProgramOnlyWhenAskedAndOnlyOnce)
     EXPECT_TRUE(StartRequestedRestart(QStringLiteral("/opt/tolvarn/tolvarn")));
     EXPECT_FALSE(StartRequestedRestart(QStringLiteral("/opt/tolvarn/tolvarn")));
     EXPECT_EQ(shell.started, QStringList{QStringLiteral("/opt/tolvarn/tolvarn")});
+}
+
+TEST_F(BackupFixture, AKilledBackupLeavesNothingUnderTheChosenNameAndItsLeftoverGoesNextTime)
+{
+    delete dmMain; // the files are packed as bytes; nothing opens them
+    dmMain = nullptr;
+    // Big enough that the kill comes while the archive is being written.
+    QByteArray noise(6 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 13);
+    writeBytes(db(), noise);
+    writeIni("Note", "Pack", QStringLiteral("包"));
+    const QStringList ours {QStringLiteral("*.partial-*")};
+
+    for (const char* next : {"start", "backup"}) {
+        SCOPED_TRACE(next);
+        const QString archive = outside.filePath(QStringLiteral("killed.zip"));
+        QProcess child;
+        child.start(QStringLiteral(BACKUP_KILL_CHILD), {appPath.path(), archive});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().constData();
+
+        EXPECT_FALSE(QFile::exists(archive));
+        const QStringList left = QDir(outside.path()).entryList(ours, QDir::Files | QDir::Hidden);
+        ASSERT_FALSE(left.isEmpty());
+        for (const QString& name : left)
+            EXPECT_EQ(fileMode(outside.filePath(name)), 0600) << name.toStdString();
+
+        if (QByteArray(next) == "start") {
+            RemoveBackupLeftovers(appPath.path());
+        } else {
+            ASSERT_TRUE(TBackupRestore(hooks()).DoBackup(outside.filePath(QStringLiteral("next.zip"))));
+            EXPECT_EQ(readFixtureZip(outside.filePath(QStringLiteral("next.zip"))).size(), 2);
+        }
+        EXPECT_EQ(QDir(outside.path()).entryList(ours, QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_FALSE(QFile::exists(appPath.file(QStringLiteral("tmp/backup.pending"))));
+    }
+}
+
+TEST_F(BackupFixture, LeftoverRemovalTouchesOnlyPartialArchives)
+{
+    const QStringList kept {"a.zip", "a.zip.partial", "a.zip.partial-12345", "a.zip.partial-1234567", "notes.partial-abc"};
+    const QStringList removed {"a.zip.partial-AbC123", "a.zip.partial-AbC123.x9Y8z7"};
+    for (const QString& name : kept + removed)
+        writeBytes(outside.filePath(name), "x");
+    QDir(outside.path()).mkdir(QStringLiteral("d.zip.partial-Folder"));
+
+    BackupStarted(appPath.path(), outside.path());
+
+    QStringList expected = kept;
+    expected.append(QStringLiteral("d.zip.partial-Folder"));
+    expected.sort();
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), expected);
+    BackupEnded(appPath.path(), outside.path());
+    EXPECT_FALSE(QFile::exists(appPath.file(QStringLiteral("tmp/backup.pending"))));
 }

@@ -5,13 +5,18 @@
 
 #include "platform/db/SqlConnection.h"
 #include "platform/ini/IniFile.h"
+#include "platform/zip/ZipError.h"
 #include "tests/platform/zip/ZipFixtures.h"
 #include "core/uConst.h"
 #include "core/uDMMain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -154,4 +159,98 @@ TEST_F(BackupFixture, BackupsAndRestoredFilesAreTheOwnersOnlyAndNoModeIsLoosened
     EXPECT_EQ(fileMode(db()), 0600);
     EXPECT_EQ(fileMode(ini()), 0600);
     ::umask(previous);
+}
+
+namespace {
+
+// Writes beyond this size fail (EFBIG) while it lives: a restore that writes a
+// big entry before refusing it shows as a failed write, not as a refusal.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_previous {};
+    void (*m_handler)(int) = nullptr;
+};
+
+} // namespace
+
+TEST_F(BackupFixture, DatabaseBombsWrongKeysAndEmptyKeysAreRefusedBeforeTheDatabaseIsWritten)
+{
+    const QByteArray good = databaseBytes(outside.path(), DefaultDatabaseKey, schema());
+    const QByteArray ini = iniWithKey(DefaultDatabaseKey);
+    QByteArray noise(24 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    const quint64 bomb = 64ull * 1024 * 1024;
+
+    const struct {
+        const char* what;
+        QList<FixtureEntry> entries;
+        const char* reason;
+    } cases[] = {
+        {"zeros", {{"Tolvarn_3.db", {}, false, false, bomb}, {"tolvarn3_config.ini", ini}}, "压缩比"},
+        {"a real first page, then zeros", {{"Tolvarn_3.db", good.left(4096), false, false, bomb}, {"tolvarn3_config.ini", ini}},
+            "压缩比"},
+        {"noise that no key opens", {{"Tolvarn_3.db", noise, false, true}, {"tolvarn3_config.ini", ini}}, "密钥错误"},
+        {"a database under another key", {{"Tolvarn_3.db", good}, {"tolvarn3_config.ini", iniWithKey("other key")}},
+            "密钥错误"},
+        {"an empty key", {{"Tolvarn_3.db", good}, {"tolvarn3_config.ini", iniWithKey("")}}, "Key 是空的"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString archive = outside.filePath(QStringLiteral("bomb%1.zip").arg(++n));
+        writeFixtureZip(archive, c.entries);
+        ASSERT_LT(QFileInfo(archive).size(), 26 * 1024 * 1024);
+        const QByteArray dbBefore = fileBytes(db());
+        try {
+            FileSizeLimit limit(2 * 1024 * 1024);
+            RestoreBackupArchive(archive, appPath.path());
+            ADD_FAILURE() << "restored";
+        } catch (const ZipError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(archive))) << e.message().toStdString();
+        }
+        EXPECT_EQ(fileBytes(db()), dbBefore);
+        EXPECT_EQ(restoreLeftovers(appPath.path()), QStringList());
+    }
+}
+
+// The fuzz target's seeds and every input it found: each is restored or
+// refused with a message, and a refusal leaves the pair as it was.
+TEST_F(BackupFixture, FuzzSeedsAndCrashersAreRestoredOrRefused)
+{
+    QStringList files;
+    for (const char* folder : {"backup/seed", "backup/crashers"}) {
+        const QDir dir(fixturePath(QString::fromLatin1(folder)));
+        for (const QString& name : dir.entryList(QDir::Files))
+            files.append(dir.filePath(name));
+    }
+    ASSERT_GE(files.size(), 3);
+    for (const QString& file : std::as_const(files)) {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray dbBefore = fileBytes(db());
+        const QByteArray iniBefore = fileBytes(ini());
+        try {
+            RestoreBackupArchive(file, appPath.path());
+        } catch (const UserError& e) {
+            EXPECT_FALSE(e.message().isEmpty());
+            EXPECT_EQ(fileBytes(db()), dbBefore);
+            EXPECT_EQ(fileBytes(ini()), iniBefore);
+        }
+        EXPECT_EQ(restoreLeftovers(appPath.path()), QStringList());
+    }
 }

@@ -155,14 +155,17 @@ TEST_F(BackupFixture, UnreadableArchiveStillRestartsAfterTheErrorMessage)
     EXPECT_EQ(fileBytes(db()), before);
 }
 
-TEST_F(BackupFixture, CancelledOpenDialogRemovesTheSafetyBackup)
+TEST_F(BackupFixture, CancelledOpenDialogKeepsTheSafetyBackup)
 {
     TBackupRestore(hooks()).DoRestore();
 
     EXPECT_EQ(log, (QStringList{"tiles:hidden", "tiles:hidden", "hotkeys:0", "hotkeys:1", "tiles:shown", "open"}));
     EXPECT_EQ(dialogs.filter, QStringLiteral("备份文件 (*.zip)"));
-    // Nothing was replaced, so no copy of the data stays behind.
-    EXPECT_EQ(QDir(appPath.file(QStringLiteral("tmp"))).entryList(QDir::Files), QStringList());
+    // The copy of the state before the restore stays, whole.
+    EXPECT_EQ(QDir(appPath.file(QStringLiteral("tmp"))).entryList(QDir::Files), QStringList{QStringLiteral("20260315093012备份.zip")});
+    const QList<StoredEntry> safety = readFixtureZip(appPath.file(QStringLiteral("tmp/20260315093012备份.zip")));
+    ASSERT_EQ(safety.size(), 2);
+    EXPECT_EQ(safety[0].data, fileBytes(db()));
     // The program keeps running on its database.
     EXPECT_TRUE(dmMain->conMain.isOpen());
     EXPECT_TRUE(dmMain->qryNote->isOpen());

@@ -143,6 +143,23 @@ TEST_F(DataModuleFixture, DatabaseThatCannotBeOpenedStopsStartUpAndCreatesNothin
     }
 }
 
+TEST_F(DataModuleFixture, AnEmptyKeyInTheConfigurationIsNamedAtStartUp)
+{
+    writeIni("Database", "Key", QString());
+    dmMain = new TdmMain;
+    try {
+        dmMain->DataModuleCreate();
+        ADD_FAILURE() << "started";
+    } catch (const StartupError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("密钥"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("是空的"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QString::fromLatin1(IniFileName))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("not an error")));
+    }
+    delete dmMain;
+    dmMain = nullptr;
+}
+
 TEST_F(DataModuleFixture, SpeechEngineLivesFromCreationToDestruction)
 {
     create();

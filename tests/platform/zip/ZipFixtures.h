@@ -3,6 +3,7 @@
 #include "tests/support/FileBytes.h"
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 // Hostile and damaged archives for tests, written with libzip directly (not
@@ -13,6 +14,8 @@ struct FixtureEntry {
     // A Unix symbolic link whose target is data.
     bool symlink = false;
     bool stored = false; // else Deflate
+    // Zero bytes after data, streamed into the archive (a bomb need not fit in memory).
+    quint64 zeros = 0;
 };
 
 void writeFixtureZip(const QString& fileName, const QList<FixtureEntry>& entries);
@@ -25,6 +28,11 @@ void renameFixtureEntry(const QString& fileName, const QByteArray& from, const Q
 
 // Changes the uncompressed size recorded for the named entry, in both headers.
 void setFixtureDeclaredSize(const QString& fileName, const QByteArray& entryName, quint32 size);
+
+// An archive written byte by byte, each entry Deflate with an empty stream and
+// a Zip64 record declaring the given uncompressed size (any 64-bit value);
+// libzip opens it, only reading an entry shows the lie.
+void writeDeclaredSizesZip(const QString& fileName, const QList<QPair<QByteArray, quint64>>& entries);
 
 // What libzip reads back from an archive.
 struct StoredEntry {

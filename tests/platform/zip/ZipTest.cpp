@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 #include <zip.h>
 
 namespace {
@@ -170,4 +171,37 @@ TEST_F(ZipFixture, ExtractorRefusesWhatIsNoArchive)
     writeBytes(path("in.zip"), randomBytes(5000));
     EXPECT_THROW(ZipExtractor(path("in.zip")), ZipError);
     EXPECT_THROW(ZipExtractor(path("missing.zip")), ZipError);
+}
+
+TEST_F(ZipFixture, DeclaredSizesBeyondAnyIntegerAreRefusedWithTheirRealSize)
+{
+    const quint64 max = std::numeric_limits<quint64>::max();
+    const quint64 maxSigned = quint64(std::numeric_limits<qint64>::max());
+    const struct {
+        const char* what;
+        QList<QPair<QByteArray, quint64>> entries;
+        QStringList shown;
+    } cases[] = {
+        {"2^63", {{"a", maxSigned + 1}}, {"过大", "8.00 EiB", "9223372036854775808"}},
+        {"2^64 - 1", {{"a", max}}, {"过大", "16.00 EiB", "18446744073709551615"}},
+        // The sum no longer fits a signed integer.
+        {"2^63 - 1 and 73", {{"a", maxSigned}, {"b", 73}}, {"磁盘空间不足", "8.00 EiB", "9223372036854775880"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeDeclaredSizesZip(path("in.zip"), c.entries);
+        try {
+            SafeExtract(path("in.zip"), dir.path(), {QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("a")},
+                {{QStringLiteral("b"), 1024}});
+            ADD_FAILURE() << "accepted";
+        } catch (const ZipError& e) {
+            QString message = e.message();
+            message.remove(QLatin1Char(',')).remove(QChar(0x00a0)).remove(QLatin1Char(' '));
+            for (const QString& part : c.shown) {
+                QString expected = part;
+                EXPECT_TRUE(message.contains(expected.remove(QLatin1Char(' ')))) << e.message().toStdString();
+            }
+        }
+        EXPECT_EQ(files(), QStringList{QStringLiteral("in.zip")});
+    }
 }

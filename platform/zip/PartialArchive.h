@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Archives are written under "<name>.partial-XXXXXX" in the target's folder and
+// renamed when complete; a kill leaves that file behind, and libzip its own
+// "<partial>.XXXXXX" beside it.
+
+// A new, empty, owner-only (0600) partial file for archiveName; throws ZipError.
+QString CreatePartialArchive(const QString& archiveName);
+// Whether a file name (without folder) has the shape of a leftover partial archive.
+bool IsPartialArchiveName(const QString& fileName);
+// Removes the leftover partial archives of folder (regular files of this user
+// only); returns how many were removed.
+int RemovePartialArchives(const QString& folder);
