@@ -8,45 +8,101 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QSplitter>
+#include <QTableView>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
 namespace {
+
+const char* const kWasShown = "tolvarnLayoutWasShown";
+
+// Marks a widget once it has been shown: only then do its sizes come from a
+// layout (a pane on a page never opened still has the size it was made with).
+class ShownMarker : public QObject {
+public:
+    static void watch(QWidget* widget)
+    {
+        for (QObject* child : widget->children())
+            if (dynamic_cast<ShownMarker*>(child))
+                return;
+        widget->installEventFilter(new ShownMarker(widget));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            watched->setProperty(kWasShown, true);
+        return false;
+    }
+
+private:
+    explicit ShownMarker(QObject* parent)
+        : QObject(parent)
+    {
+    }
+};
+
+bool wasShown(const QWidget* widget)
+{
+    return widget && (widget->isVisible() || widget->property(kWasShown).toBool());
+}
+
+// The least extent that keeps a pane usable: its own minimum, and for a list
+// or grid a header and a few rows.
+int minimumPaneExtent(const QWidget* pane, Qt::Orientation orientation)
+{
+    const QSize least = pane->minimumSizeHint().expandedTo(pane->minimumSize());
+    if (orientation == Qt::Horizontal)
+        return std::max(least.width(), 8 * pane->fontMetrics().averageCharWidth());
+    int rows = 3 * (pane->fontMetrics().lineSpacing() + 8);
+    if (const auto* view = qobject_cast<const QTableView*>(pane)) {
+        if (view->verticalHeader()->isVisible() || view->model())
+            rows = 3 * std::max(view->verticalHeader()->defaultSectionSize(), pane->fontMetrics().lineSpacing() + 8);
+        if (view->horizontalHeader()->isVisible())
+            rows += view->horizontalHeader()->sizeHint().height();
+        rows += 2 * view->frameWidth();
+    }
+    return std::max(least.height(), rows);
+}
 
 // Sets the extent of one pane of a splitter, taking the difference from its
 // neighbour. A splitter that has not been laid out yet gets the value when it
 // first has a size, since sizes set earlier are redistributed proportionally.
 class SplitterPaneSizer : public QObject {
 public:
-    SplitterPaneSizer(QSplitter* splitter, QWidget* pane, int extent)
-        : QObject(splitter), m_splitter(splitter), m_pane(pane), m_extent(extent)
+    SplitterPaneSizer(QSplitter* splitter, QWidget* pane, int extent, int space)
+        : QObject(splitter), m_splitter(splitter), m_pane(pane), m_extent(extent), m_space(space)
     {
     }
 
-    static void apply(QSplitter* splitter, QWidget* pane, int extent)
+    // space: the splitter's extent when the value was stored (0: unknown); a
+    // splitter of another size gets the pane in proportion.
+    static void apply(QSplitter* splitter, QWidget* pane, int extent, int space)
     {
         // A newer value replaces one still waiting.
         for (QObject* child : splitter->children())
             if (auto* waiting = dynamic_cast<SplitterPaneSizer*>(child); waiting && waiting->m_pane == pane)
                 delete waiting;
-        if (tryApply(splitter, pane, extent))
+        if (tryApply(splitter, pane, extent, space))
             return;
-        splitter->installEventFilter(new SplitterPaneSizer(splitter, pane, extent));
+        splitter->installEventFilter(new SplitterPaneSizer(splitter, pane, extent, space));
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) {
-            if (m_pane && tryApply(m_splitter, m_pane, m_extent))
+            if (m_pane && tryApply(m_splitter, m_pane, m_extent, m_space))
                 deleteLater();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    static bool tryApply(QSplitter* splitter, QWidget* pane, int extent)
+    static bool tryApply(QSplitter* splitter, QWidget* pane, int extent, int storedSpace)
     {
         const int index = splitter->indexOf(pane);
         if (index < 0)
@@ -58,12 +114,23 @@ private:
         const int space = splitter->orientation() == Qt::Horizontal ? splitter->width() : splitter->height();
         if (total <= 0 || !splitter->isVisible() || space <= 0)
             return false;
+        if (storedSpace > 0 && storedSpace != space)
+            extent = int(qint64(extent) * space / storedSpace);
         if (sizes.size() < 2) {
             sizes[index] = extent;
         } else {
             const int neighbour = index + 1 < sizes.size() ? index + 1 : index - 1;
             const int pool = sizes[index] + sizes[neighbour];
-            const int wanted = qBound(0, extent, pool);
+            // Both panes keep room to work in; where the pool is too small for
+            // both, they share it.
+            const Qt::Orientation o = splitter->orientation();
+            int least = minimumPaneExtent(pane, o);
+            int neighbourLeast = minimumPaneExtent(splitter->widget(neighbour), o);
+            if (least + neighbourLeast > pool) {
+                least = pool * least / std::max(1, least + neighbourLeast);
+                neighbourLeast = pool - least;
+            }
+            const int wanted = qBound(least, extent, pool - neighbourLeast);
             sizes[neighbour] = pool - wanted;
             sizes[index] = wanted;
         }
@@ -74,15 +141,21 @@ private:
     QPointer<QSplitter> m_splitter;
     QPointer<QWidget> m_pane;
     int m_extent;
+    int m_space;
 };
 
-void setExtent(QWidget* widget, Qt::Orientation orientation, int extent)
+QSplitter* splitterAlong(QWidget* widget, Qt::Orientation orientation)
+{
+    auto* splitter = qobject_cast<QSplitter*>(widget->parentWidget());
+    return splitter && splitter->orientation() == orientation ? splitter : nullptr;
+}
+
+void setExtent(QWidget* widget, Qt::Orientation orientation, int extent, int space)
 {
     if (extent <= 0)
         return;
-    if (auto* splitter = qobject_cast<QSplitter*>(widget->parentWidget());
-        splitter && splitter->orientation() == orientation) {
-        SplitterPaneSizer::apply(splitter, widget, extent);
+    if (QSplitter* splitter = splitterAlong(widget, orientation)) {
+        SplitterPaneSizer::apply(splitter, widget, extent, space);
         return;
     }
     if (orientation == Qt::Horizontal)
@@ -101,32 +174,49 @@ TPropertyStore::TPropertyStore(const QString& name, QObject* parent)
 
 void TPropertyStore::addWidth(const QString& name, QWidget* widget)
 {
-    QPointer<QWidget> w(widget);
-    addValue(
-        name + QStringLiteral(".Width"), [w]() { return w ? QJsonValue(w->width()) : QJsonValue(); },
-        [w](const QJsonValue& v) {
-            if (w && v.isDouble())
-                setExtent(w, Qt::Horizontal, v.toInt());
-        });
+    addExtent(name + QStringLiteral(".Width"), widget, Qt::Horizontal);
 }
 
 void TPropertyStore::addHeight(const QString& name, QWidget* widget)
 {
+    addExtent(name + QStringLiteral(".Height"), widget, Qt::Vertical);
+}
+
+void TPropertyStore::addExtent(const QString& key, QWidget* widget, Qt::Orientation orientation)
+{
+    ShownMarker::watch(widget);
     QPointer<QWidget> w(widget);
+    auto extent = [w, orientation]() { return orientation == Qt::Horizontal ? w->width() : w->height(); };
+    // The splitter's extent at the time, so that another window size gets the
+    // pane in proportion; read before the pane's own value is applied.
+    auto space = std::make_shared<int>(0);
     addValue(
-        name + QStringLiteral(".Height"), [w]() { return w ? QJsonValue(w->height()) : QJsonValue(); },
-        [w](const QJsonValue& v) {
+        key + QStringLiteral("Of"),
+        [w, orientation]() {
+            QSplitter* splitter = w && wasShown(w) ? splitterAlong(w, orientation) : nullptr;
+            if (!splitter)
+                return QJsonValue(QJsonValue::Undefined);
+            return QJsonValue(orientation == Qt::Horizontal ? splitter->width() : splitter->height());
+        },
+        [space](const QJsonValue& v) { *space = v.toInt(); });
+    addValue(
+        key, [w, extent]() { return w && wasShown(w) ? QJsonValue(extent()) : QJsonValue(QJsonValue::Undefined); },
+        [w, orientation, space](const QJsonValue& v) {
             if (w && v.isDouble())
-                setExtent(w, Qt::Vertical, v.toInt());
+                setExtent(w, orientation, v.toInt(), *space);
         });
 }
 
 void TPropertyStore::addSplitter(const QString& name, QSplitter* splitter)
 {
+    ShownMarker::watch(splitter);
     QPointer<QSplitter> s(splitter);
     addValue(
         name + QStringLiteral(".State"),
-        [s]() { return s ? QJsonValue(QString::fromLatin1(s->saveState().toBase64())) : QJsonValue(); },
+        [s]() {
+            return s && wasShown(s) ? QJsonValue(QString::fromLatin1(s->saveState().toBase64()))
+                                    : QJsonValue(QJsonValue::Undefined);
+        },
         [s](const QJsonValue& v) {
             if (s && v.isString())
                 s->restoreState(QByteArray::fromBase64(v.toString().toLatin1()));
@@ -173,14 +263,16 @@ void TPropertyStore::addColumns(const QString& name, QHeaderView* header)
                 column.insert(QStringLiteral("Width"), header->sectionSize(i));
             values.replace(i, column);
         }
-        QJsonArray current()
+        QJsonValue current()
         {
-            if (header)
+            // Sections of a grid never shown were never laid out.
+            if (header && wasShown(header))
                 for (int i = 0; i < header->count(); ++i)
                     remember(i);
-            return values;
+            return values.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(values);
         }
     };
+    ShownMarker::watch(header);
     auto columns = std::make_shared<Columns>();
     columns->header = header;
     connect(header, &QHeaderView::sectionCountChanged, this, [columns](int oldCount, int newCount) {
@@ -189,7 +281,7 @@ void TPropertyStore::addColumns(const QString& name, QHeaderView* header)
     });
     connect(header, &QHeaderView::sectionResized, this, [columns](int logical, int, int) { columns->remember(logical); });
     addValue(
-        name + QStringLiteral(".Columns"), [columns]() { return QJsonValue(columns->current()); },
+        name + QStringLiteral(".Columns"), [columns]() { return columns->current(); },
         [columns](const QJsonValue& v) {
             if (!v.isArray())
                 return;
@@ -226,11 +318,19 @@ void TPropertyStore::store()
 {
     if (!m_active || m_storageName.isEmpty())
         return;
+    // An entry with nothing to say now (a pane never shown) keeps what the
+    // file holds for it.
+    QJsonObject previous;
+    QFile old(m_storageName);
+    if (old.open(QIODevice::ReadOnly))
+        previous = QJsonDocument::fromJson(old.readAll()).object();
     QJsonObject values;
     for (const Entry& entry : m_entries) {
         const QJsonValue v = entry.get();
         if (!v.isUndefined() && !v.isNull())
             values.insert(entry.name, v);
+        else if (previous.contains(entry.name))
+            values.insert(entry.name, previous.value(entry.name));
     }
     QSaveFile file(m_storageName);
     if (!file.open(QIODevice::WriteOnly)

@@ -28,8 +28,10 @@ public:
     bool isActive() const { return m_active; }
 
     // The entries, in the order they are added. A width or height of a pane
-    // inside a splitter is applied through the splitter; otherwise the widget
-    // is resized.
+    // inside a splitter is applied through the splitter, in proportion to the
+    // splitter's size then and now, and never below a few rows for either
+    // pane; otherwise the widget is resized. A widget (or grid) never shown has
+    // no layout of its own: store() keeps what the file held for it.
     void addWidth(const QString& name, QWidget* widget);
     void addHeight(const QString& name, QWidget* widget);
     void addSplitter(const QString& name, QSplitter* splitter);
@@ -50,6 +52,8 @@ public:
     void store();
 
 private:
+    void addExtent(const QString& key, QWidget* widget, Qt::Orientation orientation);
+
     struct Entry {
         QString name;
         std::function<QJsonValue()> get;

@@ -1,9 +1,8 @@
 #include "docexport/uPrintPreview.h"
 
+#include "core/uWorkArea.h"
 #include "docexport/uFraModuleExportLocal.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -18,9 +17,7 @@ TfrmPrintPreview::TfrmPrintPreview(QWidget* AOwner)
     QFont formFont(QStringLiteral("宋体"));
     formFont.setPixelSize(16);
     setFont(formFont);
-    QScreen* screen = AOwner && AOwner->screen() ? AOwner->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        setGeometry(screen->availableGeometry());
+    FillWorkArea(this, AOwner ? AOwner->screen() : nullptr);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include "core/uSpinDelegate.h"
 #include "core/uTabOrder.h"
 #include "core/uWinPublic.h"
+#include "core/uWorkArea.h"
 #include "notes/uCLS_Note.h"
 #include "notes/uCLS_Phrase.h"
 #include "notes/uCLS_Sentence.h"
@@ -219,8 +220,7 @@ TfrmEditNote::TfrmEditNote(QWidget* parent)
     resize(960, 640);
     if (parent)
         move(parent->window()->geometry().center() - rect().center());
-    if (QScreen* screen = parent ? parent->screen() : QApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
+    FillWorkArea(this, parent ? parent->screen() : nullptr);
 
     SetSpeechVoice(1);
     m_store = std::make_unique<TNoteEditStore>(*dmMain->qryNoteWord, *dmMain->qryNotePhrase, *dmMain->qryNoteSentence);

@@ -6,6 +6,7 @@
 #include "core/uPublic_Progress.h"
 #include "core/uWinPublic.h"
 #include "core/uDialogs.h"
+#include "core/uWorkArea.h"
 #include "platform/imaging/Resample.h"
 #include "platform/richtext/RichEditor.h"
 #include "platform/richtext/RtDocument.h"
@@ -102,8 +103,7 @@ TfrmEditImages::TfrmEditImages(QWidget* owner)
     setObjectName(QStringLiteral("frmEditImages"));
     setWindowTitle(QStringLiteral("编辑图片"));
     setFont(EditorFont());
-    if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
+    FillWorkArea(this, owner ? owner->screen() : nullptr);
 
     auto* bar = new TFlowToolBar(QStringLiteral("窗口工具栏"), this);
     bar->setObjectName(QStringLiteral("barMgrImagesBar1"));

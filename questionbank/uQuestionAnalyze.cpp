@@ -8,6 +8,7 @@
 #include "core/uPropertyStore.h"
 #include "core/uRvePublic.h"
 #include "core/uWinPublic.h"
+#include "core/uWorkArea.h"
 #include "notes/uAddWord.h"
 #include "notes/uCLS_Word.h"
 #include "notes/uRvePaper.h"
@@ -192,10 +193,8 @@ TfrmQuestionAnalyze::TfrmQuestionAnalyze(QWidget* parent)
     ConnectGuarded(actFind_Do, &QAction::triggered, this, [this](bool) { actFind_DoExecute(); });
     connect(actFindClear, &QAction::triggered, txtFind, &QLineEdit::clear);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
-    else
-        resize(1024, 700);
+    resize(1024, 700);
+    FillWorkArea(this);
     pcQuestion->resize(width() / 2, pcQuestion->height());
     split1->setSizes({width() / 2, width() - width() / 2});
 

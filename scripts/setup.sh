@@ -15,6 +15,7 @@ packages=(
   fonts-wqy-microhei poppler-utils sox pulseaudio lame mpg123
   libgtest-dev libgmock-dev pandoc
   libleptonica-dev tesseract-ocr
+  openbox
 )
 # Callers may ask for more (the fuzz script: clang and its sanitizer runtime).
 packages+=("$@")

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -159,4 +161,107 @@ TEST(PropertyStore, AFileThatCannotBeWrittenIsReported)
     TempAppPath app;
     Layout layout(app.file(QStringLiteral("no-such-folder/LayoutX")));
     EXPECT_THROW(layout.store.store(), std::runtime_error);
+}
+
+namespace {
+
+void writeFile(const QString& file, const QByteArray& text)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+QJsonObject readFile(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+} // namespace
+
+// A window closed before its panes were ever laid out (a page never opened)
+// must not replace the user's layout with the sizes the panes were made with.
+TEST(PropertyStore, PanesNeverShownKeepTheirStoredValues)
+{
+    TempAppPath app;
+    const QString file = app.file(QStringLiteral("LayoutEditNote"));
+    {
+        Layout first(file);
+        first.show();
+        first.down->setSizes({380, 220});
+        first.grid->horizontalHeader()->resizeSection(1, 140);
+        first.store.store();
+    }
+    const QJsonObject stored = readFile(file);
+    ASSERT_TRUE(stored.contains(QStringLiteral("rveAttach.Height")));
+    {
+        Layout hidden(file);
+        ASSERT_TRUE(hidden.store.restore());
+        hidden.option = 7;
+        hidden.store.store();
+    }
+    const QJsonObject after = readFile(file);
+    for (const char* key : {"pcNav.Width", "rveAttach.Height", "tbViewNoteList.Columns"})
+        EXPECT_EQ(after.value(QLatin1String(key)), stored.value(QLatin1String(key))) << key;
+    EXPECT_EQ(after.value(QStringLiteral("cbbOption.EditValue")).toInt(), 7);
+
+    // Nothing stored and nothing shown: nothing is written for the panes.
+    const QString fresh = app.file(QStringLiteral("LayoutFresh"));
+    {
+        Layout never(fresh);
+        never.store.store();
+    }
+    const QJsonObject none = readFile(fresh);
+    EXPECT_FALSE(none.contains(QStringLiteral("rveAttach.Height")));
+    EXPECT_FALSE(none.contains(QStringLiteral("tbViewNoteList.Columns")));
+    EXPECT_TRUE(none.contains(QStringLiteral("cbbOption.EditValue")));
+}
+
+// Pane sizes stored in a larger window come back in proportion, and no pane is
+// squeezed below a few rows, whatever the file says.
+TEST(PropertyStore, PanesFitTheWindowTheyAreRestoredInto)
+{
+    TempAppPath app;
+    const QString file = app.file(QStringLiteral("LayoutNoteMgr"));
+    int storedNav = 0;
+    {
+        Layout big(file);
+        big.window.resize(1600, 1000);
+        big.show();
+        big.across->setSizes({650, 950});
+        storedNav = big.pcNav->width();
+        big.store.store();
+    }
+    Layout small(file);
+    small.window.resize(1024, 700);
+    ASSERT_TRUE(small.store.restore());
+    small.show();
+    const int space = small.across->width();
+    EXPECT_NEAR(small.pcNav->width(), storedNav * space / 1600, 4);
+
+    struct Case {
+        const char* file;
+        const char* name;
+    };
+    const int rowsHigh = [&] {
+        QTableView probe;
+        probe.setModel(&small.model);
+        return probe.horizontalHeader()->sizeHint().height() + 3 * probe.verticalHeader()->defaultSectionSize();
+    }();
+    for (const Case& c : {Case{"{\"rveAttach.Height\": 5}", "a pane of 5 px"},
+             Case{"{\"rveAttach.Height\": 5000}", "a pane taller than the window"},
+             Case{"{\"rveAttach.Height\": 590, \"rveAttach.HeightOf\": 600}", "the grid left 6 px"}}) {
+        SCOPED_TRACE(c.name);
+        const QString squeezed = app.file(QStringLiteral("LayoutSqueezed"));
+        writeFile(squeezed, c.file);
+        Layout layout(squeezed);
+        layout.window.resize(900, 600);
+        ASSERT_TRUE(layout.store.restore());
+        layout.show();
+        EXPECT_GE(layout.grid->height(), rowsHigh);
+        EXPECT_GE(layout.rveAttach->height(), 3 * layout.rveAttach->fontMetrics().lineSpacing());
+    }
 }
