@@ -106,15 +106,17 @@ TEST_F(QuickChi2EngModuleTest, SetUpResetsABadVoiceShowsTodayAndWritesSettingsTh
     EXPECT_EQ(open().richEdtDescriptionQuick->toPlainText(), QStringLiteral("使用说明"));
 }
 
-// The module is built at start-up and stored on quitting, opened or not.
-TEST_F(QuickChi2EngModuleTest, ANeverShownModuleStoresItsPaneWidthsAndGetsThemBack)
+// The module is built at start-up and stored on quitting, opened or not: a
+// module never shown has no pane widths of its own to store, and keeps its
+// defaults for the first showing.
+TEST_F(QuickChi2EngModuleTest, ANeverShownModuleStoresNoPaneWidthsAndKeepsItsDefaults)
 {
     open().StoreLayout();
     QFile layout(app.file(QStringLiteral("LayoutQuickChi2Eng")));
     ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
     const QJsonObject stored = QJsonDocument::fromJson(layout.readAll()).object();
-    EXPECT_EQ(stored.value(QStringLiteral("pcInput.Width")).toInt(), 420);
-    EXPECT_EQ(stored.value(QStringLiteral("grpDes.Width")).toInt(), 330);
+    EXPECT_FALSE(stored.contains(QStringLiteral("pcInput.Width")));
+    EXPECT_FALSE(stored.contains(QStringLiteral("grpDes.Width")));
 
     module.reset();
     TfraModuleChi2Eng& again = open();
