@@ -3,6 +3,7 @@
 #include "core/uDMMain.h"
 #include "core/uDialogs.h"
 #include "core/uFlowToolBar.h"
+#include "core/uGuard.h"
 #include "core/uIniOptions.h"
 #include "core/uWinPublic.h"
 #include "platform/ocr/OcrEngine.h"
@@ -98,6 +99,11 @@ TfraImageItem::TfraImageItem(QWidget* AOwner)
         bar->addAction(a);
         connect(a, &QAction::triggered, this, handler);
     };
+    // The frame's own recognition action; the editor's "转成文字" runs the same.
+    auto* actOCR = new QAction(QStringLiteral("转化成文字"), this);
+    actOCR->setObjectName(QStringLiteral("actOCR"));
+    addAction(actOCR);
+    ConnectGuarded(actOCR, &QAction::triggered, this, [this](bool) { OCR(QStringLiteral("English")); });
     addButton("清除格式（段落）", "actClearFormat", [this] { ClearOcrFormat(); });
     addButton("清除全部", "actClear", [this] { ClearOcr(); });
     addButton("查找", "actFind", [this] { FindOcrText(false); });

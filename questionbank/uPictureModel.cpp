@@ -372,11 +372,48 @@ int TPictureModel::AddPictureLayer(const QImage& img, QPoint pos)
     return l.id;
 }
 
+bool TPictureModel::IsPastedLayer(int index) const
+{
+    return index > 0 && index < m_layers.size() && m_layers[index].id != m_brushId;
+}
+
 void TPictureModel::MoveLayer(int index, QPoint pos)
 {
-    if (index <= 0 || index >= m_layers.size() || m_layers[index].id == m_brushId)
+    if (!IsPastedLayer(index))
         return;
     m_layers[index].pos = pos;
+    Touch();
+}
+
+int TPictureModel::LayerAt(QPointF p) const
+{
+    for (int i = int(m_layers.size()) - 1; i > 0; --i)
+        if (IsPastedLayer(i) && QRectF(QRect(m_layers[i].pos, m_layers[i].image.size())).contains(p))
+            return i;
+    return 0;
+}
+
+void TPictureModel::SelectLayer(int index)
+{
+    m_current = IsPastedLayer(index) ? index : 0;
+    emit Changed();
+}
+
+void TPictureModel::ResizeLayer(int index, const QRect& rect)
+{
+    const QRect r = rect.normalized();
+    if (!IsPastedLayer(index) || r.isEmpty())
+        return;
+    TPictureLayer& l = m_layers[index];
+    if (r == QRect(l.pos, l.image.size()))
+        return;
+    SaveUndo();
+    TPictureLayer& layer = m_layers[index];
+    if (r.size() != layer.image.size())
+        layer.image = Resample(layer.image, r.size(), ResampleFilter::Lanczos3)
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    layer.pos = r.topLeft();
+    m_current = index;
     Touch();
 }
 

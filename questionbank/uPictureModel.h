@@ -110,6 +110,15 @@ public:
     // --- layers
     int AddPictureLayer(const QImage& img, QPoint pos = {});
     void MoveLayer(int index, QPoint pos);
+    // The topmost pasted layer under p (picture coordinates), 0 when none:
+    // the picture itself and the eraser's brush are never picked.
+    int LayerAt(QPointF p) const;
+    // Makes a pasted layer the current one (0: none of them).
+    void SelectLayer(int index);
+    // Gives a pasted layer a new place and size, resampled with Lanczos3, as
+    // one undoable step.
+    void ResizeLayer(int index, const QRect& rect);
+    bool IsPastedLayer(int index) const;
 
     // --- eraser
     void BuildBrush(int width);

@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 class TPictureCanvas : public QWidget {
@@ -91,6 +92,17 @@ protected:
             p.setPen(dash);
             p.drawRect(o.bounds());
         }
+        if (m->Interaction() == TInteraction::MoveLayers && m->IsPastedLayer(m->CurrentLayer())) {
+            const QRectF r = m_handle >= 0 ? m_resizeRect.normalized() : layerRect(m->CurrentLayer());
+            p.setPen(dash);
+            p.drawRect(r);
+            p.setBrush(Qt::white);
+            p.setPen(QPen(QColor(0, 120, 215), 1.0 / z));
+            const double h = kHandle / z;
+            for (const QPointF& c : handlePoints(r))
+                p.drawRect(QRectF(c.x() - h / 2, c.y() - h / 2, h, h));
+            p.setBrush(Qt::NoBrush);
+        }
         if (auto b = m->Brush()) {
             p.setPen(QPen(Qt::red, 1.0 / z));
             p.drawEllipse(QRectF(b->pos, b->image.size()));
@@ -133,6 +145,15 @@ protected:
             m_moved = false;
             break;
         }
+        case TInteraction::MoveLayers:
+            m_handle = handleAt(m_press);
+            if (m_handle >= 0) {
+                m_resizeRect = layerRect(m->CurrentLayer());
+                break;
+            }
+            m->SelectLayer(m->LayerAt(m_press));
+            m_moved = false;
+            break;
         default:
             break;
         }
@@ -168,13 +189,24 @@ protected:
             }
             break;
         case TInteraction::MoveLayers:
-            if (held && m->CurrentLayer() > 0) {
+            if (held && m_handle >= 0) {
+                dragHandle(p);
+                update();
+                return;
+            }
+            if (held && m->IsPastedLayer(m->CurrentLayer())) {
                 const QPointF d = p - m_last;
+                if (!m_moved && !d.toPoint().isNull()) {
+                    m->SaveUndo();
+                    m_moved = true;
+                }
                 const TPictureLayer& l = m->Layers()[m->CurrentLayer()];
                 m->MoveLayer(m->CurrentLayer(), l.pos + d.toPoint());
                 m_last += QPointF(d.toPoint());
                 return;
             }
+            if (!held)
+                setCursor(handleCursor(handleAt(p)));
             break;
         default:
             update();
@@ -189,6 +221,14 @@ protected:
             return;
         TPictureModel* m = m_view->m_model;
         m_last = toPic(e->position());
+        if (m->Interaction() == TInteraction::MoveLayers && m_handle >= 0) {
+            dragHandle(m_last);
+            m_handle = -1;
+            m_dragging = false;
+            m->ResizeLayer(m->CurrentLayer(), m_resizeRect.normalized().toRect());
+            update();
+            return;
+        }
         if (isDrawing()) {
             TVectorObject o = m->NewObjectTemplate();
             setGeometryOf(o);
@@ -215,6 +255,53 @@ protected:
     }
 
 private:
+    // Handles of a layer's frame, clockwise from the top left corner.
+    static constexpr int kHandle = 8; // screen pixels
+    static std::array<QPointF, 8> handlePoints(const QRectF& r)
+    {
+        const QPointF c = r.center();
+        return {r.topLeft(),     QPointF(c.x(), r.top()),    r.topRight(),  QPointF(r.right(), c.y()),
+                r.bottomRight(), QPointF(c.x(), r.bottom()), r.bottomLeft(), QPointF(r.left(), c.y())};
+    }
+    QRectF layerRect(int index) const
+    {
+        const TPictureLayer& l = m_view->m_model->Layers()[index];
+        return QRectF(QRect(l.pos, l.image.size()));
+    }
+    // The handle of the current pasted layer under p, -1 when none.
+    int handleAt(QPointF p) const
+    {
+        TPictureModel* m = m_view->m_model;
+        if (!m->IsPastedLayer(m->CurrentLayer()))
+            return -1;
+        const double reach = kHandle / (m_view->m_zoom / 100.0);
+        const auto points = handlePoints(layerRect(m->CurrentLayer()));
+        for (int i = 0; i < int(points.size()); ++i)
+            if (std::abs(p.x() - points[i].x()) <= reach / 2 && std::abs(p.y() - points[i].y()) <= reach / 2)
+                return i;
+        return -1;
+    }
+    static Qt::CursorShape handleCursor(int handle)
+    {
+        switch (handle) {
+        case 0: case 4: return Qt::SizeFDiagCursor;
+        case 2: case 6: return Qt::SizeBDiagCursor;
+        case 1: case 5: return Qt::SizeVerCursor;
+        case 3: case 7: return Qt::SizeHorCursor;
+        default: return Qt::SizeAllCursor;
+        }
+    }
+    void dragHandle(QPointF p)
+    {
+        if (m_handle == 0 || m_handle == 6 || m_handle == 7)
+            m_resizeRect.setLeft(p.x());
+        if (m_handle >= 2 && m_handle <= 4)
+            m_resizeRect.setRight(p.x());
+        if (m_handle <= 2)
+            m_resizeRect.setTop(p.y());
+        if (m_handle >= 4 && m_handle <= 6)
+            m_resizeRect.setBottom(p.y());
+    }
     bool isDrawing() const
     {
         const TInteraction i = m_view->m_model->Interaction();
@@ -234,6 +321,8 @@ private:
     QPoint m_scrollOrigin;
     bool m_dragging = false;
     bool m_moved = false;
+    int m_handle = -1; // the handle being dragged
+    QRectF m_resizeRect;
 };
 
 namespace {

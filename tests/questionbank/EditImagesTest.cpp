@@ -651,3 +651,63 @@ TEST_F(EditImagesTest, RecognisedTextIsCorrectedAsTypedAndIgnoreAllLastsTheSessi
     otherMarks->rehighlight();
     EXPECT_TRUE(otherMarks->misspelledWordAt(2).isEmpty());
 }
+
+TEST_F(EditImagesTest, PastedLayersArePickedMovedAndResizedWithTheMouse)
+{
+    rve->rtDocument()->addPicture(png(picture(80, 60, qRgb(128, 128, 128))), QStringLiteral("P"));
+    TfrmEditImages frm;
+    frm.LoadImages4Rve(rve.get());
+    frm.iRve = rve.get();
+    frm.show();
+    QApplication::setActiveWindow(&frm);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    TfraImageItem* item = frm.CurItem();
+    QGuiApplication::clipboard()->setImage(picture(20, 20, qRgb(220, 0, 0)));
+    frm.RunTool(TfrmEditImages::Paste);
+    QGuiApplication::clipboard()->setImage(picture(16, 16, qRgb(0, 0, 220)));
+    frm.RunTool(TfrmEditImages::Paste);
+    ASSERT_EQ(item->model()->Layers().size(), 3);
+    QWidget* canvas = item->imgItem()->widget(); // at 100 %: canvas pixels are picture pixels
+    auto drag = [canvas](QPoint from, QPoint to) {
+        QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+        QTest::mouseMove(canvas, (from + to) / 2);
+        QTest::mouseMove(canvas, to);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+    };
+    drag({8, 8}, {58, 38}); // the newest (blue) is on top: it moves
+    EXPECT_EQ(item->model()->Layers()[2].pos, QPoint(50, 30));
+    drag({15, 15}, {35, 25}); // the first pasted one is picked now
+    EXPECT_EQ(item->model()->Layers()[1].pos, QPoint(20, 10));
+    EXPECT_EQ(item->model()->CurrentLayer(), 1);
+    drag({40, 30}, {60, 50}); // its bottom right handle
+    EXPECT_EQ(QRect(item->model()->Layers()[1].pos, item->model()->Layers()[1].image.size()), QRect(20, 10, 40, 40));
+
+    QTest::keyClick(item->imgItem(), Qt::Key_Z, Qt::ControlModifier); // one step: the size
+    EXPECT_EQ(item->model()->Layers()[1].image.size(), QSize(20, 20));
+    EXPECT_EQ(item->model()->Layers()[1].pos, QPoint(20, 10));
+    QTest::keyClick(item->imgItem(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(item->model()->Layers()[1].image.size(), QSize(40, 40));
+
+    // What is saved is what was seen.
+    for (QAction* a : frm.findChild<TFlowToolBar*>(QStringLiteral("barMgrImagesBar1"))->actions())
+        if (a->text() == QStringLiteral("保存并关闭"))
+            a->trigger();
+    const QImage saved = pictureImage(pictures()[0]).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(saved.size(), QSize(80, 60));
+    EXPECT_EQ(saved.pixel(5, 5), qRgb(128, 128, 128));
+    EXPECT_EQ(saved.pixel(30, 45), qRgb(220, 0, 0)); // the enlarged red
+    EXPECT_EQ(saved.pixel(55, 35), qRgb(0, 0, 220)); // the blue above it
+    EXPECT_EQ(saved.pixel(70, 55), qRgb(128, 128, 128));
+}
+
+TEST_F(EditImagesTest, TheFrameHasItsOwnRecognitionAction)
+{
+    TfraImageItem item;
+    item.LoadImage(capture());
+    QAction* act = item.findChild<QAction*>(QStringLiteral("actOCR"));
+    ASSERT_NE(act, nullptr);
+    EXPECT_EQ(act->text(), QStringLiteral("转化成文字"));
+    act->trigger(); // no language file here
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("语言包不存在！请联系开发商..."));
+}

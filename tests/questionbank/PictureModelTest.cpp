@@ -1,4 +1,5 @@
 #include "questionbank/uPictureModel.h"
+#include "platform/imaging/Resample.h"
 
 #include <gtest/gtest.h>
 
@@ -356,4 +357,41 @@ TEST(VectorObjects, FuzzCorpusDecodesWithoutHarm)
             EXPECT_EQ(again.size(), objects.size());
         }
     }
+}
+
+TEST(PictureModel, EveryPastedLayerCanBePickedAndResizedWithLanczos3)
+{
+    TPictureModel m;
+    m.LoadImage(filled(100, 80, kGrey));
+    QImage stripes(16, 8, QImage::Format_RGB32);
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 8; ++y)
+            stripes.setPixel(x, y, x % 4 < 2 ? qRgb(250, 0, 0) : qRgb(0, 0, 250));
+    m.PastePicture(stripes);
+    m.PastePicture(filled(10, 10, qRgb(0, 200, 0)));
+    m.MoveLayer(2, {50, 40});
+    m.BuildBrush(15); // the eraser's brush on top is never picked
+    const struct {
+        QPointF at;
+        int layer;
+    } picks[] = {{{3, 3}, 1}, {{55, 45}, 2}, {{5, 30}, 0}, {{99, 79}, 0}};
+    for (const auto& p : picks)
+        EXPECT_EQ(m.LayerAt(p.at), p.layer) << p.at.x() << "," << p.at.y();
+    m.RemoveBrush();
+
+    m.SelectLayer(1);
+    EXPECT_EQ(m.CurrentLayer(), 1);
+    const int undo = m.UndoCount();
+    m.ResizeLayer(1, QRect(20, 10, 32, 20));
+    EXPECT_EQ(m.UndoCount(), undo + 1);
+    EXPECT_EQ(m.Layers()[1].pos, QPoint(20, 10));
+    EXPECT_EQ(m.Layers()[1].image.convertToFormat(QImage::Format_RGB32),
+              Resample(stripes.convertToFormat(QImage::Format_ARGB32_Premultiplied), {32, 20}, ResampleFilter::Lanczos3)
+                  .convertToFormat(QImage::Format_RGB32));
+    m.Undo();
+    EXPECT_EQ(m.Layers()[1].image.size(), QSize(16, 8));
+    EXPECT_EQ(m.Layers()[1].pos, QPoint(0, 0));
+    // The picture itself is not a pasted layer.
+    m.ResizeLayer(0, QRect(0, 0, 10, 10));
+    EXPECT_EQ(m.PictureSize(), QSize(100, 80));
 }
