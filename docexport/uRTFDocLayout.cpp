@@ -4,10 +4,36 @@
 #include "platform/db/SqlStatement.h"
 #include "platform/richtext/RtBlob.h"
 #include "platform/richtext/RtDocument.h"
+#include "platform/richtext/RtFormat.h"
 
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTable>
+
+namespace {
+
+// Appended documents bring the paragraph formats of their own style sheet:
+// their paragraphs of the style take this document's line spacing for it.
+void spreadLineSpacing(RtDocument& doc, int paraStyleNo)
+{
+    const QTextBlockFormat look = doc.styles().blockFormat(paraStyleNo);
+    QTextBlockFormat spacing;
+    spacing.setLineHeight(look.lineHeight(), look.lineHeightType());
+    QTextCursor edit(&doc);
+    edit.beginEditBlock();
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        if (RtFormat::paraStyleNo(f) != paraStyleNo
+            || (f.lineHeightType() == look.lineHeightType() && f.lineHeight() == look.lineHeight()))
+            continue;
+        QTextCursor c(b);
+        c.mergeBlockFormat(spacing);
+    }
+    edit.endEditBlock();
+}
+
+} // namespace
 
 int PrintPerRow(int stored)
 {
@@ -112,5 +138,6 @@ QStringList DisplayQuestions(RtDocument& doc, SqlConnection& connection, const Q
                 unreadable.append(heading);
         }
     }
+    spreadLineSpacing(doc, 0);
     return unreadable;
 }

@@ -8,8 +8,9 @@
 
 // Text files brought into an editor from outside the program.
 
-// Larger files are refused.
-inline constexpr qsizetype MaxExternalTextSize = 32 * 1024 * 1024;
+// Larger files are refused: a short essay needs no more, and Qt lays out a
+// paragraph of a few million characters in minutes, not seconds.
+inline constexpr qsizetype MaxExternalTextSize = 1024 * 1024;
 
 // The text of a plain-text file: by its byte-order mark (UTF-8, UTF-16 LE or
 // BE) when it has one, else UTF-8 when the bytes are valid UTF-8, else GB18030

@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool dbus python3 python3-aiosmtpd
   fonts-wqy-microhei poppler-utils sox pulseaudio lame mpg123
   libgtest-dev libgmock-dev pandoc
+  libreoffice-writer-nogui
   libleptonica-dev tesseract-ocr
   openbox
 )

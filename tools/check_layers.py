@@ -36,6 +36,7 @@ RANK = {"platform": 0, "core": 1, **{f: 2 + i for i, f in enumerate(FEATURES)}, 
 PLATFORM_EXCEPTIONS = {
     ("completion", "richtext"): "word completion lists the words of the rich-text editor it is attached to",
     ("speech", "shell"): "the voice catalogue is found through the program folder's path resolver",
+    ("richtext", "rtf"): "the RTF writer writes fallback bytes in the code page the RTF reader decodes",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -2,14 +2,19 @@
 
 #include "platform/richtext/RtDocument.h"
 #include "platform/richtext/RtFormat.h"
+#include "platform/rtf/CodePage.h"
+
+#include <QAbstractTextDocumentLayout>
 
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QTextTableCellFormat>
 #include <QUrl>
 #include <cmath>
 
@@ -29,14 +34,19 @@ int mmTwips(double mm)
     return int(std::lround(mm * TwipsPerMm));
 }
 
+// Every \uN is followed by two fallback bytes: the character's GBK bytes, as
+// the \ansicpg936 header announces, or "??" for a character GBK lacks. The
+// bytes are written as \'hh, so the file stays ASCII. Each \uN carries its
+// own \uc2, since some readers reset the count at every paragraph.
+constexpr int FallbackBytes = 2;
+
 // Text as RTF: the three special characters escaped, tabs and line breaks as
-// control words, everything beyond ASCII as \uN with the fallback "?" written
-// as \'3f (a literal fallback character is dropped by some readers when text
-// follows it).
-void appendText(QByteArray& out, const QString& text)
+// control words, everything beyond ASCII as \uN (N a signed 16-bit value) and
+// its fallback.
+void appendText(QByteArray& out, const QString& text, CodePage::Encoder& gbk)
 {
-    for (const QChar ch : text) {
-        const char16_t u = ch.unicode();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
         if (u == '\\' || u == '{' || u == '}') {
             out += '\\';
             out += char(u);
@@ -51,7 +61,16 @@ void appendText(QByteArray& out, const QString& text)
         } else if (u < 0x80) {
             out += char(u);
         } else {
-            out += "\\u" + QByteArray::number(int(qint16(u))) + "\\'3f";
+            const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+            QByteArray fallback = gbk.encode(QStringView(text).mid(i, pair ? 2 : 1));
+            if (fallback.size() != FallbackBytes)
+                fallback = "??";
+            for (int half = 0; half < (pair ? 2 : 1); ++half) {
+                out += "\\uc2\\u" + QByteArray::number(int(qint16(text[i + half].unicode())));
+                for (const char byte : fallback)
+                    out += "\\'" + QByteArray::number(static_cast<unsigned char>(byte), 16).rightJustified(2, '0');
+            }
+            i += pair ? 1 : 0;
         }
     }
 }
@@ -71,6 +90,7 @@ public:
     {
         // The body first: it collects the fonts and colours the tables list.
         QByteArray styles = styleSheet();
+        measureTables();
         QByteArray body;
         writeFrame(body, m_doc.rootFrame());
 
@@ -81,7 +101,7 @@ public:
             for (const QChar c : m_fonts[i])
                 ascii = ascii && c.unicode() < 0x80;
             out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset" + (ascii ? "0 " : "134 ");
-            appendText(out, m_fonts[i]);
+            appendText(out, m_fonts[i], m_gbk);
             out += ";}";
         }
         out += "}\n{\\colortbl;";
@@ -139,13 +159,13 @@ private:
         QByteArray out = "{\\stylesheet";
         for (auto it = s.paraStyles().cbegin(); it != s.paraStyles().cend(); ++it) {
             out += "{\\s" + QByteArray::number(it.key()) + paragraphProperties(it->look) + ' ';
-            appendText(out, it->name);
+            appendText(out, it->name, m_gbk);
             out += ";}";
         }
         for (auto it = s.textStyles().cbegin(); it != s.textStyles().cend(); ++it) {
             out += "{\\*\\cs" + QByteArray::number(textStyleHandle(it.key())) + "\\additive"
                 + characterProperties(it->look) + ' ';
-            appendText(out, it->name);
+            appendText(out, it->name, m_gbk);
             out += ";}";
         }
         out += "}\n";
@@ -157,10 +177,10 @@ private:
         const QString& format = m_page.setup.headerFormat;
         const int at = format.indexOf(QStringLiteral("%1"));
         QByteArray out = "{\\header\\pard\\qc ";
-        appendText(out, at < 0 ? format : format.left(at));
+        appendText(out, at < 0 ? format : format.left(at), m_gbk);
         if (at >= 0) {
             out += "{\\field{\\*\\fldinst PAGE }{\\fldrslt 1}}";
-            appendText(out, format.mid(at + 2));
+            appendText(out, format.mid(at + 2), m_gbk);
         }
         out += "\\par}\n";
         return out;
@@ -284,13 +304,19 @@ private:
             return;
         }
         out += ' ';
+        writeRuns(out, block, true);
+    }
+
+    // The runs of a paragraph, each in a group with its character formatting.
+    void writeRuns(QByteArray& out, const QTextBlock& block, bool pictures)
+    {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
             const QTextCharFormat cf = fragment.charFormat();
             if (cf.isImageFormat()) {
-                for (int i = 0; i < fragment.length(); ++i)
+                for (int i = 0; pictures && i < fragment.length(); ++i)
                     writePicture(out, cf.toImageFormat());
                 continue;
             }
@@ -298,7 +324,7 @@ private:
             if (m_rt && RtFormat::styleNo(cf) >= 0)
                 out += "\\cs" + QByteArray::number(textStyleHandle(RtFormat::styleNo(cf)));
             out += characterProperties(cf) + ' ';
-            appendText(out, fragment.text());
+            appendText(out, fragment.text(), m_gbk);
             out += '}';
         }
     }
@@ -358,9 +384,12 @@ private:
         return bytes;
     }
 
-    // The right edge of every column in twips from the table's left edge.
+    // The right edge of every column in twips from the table's left edge:
+    // as laid out on the page, or else from the width constraints.
     QList<int> columnEdges(const QTextTable* table) const
     {
+        if (const auto laidOut = m_laidOutEdges.constFind(table); laidOut != m_laidOutEdges.cend())
+            return *laidOut;
         const QTextTableFormat tf = table->format();
         const int columns = table->columns();
         const QList<QTextLength> constraints = tf.columnWidthConstraints();
@@ -392,11 +421,144 @@ private:
         return edges;
     }
 
+    // The border words of one side or edge ("\\brdrs\\brdrw15..."); empty for none.
+    QByteArray borderLook(qreal widthPixels, int style, const QBrush& brush)
+    {
+        static const char* const styles[] = {nullptr, "\\brdrdot", "\\brdrdash", "\\brdrs", "\\brdrdb",
+            "\\brdrdashd", "\\brdrdashdd", "\\brdrengrave", "\\brdremboss", "\\brdrinset", "\\brdroutset"};
+        if (widthPixels <= 0 || style <= 0 || style >= int(std::size(styles)))
+            return {};
+        QByteArray out = QByteArray(styles[style]) + "\\brdrw" + QByteArray::number(qBound(1, twips(widthPixels), 75));
+        if (brush.style() != Qt::NoBrush)
+            out += "\\brdrcf" + QByteArray::number(colorIndex(brush.color()));
+        return out;
+    }
+
+    // A bordered table draws its own edge and the edge of every cell. A table
+    // format without a border style is drawn by Qt as outset.
+    QByteArray border(const QTextTableFormat& f)
+    {
+        const int style = f.hasProperty(QTextFormat::FrameBorderStyle) ? int(f.borderStyle())
+                                                                       : int(QTextFrameFormat::BorderStyle_Outset);
+        return borderLook(f.border(), style, f.borderBrush());
+    }
+
+    // The four sides of a cell: its own border where it sets one, else the table's.
+    QByteArray cellBorders(const QTextTableCellFormat& f, const QByteArray& tableBorder)
+    {
+        struct Side {
+            const char* word;
+            int width, style, brush;
+        };
+        static const Side sides[] = {
+            {"\\clbrdrt", QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle,
+                QTextFormat::TableCellTopBorderBrush},
+            {"\\clbrdrl", QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle,
+                QTextFormat::TableCellLeftBorderBrush},
+            {"\\clbrdrb", QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle,
+                QTextFormat::TableCellBottomBorderBrush},
+            {"\\clbrdrr", QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle,
+                QTextFormat::TableCellRightBorderBrush},
+        };
+        QByteArray out;
+        for (const Side& side : sides) {
+            const QByteArray look = f.hasProperty(side.width)
+                ? borderLook(f.doubleProperty(side.width),
+                      f.hasProperty(side.style) ? f.intProperty(side.style) : int(QTextFrameFormat::BorderStyle_Solid),
+                      f.brushProperty(side.brush))
+                : tableBorder;
+            if (!look.isEmpty())
+                out += side.word + look;
+        }
+        return out;
+    }
+
+    // Every table, nested ones too, in document order.
+    static QList<const QTextTable*> tablesOf(const QTextFrame* frame)
+    {
+        QList<const QTextTable*> out;
+        for (const QTextFrame* child : frame->childFrames()) {
+            if (const auto* table = qobject_cast<const QTextTable*>(child))
+                out.append(table);
+            out += tablesOf(child);
+        }
+        return out;
+    }
+
+    // Whether a column takes the width its content asks for.
+    static bool hasOpenColumn(const QTextTable* table)
+    {
+        const QList<QTextLength> constraints = table->format().columnWidthConstraints();
+        for (int c = 0; c < table->columns(); ++c) {
+            if (c >= constraints.size() || constraints[c].type() == QTextLength::VariableLength)
+                return true;
+        }
+        return false;
+    }
+
+    // Column edges of the tables whose columns take the width of their content,
+    // as print lays the document out on the page.
+    void measureTables()
+    {
+        const QList<const QTextTable*> tables = tablesOf(m_doc.rootFrame());
+        if (tables.isEmpty())
+            return;
+        const std::unique_ptr<RtDocument> laidOut = RtPagePrinter::layoutCopy(m_doc, m_page.paperMm, m_page.setup);
+        const QList<const QTextTable*> copies = tablesOf(laidOut->rootFrame());
+        if (copies.size() != tables.size())
+            return;
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            if (!hasOpenColumn(tables[i]))
+                continue; // the constraints say the widths exactly
+            const QList<int> edges = laidOutEdges(copies[i]);
+            if (!edges.isEmpty())
+                m_laidOutEdges.insert(tables[i], edges);
+        }
+    }
+
+    // The column edges of a laid-out table, in twips from its left edge, from
+    // where the layout put the text of each column's cells; empty when a
+    // column has no cell of its own to measure.
+    static QList<int> laidOutEdges(const QTextTable* table)
+    {
+        QAbstractTextDocumentLayout* layout = table->document()->documentLayout();
+        const int columns = table->columns();
+        QList<qreal> left(columns, -1), right(columns, -1);
+        for (int r = 0; r < table->rows(); ++r) {
+            for (int c = 0; c < columns; ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (left[c] >= 0 || cell.row() != r || cell.column() != c || cell.columnSpan() != 1
+                    || cell.begin().currentFrame())
+                    continue;
+                const QRectF text = layout->blockBoundingRect(table->document()->findBlock(cell.firstPosition()));
+                left[c] = text.left();
+                right[c] = text.right();
+            }
+        }
+        if (left.contains(-1))
+            return {};
+        // Half the space between two columns' text belongs to each.
+        const QTextTableFormat f = table->format();
+        const qreal outer = columns > 1 ? (left[1] - right[0]) / 2 : f.cellPadding() + f.border();
+        const qreal start = left[0] - outer;
+        QList<int> edges;
+        for (int c = 0; c < columns; ++c) {
+            const qreal edge = c + 1 < columns ? (right[c] + left[c + 1]) / 2 : right[c] + outer;
+            edges.append(qMax(edges.isEmpty() ? 1 : edges.last() + 1, twips(edge - start)));
+        }
+        return edges;
+    }
+
     void writeTable(QByteArray& out, const QTextTable* table)
     {
         const QList<int> edges = columnEdges(table);
+        const QByteArray tableBorder = border(table->format());
         for (int r = 0; r < table->rows(); ++r) {
             QByteArray row = "\\trowd\\trgaph0\\trleft0";
+            if (!tableBorder.isEmpty()) {
+                for (const char* side : {"t", "l", "b", "r", "h", "v"})
+                    row += "\\trbrdr" + QByteArray(side) + tableBorder;
+            }
             QByteArray cells;
             for (int c = 0; c < table->columns();) {
                 const QTextTableCell cell = table->cellAt(r, c);
@@ -404,6 +566,7 @@ private:
                 const bool continued = cell.row() < r;
                 if (cell.rowSpan() > 1)
                     row += continued ? "\\clvmrg" : "\\clvmgf";
+                row += cellBorders(cell.format().toTableCellFormat(), tableBorder);
                 row += "\\cellx" + QByteArray::number(edges[qMin(c + span, int(edges.size())) - 1]);
                 if (continued) {
                     cells += "\\pard\\intbl\\cell\n";
@@ -448,11 +611,14 @@ private:
                     out += "\\tab ";
                 if (cell.row() != r || cell.column() != c)
                     continue;
-                QTextCursor cursor = cell.firstCursorPosition();
-                cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-                out += '{';
-                appendText(out, cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char(' ')));
-                out += '}';
+                // The cell's paragraphs, apart by blanks, in their own formatting.
+                const int end = cell.lastPosition();
+                for (QTextBlock b = m_doc.findBlock(cell.firstPosition()); b.isValid() && b.position() <= end;
+                     b = b.next()) {
+                    if (b.position() > cell.firstPosition())
+                        out += ' ';
+                    writeRuns(out, b, false);
+                }
             }
         }
     }
@@ -464,6 +630,8 @@ private:
     int m_firstTextHandle = 1;
     QStringList m_fonts;
     QList<QColor> m_colors;
+    CodePage::Encoder m_gbk {936};
+    QHash<const QTextTable*, QList<int>> m_laidOutEdges;
 };
 
 } // namespace

@@ -17,10 +17,11 @@ struct RtfPage {
 
 // Writes a document as RTF that the common word processors open: the code
 // page 936 header, every non-ASCII character as \uN (N a signed 16-bit value)
-// followed by the fallback \'3f, pictures with their size in twips (PNG and
-// JPEG bytes as they are stored, anything else encoded as PNG), tables as
-// rows with their cell widths, the paragraph and text styles of the style
-// sheet, page size and margins in twips, and the page-number header.
+// followed by its GBK bytes, pictures with their size in twips (PNG and JPEG
+// bytes as they are stored, anything else encoded as PNG), tables as rows
+// with the cell widths print gives them and their borders, the paragraph and
+// text styles of the style sheet, page size and margins in twips, and the
+// page-number header.
 class RtfWriter {
 public:
     static QByteArray write(const QTextDocument& doc, const RtfPage& page = {});

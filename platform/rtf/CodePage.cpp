@@ -82,6 +82,34 @@ QString decode(const QByteArray& bytes, int codePage)
     return out;
 }
 
+Encoder::Encoder(int codePage)
+    : m_converter(iconv_open(codePage == 936 ? "GBK" : converterName(codePage), "UTF-16LE"))
+{
+}
+
+Encoder::~Encoder()
+{
+    if (m_converter != reinterpret_cast<void*>(-1))
+        iconv_close(static_cast<iconv_t>(m_converter));
+}
+
+QByteArray Encoder::encode(QStringView character)
+{
+    if (m_converter == reinterpret_cast<void*>(-1) || character.isEmpty())
+        return {};
+    auto* cd = static_cast<iconv_t>(m_converter);
+    char* in = reinterpret_cast<char*>(const_cast<QChar*>(character.data()));
+    size_t inLeft = size_t(character.size()) * 2;
+    char buffer[16];
+    char* out = buffer;
+    size_t outLeft = sizeof(buffer);
+    const size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (rc != 0 || inLeft != 0) // also a character made up by the converter (a non-reversible "?")
+        return {};
+    return QByteArray(buffer, qsizetype(sizeof(buffer) - outLeft));
+}
+
 int ofCharset(int charset)
 {
     switch (charset) {

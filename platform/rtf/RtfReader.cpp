@@ -3,6 +3,7 @@
 #include "platform/rtf/CodePage.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct GroupState {
     int uc = 1;        // fallback characters after \uN
     int codePage = 0;  // of the current font; 0: the document's
     bool inUpr = false; // inside \upr, whose \ud part holds the Unicode text
+    bool rightToLeft = false; // after \rtlch: associated properties describe right-to-left text
     RtfReader::CharFormat format;
 };
 
@@ -57,6 +59,17 @@ const char16_t* textOfWord(const char* word)
     for (const Entry& e : entries)
         if (std::strcmp(word, e.name) == 0)
             return e.text;
+    return nullptr;
+}
+
+// The plain word of an associated character property ("ab" -> "b"), or null.
+const char* associatedWord(const char* word)
+{
+    static const char* const words[] = {"ab", "ai", "aul", "auld", "auldb", "aulw", "aulnone", "astrike", "afs", "acf",
+        "af"};
+    for (const char* a : words)
+        if (std::strcmp(word, a) == 0)
+            return a + 1;
     return nullptr;
 }
 
@@ -166,8 +179,10 @@ Parser::Token Parser::next()
             if (d == '\'') {
                 const int hi = m_pos < m_size ? hexValue(m_data[m_pos]) : -1;
                 const int lo = m_pos + 1 < m_size ? hexValue(m_data[m_pos + 1]) : -1;
-                if (hi < 0 || lo < 0)
-                    continue; // a broken escape is dropped
+                if (hi < 0 || lo < 0) {
+                    m_pos += hi >= 0 ? 1 : 0; // a broken escape is dropped, with the digit it has
+                    continue;
+                }
                 m_pos += 2;
                 t.kind = Kind::Hex;
                 t.byte = static_cast<unsigned char>(hi * 16 + lo);
@@ -220,8 +235,14 @@ void Parser::flushBytes()
     emitText(decoded);
 }
 
-void Parser::emitText(const QString& text)
+void Parser::emitText(const QString& rawText)
 {
+    // Control characters are no text: only the breaks and tabs of the
+    // control words stand for any.
+    const auto control = [](QChar c) { return (c.unicode() < 0x20 && c != u'\n' && c != u'\t') || c.unicode() == 0x7F; };
+    QString text = rawText;
+    if (std::any_of(text.cbegin(), text.cend(), control))
+        text.removeIf(control);
     if (text.isEmpty())
         return;
     m_text += text;
@@ -240,7 +261,7 @@ void Parser::appendText(const QString& text)
 void Parser::appendChar(QChar c)
 {
     flushBytes();
-    if (!m_runs.isEmpty() && m_runs.last().format == m_state.format) {
+    if (!m_runs.isEmpty() && m_runs.last().format == m_state.format && c.unicode() >= 0x20 && c.unicode() != 0x7F) {
         m_text += c;
         m_runs.last().text += c;
         return;
@@ -390,7 +411,20 @@ void Parser::handleWord(const Token& t)
         m_defaultFont = int(t.param);
         return;
     }
-    if (std::strcmp(w, "f") == 0) {
+    if (std::strcmp(w, "rtlch") == 0 || std::strcmp(w, "ltrch") == 0) {
+        m_state.rightToLeft = w[0] == 'r';
+        return;
+    }
+    // Associated properties (\ab, \afs, ...) are what LibreOffice and Word
+    // write for Chinese runs (\dbch): they act as the plain word, except
+    // where they describe right-to-left text.
+    const char* plain = w;
+    if (const char* p = associatedWord(w)) {
+        if (m_state.rightToLeft)
+            return;
+        plain = p;
+    }
+    if (std::strcmp(plain, "f") == 0) {
         m_state.codePage = m_fontCodePage.value(int(t.param), 0);
         return;
     }
@@ -398,9 +432,10 @@ void Parser::handleWord(const Token& t)
         flushBytes();
         m_state.codePage = m_fontCodePage.value(m_defaultFont, 0);
         m_state.format = {};
+        m_state.rightToLeft = false;
         return;
     }
-    if (handleFormatWord(w, t))
+    if (handleFormatWord(plain, t))
         return;
     if (std::strcmp(w, "u") == 0) {
         long v = t.param;

@@ -4,8 +4,11 @@
 #include "platform/richtext/RtBlob.h"
 #include "platform/richtext/RtFormat.h"
 #include "tests/docexport/DocExportFixture.h"
+#include "platform/richtext/RtfWriter.h"
 #include "tests/platform/richtext/RtTestData.h"
+#include "tests/support/OfficeRead.h"
 
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextTable>
 
@@ -215,4 +218,50 @@ TEST_F(DisplayQuestionsTest, UnreadableDocumentIsReportedAndTheRestPrinted)
     EXPECT_TRUE(texts.contains(QStringLiteral("question one")));
     EXPECT_TRUE(texts.contains(QStringLiteral("question three")));
     EXPECT_EQ(texts.size(), 5);
+}
+
+// Question documents keep the sheet they were written with; in the export
+// their paragraphs take the 150 % spacing of style 0, in print and in RTF.
+TEST_F(DisplayQuestionsTest, QuestionParagraphsTakeTheLineSpacingOfStyleZero)
+{
+    RtDocument question;
+    question.addText(QStringLiteral("first line of the question"), 0, 0);
+    QTextTable* table = question.addTable(1, 2, QStringLiteral("T"));
+    question.setCellText(table, 0, 0, QStringLiteral("in a cell"), 0);
+    question.addText(QStringLiteral("centred line"), 0, 1);
+    exec(QStringLiteral("insert into tb_question (id, question) values ('Q1', ?)"), {RtBlob::save(question)});
+
+    RtDocument doc;
+    InitExportStyles(doc);
+    DisplayQuestions(doc, dmMain->conMain, {QStringLiteral("Q1")}, exportFlag(oQuestion));
+    QStringList spaced;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        if (!b.text().isEmpty() && RtFormat::paraStyleNo(f) == 0 && f.lineHeightType() == QTextBlockFormat::ProportionalHeight
+            && f.lineHeight() == 150)
+            spaced.append(b.text());
+        if (b.text() == QLatin1String("centred line")) // another paragraph style keeps its own look
+            EXPECT_EQ(f.lineHeightType(), QTextBlockFormat::SingleHeight);
+    }
+    EXPECT_EQ(spaced, (QStringList {QStringLiteral("1.（编号：1）"), QStringLiteral("first line of the question"),
+                          QStringLiteral("in a cell")}));
+
+    if (!officeAvailable())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("questions.rtf"));
+    ASSERT_TRUE(RtfWriter::save(doc, file));
+    const OfficeDoc read = officeRead(file);
+    QStringList readSpaced;
+    for (const OfficeParagraph& p : read.paragraphs) {
+        if (!p.text.isEmpty() && p.props.value(QStringLiteral("line-height")) == QLatin1String("150%"))
+            readSpaced.append(p.text);
+    }
+    for (const OfficeTable& t : read.tables)
+        for (const QList<OfficeCell>& r : t.rows)
+            for (const OfficeCell& c : r)
+                for (const OfficeParagraph& p : c.paragraphs)
+                    if (!p.text.isEmpty() && p.props.value(QStringLiteral("line-height")) == QLatin1String("150%"))
+                        readSpaced.append(p.text);
+    EXPECT_EQ(readSpaced, spaced);
 }

@@ -331,6 +331,25 @@ TEST_F(ShortEssayModuleTest, AFileReplacesTheEditorTextAndAnRtfIsStoredAsItsPlai
         EXPECT_EQ(b.blockFormat().lineHeight(), 200);
 }
 
+// A short essay needs no file of megabytes: a larger one is refused with a
+// message before it is read, and the editor keeps its text.
+TEST_F(ShortEssayModuleTest, AFileTooLargeToEditIsRefusedWithAMessage)
+{
+    TfraModuleShortEssay& m = open();
+    m.richEdtInput->setPlainText(QStringLiteral("mine"));
+    const QByteArray head = "{\\rtf1 ", tail = "}";
+    QByteArray body = QByteArray("word ").repeated(MaxExternalTextSize / 5);
+    body.truncate(MaxExternalTextSize - head.size() - tail.size());
+    dialogs.fileAnswers = {writeFile(QStringLiteral("big.rtf"), head + body + "a" + tail)};
+    m.actInput_Open->trigger();
+    EXPECT_EQ(messages().last(), QStringLiteral("文件“big.rtf”太大（超过 1 MB），无法载入！"));
+    EXPECT_EQ(editorLines(), QStringList {"mine"});
+    // The largest file accepted loads.
+    dialogs.fileAnswers = {writeFile(QStringLiteral("largest.rtf"), head + body + tail)};
+    m.actInput_Open->trigger();
+    EXPECT_EQ(m.richEdtInput->toPlainText().size(), body.size());
+}
+
 TEST(ExternalText, TextFilesAreReadByTheirMarkElseUtf8ElseGb18030)
 {
     const struct {

@@ -1,10 +1,12 @@
 #include "platform/richtext/RtDocument.h"
 #include "platform/richtext/RtfWriter.h"
 #include "tests/platform/richtext/RtTestData.h"
+#include "tests/support/OfficeRead.h"
 #include "tests/support/RtfRead.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextTable>
 #include <gtest/gtest.h>
 
@@ -13,6 +15,21 @@ namespace {
 QString rtf(const QTextDocument& doc, const RtfPage& page = {})
 {
     return QString::fromLatin1(RtfWriter::write(doc, page));
+}
+
+// The \cellx words of every row definition, one string a row.
+QStringList rowCellEdges(const QString& rtf)
+{
+    static const QRegularExpression rowRe(QStringLiteral("\\\\trowd\\\\trgaph0\\\\trleft0[^\n]*"));
+    static const QRegularExpression cellxRe(QStringLiteral("\\\\cellx\\d+"));
+    QStringList rows;
+    for (auto it = rowRe.globalMatch(rtf); it.hasNext();) {
+        QString edges;
+        for (auto c = cellxRe.globalMatch(it.next().captured(0)); c.hasNext();)
+            edges += c.next().captured(0);
+        rows.append(edges);
+    }
+    return rows;
 }
 
 } // namespace
@@ -25,13 +42,15 @@ TEST(RtfWriter, EscapesSpecialAndNonAsciiCharacters)
     };
     const Case cases[] = {
         {QStringLiteral("a\\b{c}d"), QStringLiteral("a\\\\b\\{c\\}d")},
-        {QStringLiteral("中文"), QStringLiteral("\\u20013\\'3f\\u25991\\'3f")},
+        // The fallback after \uN: the GBK bytes the \ansicpg936 header announces.
+        {QStringLiteral("中文"), QStringLiteral("\\uc2\\u20013\\'d6\\'d0\\uc2\\u25991\\'ce\\'c4")},
         // Above 0x7FFF the number is negative: a signed 16-bit value.
-        {QStringLiteral("！"), QStringLiteral("\\u-255\\'3f")},
-        // Outside the basic plane: both halves of the surrogate pair.
-        {QString::fromUtf8("\xF0\x9F\x98\x80"), QStringLiteral("\\u-10179\\'3f\\u-8704\\'3f")},
+        {QStringLiteral("！"), QStringLiteral("\\uc2\\u-255\\'a3\\'a1")},
+        // Outside the basic plane: both halves of the surrogate pair; GBK has no such character.
+        {QString::fromUtf8("\xF0\x9F\x98\x80"), QStringLiteral("\\uc2\\u-10179\\'3f\\'3f\\uc2\\u-8704\\'3f\\'3f")},
         {QStringLiteral("x\ty"), QStringLiteral("x\\tab y")},
-        {QStringLiteral("é"), QStringLiteral("\\u233\\'3f")},
+        {QStringLiteral("é"), QStringLiteral("\\uc2\\u233\\'a8\\'a6")},
+        {QStringLiteral("€"), QStringLiteral("\\uc2\\u8364\\'3f\\'3f")},
     };
     for (const Case& c : cases) {
         RtDocument doc;
@@ -96,11 +115,8 @@ TEST(RtfWriter, TablesAsRowsWithCellWidths)
             doc.setCellText(table, r, c, QStringLiteral("r%1c%2").arg(r).arg(c), 0);
     const QString out = rtf(doc);
     // A4 less 15 + 10 mm: 185 mm of body, 10488 twips.
-    static const QRegularExpression rowRe(QStringLiteral("\\\\trowd\\\\trgaph0\\\\trleft0((?:\\\\cellx\\d+)+)"));
-    QStringList rows;
-    for (auto it = rowRe.globalMatch(out); it.hasNext();)
-        rows.append(it.next().captured(1));
-    EXPECT_EQ(rows, QStringList(2, QStringLiteral("\\cellx2622\\cellx5244\\cellx10488")));
+    const QStringList rows = rowCellEdges(out);
+    EXPECT_EQ(rows, QStringList(2, QStringLiteral("\\cellx2622\\cellx5244\\cellx10488"))) << out.toStdString();
     EXPECT_EQ(out.count(QStringLiteral("\\row")), 2);
     EXPECT_EQ(out.count(QStringLiteral("\\cell\n")), 6);
     const QRegularExpression order(QStringLiteral("r0c0.*r0c1.*r0c2.*\\\\row.*r1c0.*r1c1.*r1c2.*\\\\row"),
@@ -175,4 +191,110 @@ TEST(RtfWriter, SaveFailureKeepsTheOldFile)
     QString error;
     EXPECT_FALSE(RtfWriter::save(doc, dir.filePath(QStringLiteral("missing/doc.rtf")), {}, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+namespace {
+
+// A short bordered table whose columns take the width of their content, a
+// table nested in one of its cells, and a borderless full-width table.
+RtDocument* tablesDocument(RtDocument& doc)
+{
+    doc.addText(QStringLiteral("表格 tables"), 0, 0);
+    QTextTableFormat bordered;
+    bordered.setBorder(1);
+    bordered.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    bordered.setBorderBrush(Qt::black);
+    bordered.setCellPadding(2);
+    QTextTable* table = doc.addTable(1, 2, QStringLiteral("BORDERED"), bordered);
+    doc.setCellText(table, 0, 0, QStringLiteral("苹果"), 0);
+    QTextCursor cell = table->cellAt(0, 1).firstCursorPosition();
+    QTextTable* inner = cell.insertTable(1, 2);
+    QTextCharFormat big;
+    big.setFontFamilies({QStringLiteral("Courier")});
+    big.setFontPointSize(18);
+    big.setFontWeight(QFont::Bold);
+    inner->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("内层"), big);
+    inner->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("small"));
+
+    QTextTableFormat plain;
+    plain.setBorder(0);
+    plain.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+    plain.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    plain.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 50), QTextLength(QTextLength::PercentageLength, 50)});
+    doc.addText(QStringLiteral("between"), 0, 0);
+    QTextTable* full = doc.addTable(1, 2, QStringLiteral("PLAIN"), plain);
+    doc.setCellText(full, 0, 0, QStringLiteral("left"), 0);
+    doc.setCellText(full, 0, 1, QStringLiteral("right"), 0);
+    return &doc;
+}
+
+bool hasBorder(const OfficeProps& cell)
+{
+    for (const char* side : {"border", "border-top", "border-left", "border-bottom", "border-right"}) {
+        const QString value = cell.value(QLatin1String(side));
+        if (!value.isEmpty() && value != QLatin1String("none"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// What the print shows survives the RTF: borders where the table has them,
+// the widths the layout gave the columns, the font of a nested table's text,
+// and Chinese text whatever the reader does with the fallback bytes.
+TEST(RtfWriter, WordProcessorsSeeBordersWidthsAndNestedFormats)
+{
+    RtDocument doc;
+    tablesDocument(doc);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tables.rtf"));
+    ASSERT_TRUE(RtfWriter::save(doc, file));
+
+    // The fallback bytes are the GBK bytes of the text.
+    const QByteArray bytes = RtfWriter::write(doc);
+    EXPECT_TRUE(bytes.contains("\\uc2\\u-32007\\'c6\\'bb\\uc2\\u26524\\'b9\\'fb")) << bytes.constData();
+
+    ASSERT_TRUE(pandocAvailable()) << "pandoc is not installed (scripts/setup.sh installs it)";
+    const PandocDoc pandoc = pandocRead(file);
+    EXPECT_EQ(pandoc.paragraphs, (QStringList {QStringLiteral("表格 tables"), QStringLiteral("between")}));
+    ASSERT_EQ(pandoc.tables.size(), 2);
+    EXPECT_EQ(pandoc.tables[0], (QList<QStringList> {{QStringLiteral("苹果"), QStringLiteral("内层 small")}}));
+
+    if (!officeAvailable())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    const OfficeDoc office = officeRead(file);
+    ASSERT_EQ(office.tables.size(), 2);
+    const OfficeTable& b = office.tables[0];
+    const OfficeTable& p = office.tables[1];
+    ASSERT_EQ(b.rows.size(), 1);
+    ASSERT_EQ(b.rows[0].size(), 2);
+    for (const OfficeCell& c : b.rows[0])
+        EXPECT_TRUE(hasBorder(c.props)) << c.props.keys().join(' ').toStdString();
+    ASSERT_EQ(p.rows.size(), 1);
+    for (const OfficeCell& c : p.rows[0])
+        EXPECT_FALSE(hasBorder(c.props));
+    // 185 mm of body: the full-width table spans it, the short one keeps to its text.
+    const double bodyPt = 185 * 72 / 25.4;
+    ASSERT_EQ(p.columnWidthsPt.size(), 2);
+    EXPECT_NEAR(p.columnWidthsPt[0] + p.columnWidthsPt[1], bodyPt, 3);
+    ASSERT_EQ(b.columnWidthsPt.size(), 2);
+    EXPECT_LT(b.columnWidthsPt[0] + b.columnWidthsPt[1], bodyPt / 2);
+    EXPECT_LT(b.columnWidthsPt[0], b.columnWidthsPt[1]);
+    // The nested table's text in its own font and size.
+    bool bigSeen = false, smallSeen = false;
+    for (const OfficeParagraph& para : b.rows[0][1].paragraphs) {
+        for (const OfficeSpan& span : para.spans) {
+            if (span.text.contains(QStringLiteral("内层"))) {
+                bigSeen = true;
+                EXPECT_EQ(span.props.value(QStringLiteral("font-size-asian")), QStringLiteral("18pt"));
+                EXPECT_EQ(span.props.value(QStringLiteral("font-weight-asian")), QStringLiteral("bold"));
+                EXPECT_EQ(span.props.value(QStringLiteral("font-name")), QStringLiteral("Courier"));
+            } else if (span.text.contains(QStringLiteral("small"))) {
+                smallSeen = true;
+                EXPECT_NE(span.props.value(QStringLiteral("font-size")), QStringLiteral("18pt"));
+            }
+        }
+    }
+    EXPECT_TRUE(bigSeen && smallSeen);
 }

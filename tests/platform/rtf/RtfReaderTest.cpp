@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,7 +52,59 @@ INSTANTIATE_TEST_SUITE_P(Files, RtfFixtures,
         // fields, \upr/\ud, headers, objects, footnotes, escapes; text after
         // the closing brace is not read.
         FixtureCase{"destinations.rtf",
-            u"BeforeAfter\nlink\nunicode € text\na\\b{c}d\u00A0e\tf\ng\u2014hij\n"}));
+            u"BeforeAfter\nlink\nunicode € text\na\\b{c}d\u00A0e\tf\ng\u2014hij\n"},
+        // As LibreOffice writes Chinese: \dbch runs with associated properties.
+        FixtureCase{"libreoffice_chinese.rtf", u"中文粗体 plain 斜体 大字 bold\n"},
+        // Associated properties, and control characters that are no text.
+        FixtureCase{"associated_control.rtf", u"中xyz\t|q\n"}));
+
+// Associated properties act as their plain words for the text that follows,
+// except where \rtlch says they describe right-to-left text.
+TEST(RtfReader, AssociatedPropertiesFormatTheText)
+{
+    using F = RtfReader::CharFormat;
+    const auto format = [](bool bold, bool italic, bool underline, bool strike, int halfPoints) {
+        F f;
+        f.bold = bold;
+        f.italic = italic;
+        f.underline = underline;
+        f.strikeOut = strike;
+        f.halfPoints = halfPoints;
+        return f;
+    };
+    struct Case {
+        QByteArray rtf;
+        F format;
+    } cases[] = {
+        {"{\\rtf1 {\\dbch\\ab\\dbch x}}", format(true, false, false, false, 0)},
+        {"{\\rtf1 {\\dbch\\afs40\\dbch x}}", format(false, false, false, false, 40)},
+        {"{\\rtf1 {\\ai\\aul\\astrike x}}", format(false, true, true, true, 0)},
+        {"{\\rtf1 {\\ab\\ab0 x}}", format(false, false, false, false, 0)},
+        // As Word writes: the associated part for right-to-left text, then the run's own.
+        {"{\\rtf1 {\\rtlch\\ab\\afs40 \\ltrch\\fs21\\dbch x}}", format(false, false, false, false, 21)},
+        {"{\\rtf1 {\\rtlch\\ab \\ltrch\\b\\i x}}", format(true, true, false, false, 0)},
+        // \plain ends the right-to-left part too.
+        {"{\\rtf1 {\\rtlch\\plain\\ab x}}", format(true, false, false, false, 0)},
+    };
+    for (const Case& c : cases) {
+        const RtfReader::Result result = RtfReader::read(c.rtf);
+        ASSERT_TRUE(result.ok());
+        ASSERT_EQ(result.runs.size(), 1) << c.rtf.constData();
+        EXPECT_EQ(result.runs[0].text, QStringLiteral("x"));
+        EXPECT_TRUE(result.runs[0].format == c.format) << c.rtf.constData();
+    }
+    // The LibreOffice file: the Chinese bold and large runs keep their look.
+    const RtfReader::Result lo = RtfReader::read(fixture(QStringLiteral("libreoffice_chinese.rtf")));
+    ASSERT_TRUE(lo.ok());
+    QHash<QString, F> byText;
+    for (const RtfReader::Run& run : lo.runs)
+        byText.insert(run.text.trimmed(), run.format);
+    EXPECT_TRUE(byText.value(QStringLiteral("中文粗体")).bold);
+    EXPECT_TRUE(byText.value(QStringLiteral("斜体")).italic);
+    EXPECT_EQ(byText.value(QStringLiteral("大字")).halfPoints, 40);
+    EXPECT_TRUE(byText.value(QStringLiteral("bold")).bold);
+    EXPECT_FALSE(byText.value(QStringLiteral("plain")).bold);
+}
 
 TEST(RtfReader, RunsCarryTheCharacterFormatting)
 {
@@ -126,6 +179,11 @@ TEST(RtfReader, CutOffAndBrokenInputStillGivesTheTextSoFar)
         {"{\\rtf1 a\\'c4", QString::fromUtf16(u"a\u00C4")},             // a byte at the very end
         {"{\\rtf1\\ansicpg936 a\\'c4", QString::fromUtf16(u"a\uFFFD")},  // half a GBK character
         {"{\\rtf1 a\\'zz b}", QStringLiteral("azz b")},      // a broken escape is dropped
+        {"{\\rtf1 a\\'4x b}", QStringLiteral("ax b")},       // with the one digit it has
+        {"{\\rtf1 a\\'4", QStringLiteral("a")},
+        // Control characters are no text, however they are written.
+        {"{\\rtf1 a\\u1?b\\u31?c\\u127?d\\u0?e}", QStringLiteral("abcde")},
+        {"{\\rtf1 a\\'01b\\'1fc\x02" "d\\u9?e}", QStringLiteral("abcd\te")},
         {"{\\rtf1 a\\bin999999999 bcd}", QStringLiteral("a")}, // \bin beyond the end
         {"{\\rtf1 a\\u-99999999999?b}", QStringLiteral("ab")},  // out-of-range \u
         {"{\\rtf1 a\\uc99999 \\u20320 bcdefghijklmnopqr}", QString::fromUtf16(u"a你r")}, // fallback capped at 16
