@@ -2,7 +2,8 @@
 // question document holding a 100 KB picture; 1,000 of them in one directory.
 // Prints the time and the growth of the peak memory (resident set) for
 // opening the bank module (list shown, first preview drawn), and for
-// exporting and importing that directory as an XML file.
+// exporting and importing that directory as an XML file, with the ratio of
+// the import's time to the export's.
 //
 //   bench_bank [questions=10000] [folder]   (a folder holding a filled database is reused)
 // bench-libs: tolvarn_questionbank
@@ -140,12 +141,15 @@ int main(int argc, char** argv)
     double mark = peakMb();
     Timer exportTimer;
     const int exported = ExportBankDirectory(dmMain->conMain, QString::fromLatin1(BigDirectory), file);
-    std::printf("export %d questions: %8.1f ms, %.1f MB file, peak memory +%.1f MB\n", exported, exportTimer.ms(),
+    const double exportMs = exportTimer.ms();
+    std::printf("export %d questions: %8.1f ms, %.1f MB file, peak memory +%.1f MB\n", exported, exportMs,
                 QFile(file).size() / 1048576.0, peakMb() - mark);
     mark = peakMb();
     Timer importTimer;
     const int imported = ImportBankDirectory(dmMain->conMain, file, QString::fromLatin1(BigDirectory));
-    std::printf("import %d questions: %8.1f ms, peak memory +%.1f MB\n", imported, importTimer.ms(), peakMb() - mark);
+    const double importMs = importTimer.ms();
+    std::printf("import %d questions: %8.1f ms, peak memory +%.1f MB\n", imported, importMs, peakMb() - mark);
+    std::printf("import / export: %.2f\n", importMs / exportMs);
     std::printf("peak memory of the run: %.1f MB\n", peakMb());
     delete module;
     delete dmMain;

@@ -39,6 +39,24 @@ QString shown(const QString& fileName)
     return QDir::toNativeSeparators(fileName);
 }
 
+// Why the row of document i cannot be exported, naming its note and, for a
+// word, phrase or sentence, the item itself, so that it can be found and mended.
+QString exportRefusal(SqlConnection& connection, int i, const RowsetColumns& columns, const QVariantList& values)
+{
+    const auto value = [&](const char* name) {
+        const int at = FindRowsetColumn(columns, QLatin1String(name));
+        return at < 0 ? QString() : values.at(at).toString();
+    };
+    const QString problem = RowsetXmlWriter::rowProblem(columns, values);
+    if (i == 0)
+        return QStringLiteral("笔记“%1”无法导出：%2。请改正后再导出。").arg(value("title"), problem);
+    static const char* const kinds[4] = {"", "单词", "短语", "句子"};
+    const QString title =
+        connection.scalar(QStringLiteral("select title from tb_note where id=?"), {value("noteId")}).toString();
+    return QStringLiteral("笔记“%1”中的%2“%3”无法导出：%4。请改正后再导出。")
+        .arg(title, QString::fromUtf8(kinds[i]), value("oText"), problem);
+}
+
 void writeWorkingFile(SqlConnection& connection, int i, const QStringList& noteIds)
 {
     const RowsetColumns columns = TableRowsetColumns(connection, QString::fromLatin1(Tables[i]));
@@ -64,7 +82,11 @@ void writeWorkingFile(SqlConnection& connection, int i, const QStringList& noteI
         values.clear();
         for (int c = 0; c < columns.size(); ++c)
             values.append(rows.value(c));
-        writer.writeRow(values);
+        try {
+            writer.writeRow(values);
+        } catch (const RowsetError&) {
+            throw NoteExchangeError(exportRefusal(connection, i, columns, values));
+        }
     }
     writer.finish();
     if (!file.commit())

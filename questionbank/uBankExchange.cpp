@@ -4,7 +4,7 @@
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlStatement.h"
 #include "platform/db/SqlTransaction.h"
-#include "platform/rowset/RowsetXmlReader.h"
+#include "platform/rowset/RowsetReadAhead.h"
 #include "platform/rowset/RowsetXmlWriter.h"
 
 #include <QFile>
@@ -113,12 +113,16 @@ int ExportBankDirectory(SqlConnection& connection, const QString& packId, const 
 int ImportBankDirectory(SqlConnection& connection, const QString& fileName, const QString& packId,
     const TProgressFn& progress)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw BankExchangeError(QStringLiteral("无法读取文件 %1：%2").arg(fileName, file.errorString()));
+    {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            throw BankExchangeError(QStringLiteral("无法读取文件 %1：%2").arg(fileName, file.errorString()));
+    }
     const RowsetColumns table = TableRowsetColumns(connection, QStringLiteral("tb_question"));
     try {
-        RowsetXmlReader reader(&file);
+        // The XML is parsed on a worker thread while the rows before it are
+        // written: each takes about as long as the other.
+        RowsetReadAhead reader(fileName);
         const RowsetColumns columns = reader.readHeader();
         checkSchema(columns);
         const int idColumn = FindRowsetColumn(columns, QStringLiteral("id"));
@@ -156,7 +160,6 @@ int ImportBankDirectory(SqlConnection& connection, const QString& fileName, cons
         int count = 0;
         QVariantList read;
         QVariantList values(names.size());
-        const qint64 total = file.size();
         while (reader.readRow(read)) {
             ++count;
             const QString id = read.at(idColumn).toString();
@@ -175,7 +178,7 @@ int ImportBankDirectory(SqlConnection& connection, const QString& fileName, cons
             insert.bindAll(values);
             insert.exec();
             if (progress)
-                progress(file.pos(), total);
+                progress(reader.bytesRead(), reader.size());
         }
         if (count > 0)
             transaction.commit();

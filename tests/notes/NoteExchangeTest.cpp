@@ -442,4 +442,37 @@ TEST_F(NoteExchange, ANoteDocumentWithoutPackAsksForItAlsoWithoutRows)
     EXPECT_EQ(result.Words, 3);
 }
 
+TEST_F(NoteExchange, AnExportOfABadValueNamesTheNoteAndTheItem)
+{
+    // Values stored as text where an integer belongs (an emptied or typed-over
+    // level cell of older versions).
+    const struct {
+        const char* sql;
+        const char* message;
+    } cases[] = {
+        {"update tb_noteWord set level='' where id='w2'", "笔记“一”中的单词“it's”无法导出：level 不是整数。请改正后再导出。"},
+        {"update tb_notePhrase set level='三' where id='p1'",
+            "笔记“一”中的短语“an apple a day”无法导出：level 不是整数。请改正后再导出。"},
+        {"update tb_noteSentence set level='x' where id='s2'", "笔记“二”中的句子“Pears are sweet.”无法导出：level 不是整数。请改正后再导出。"},
+        {"update tb_note set leiXing='y' where id='N2'", "笔记“二”无法导出：leiXing 不是整数。请改正后再导出。"},
+    };
+    const QString archive = exportArchive({"N1", "N2"});
+    const QByteArray good = readFixtureZip(archive).at(1).data;
+    for (const auto& c : cases) {
+        exec(QString::fromUtf8(c.sql));
+        try {
+            WriteNoteWorkingFiles(dmMain->conMain, {"N1", "N2"});
+            ADD_FAILURE() << c.sql << ": exported";
+        } catch (const NoteExchangeError& error) {
+            EXPECT_EQ(error.message(), QString::fromUtf8(c.message)) << c.sql;
+        }
+        exec("update tb_noteWord set level=1 where id='w2'");
+        exec("update tb_notePhrase set level=3 where id='p1'");
+        exec("update tb_noteSentence set level=1 where id='s2'");
+        exec("update tb_note set leiXing=0 where id='N2'");
+    }
+    // Mended, the notes export again.
+    EXPECT_NO_THROW(WriteNoteWorkingFiles(dmMain->conMain, {"N1", "N2"}));
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/rowset/RowsetReadAhead.h"
 #include "platform/rowset/RowsetXmlReader.h"
 #include "platform/rowset/RowsetXmlWriter.h"
 #include "tests/support/TempAppPath.h"
@@ -5,6 +6,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -207,6 +209,52 @@ TEST(RowsetXml, TypesAndPendingRowsOfOtherWritersAreRead)
         bad.replace("<z:row v='a'/>", inner);
         EXPECT_TRUE(readError(bad).startsWith(QStringLiteral("第 "))) << inner;
     }
+}
+
+TEST(RowsetXml, ReadAheadGivesTheRowsInOrderThenTheFaultAndStopsWhenLeft)
+{
+    QList<QVariantList> rows;
+    for (int i = 0; i < 100; ++i)
+        rows.append({QString::number(i), qint64(i), 0.5, QByteArray(i, 'x')});
+    const QByteArray good = written(rows);
+    QByteArray broken = good;
+    broken.replace("<z:row id='50'", "<z:row nosuch='1' id='50'");
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QByteArray document;
+        int rows;
+        bool fault;
+    } cases[] = {{"good", good, 100, false}, {"fault at row 51", broken, 50, true},
+        {"not xml", "junk", 0, true}};
+    for (const auto& c : cases) {
+        const QString fileName = dir.filePath(QLatin1String(c.name));
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.document);
+        file.close();
+        RowsetReadAhead reader(fileName, 3);
+        QList<QVariantList> read;
+        try {
+            EXPECT_EQ(reader.readHeader(), columns) << c.name;
+            QVariantList values;
+            while (reader.readRow(values))
+                read.append(values);
+            EXPECT_FALSE(c.fault) << c.name;
+            EXPECT_EQ(reader.bytesRead(), reader.size()) << c.name;
+        } catch (const RowsetError& error) {
+            EXPECT_TRUE(c.fault) << c.name;
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("第 "))) << c.name;
+        }
+        EXPECT_EQ(read, rows.mid(0, c.rows)) << c.name;
+    }
+    // Left after two rows, with the worker waiting on a full queue.
+    const QString fileName = dir.filePath("good");
+    RowsetReadAhead reader(fileName, 1);
+    QVariantList values;
+    ASSERT_TRUE(reader.readRow(values));
+    ASSERT_TRUE(reader.readRow(values));
+    EXPECT_EQ(values.at(0), QVariant("1"));
 }
 
 TEST(RowsetXml, FuzzCrashersStayFixed)
