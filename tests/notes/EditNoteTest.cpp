@@ -449,6 +449,48 @@ TEST_F(EditNote, LevelCellsStoreOnlyWholeNumbersSoTheNoteStillExports)
     ClearNoteWorkingFiles();
 }
 
+TEST_F(EditNote, DetailViewsShowTheCurrentRowOnOpeningAndAfterEachAddition)
+{
+    addWord(QStringLiteral("w1"), QStringLiteral("N1"), QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("n."), QStringLiteral("apple"));
+    addPhrase(QStringLiteral("p1"), QStringLiteral("N1"), QStringLiteral("pick up"), QStringLiteral("捡起"), QStringLiteral("pick"), QString());
+    addSentence(QStringLiteral("s1"), QStringLiteral("N1"), QStringLiteral("I am here."), QStringLiteral("我在这里。"), QStringLiteral("here"), QString(), QString());
+    addBankWord(QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("n."), QStringLiteral("apple"));
+    {
+        TfrmEditNote& f = open();
+        EXPECT_TRUE(f.rveWord->toPlainText().contains(QStringLiteral("apple")));
+        EXPECT_TRUE(f.rvePhrase->toPlainText().contains(QStringLiteral("pick up")));
+        EXPECT_TRUE(f.rveSentence->toPlainText().contains(QStringLiteral("I am here.")));
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+    }
+
+    // In a note without rows, the first addition focuses the stored row and
+    // shows its detail.
+    form.reset();
+    for (const char* table : {"tb_noteWord", "tb_notePhrase", "tb_noteSentence"})
+        exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    TfrmEditNote& f = open();
+    EXPECT_TRUE(f.rveWord->toPlainText().trimmed().isEmpty());
+    type(f.cbbWordOText, QStringLiteral("pear"));
+    f.cbbWordGLText->setEditText(QStringLiteral("fruit"));
+    f.txtEdtWordTText->setText(QStringLiteral("梨"));
+    f.txtEdtWordCiXing->setText(QStringLiteral("n."));
+    ctrlEnter(f.txtEdtWordCiXing);
+    EXPECT_TRUE(f.rveWord->toPlainText().contains(QStringLiteral("pear")));
+    f.pcMain->setCurrentIndex(1);
+    type(f.rveInputPhrase, QStringLiteral("give up"));
+    type(f.cbbPhraseGLText, QStringLiteral("give"));
+    f.txtEdtPhraseTText->setText(QStringLiteral("放弃"));
+    ctrlEnter(f.txtEdtPhraseTText);
+    EXPECT_TRUE(f.rvePhrase->toPlainText().contains(QStringLiteral("give up")));
+    f.pcMain->setCurrentIndex(2);
+    type(f.rveInputSentence, QStringLiteral("We won."));
+    f.txtEdtSentenceTText->setText(QStringLiteral("我们赢了。"));
+    type(f.txtEdtSentenceGLText1, QStringLiteral("won"));
+    ctrlEnter(f.txtEdtSentenceGLText1);
+    EXPECT_TRUE(f.rveSentence->toPlainText().contains(QStringLiteral("We won.")));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
 TEST_F(EditNote, PendingCellEditIsPostedAtClose)
 {
     addWord(QStringLiteral("w1"), QStringLiteral("N1"), QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("n."), QStringLiteral("apple"));
