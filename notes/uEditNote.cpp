@@ -523,6 +523,11 @@ void TfrmEditNote::setUpGrid(TGridView* grid, const QList<QPair<QString, QString
     view->setColumnHidden(buttons, false);
     header->moveSection(header->visualIndex(buttons), visual);
     view->setItemDelegateForColumn(buttons, new TRowActionsDelegate(rowActions, view));
+    // A screen reader names the buttons, not the note id under them.
+    QStringList names;
+    for (QAction* action : rowActions)
+        names << action->text();
+    grid->proxy()->setAccessibleText(buttons, names.join(QStringLiteral("、")));
     // The row buttons also stand in the grid's menu, which the Menu key opens
     // on the focused row: the keyboard reaches them there.
     view->setContextMenuPolicy(Qt::ActionsContextMenu);
