@@ -1,6 +1,7 @@
 #include "core/uGridView.h"
 
 #include "platform/db/Dataset.h"
+#include "core/uGridAccessible.h"
 #include "core/uGuard.h"
 #include "core/uTickColumnModel.h"
 
@@ -50,6 +51,21 @@ QVariant TGridProxyModel::headerData(int section, Qt::Orientation orientation, i
     return QSortFilterProxyModel::headerData(section, orientation, role);
 }
 
+void TGridProxyModel::setAccessibleText(int column, const QString& text)
+{
+    m_accessibleTexts.insert(column, text);
+}
+
+QVariant TGridProxyModel::data(const QModelIndex& index, int role) const
+{
+    if (role == Qt::AccessibleTextRole && index.isValid()) {
+        const auto it = m_accessibleTexts.constFind(index.column());
+        if (it != m_accessibleTexts.cend())
+            return *it;
+    }
+    return QSortFilterProxyModel::data(index, role);
+}
+
 bool TGridProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
     if (m_recordFilter && !m_recordFilter(sourceRow))
@@ -62,6 +78,8 @@ TGridView::TGridView(QAbstractItemView* view, Dataset* dataset, bool withTickCol
     , m_view(view)
     , m_dataset(dataset)
 {
+    if (auto* table = qobject_cast<QTableView*>(view))
+        UseGridAccessibility(table);
     if (withTickColumn) {
         m_tickModel = new TTickColumnModel(dataset, this);
         connect(m_tickModel, &TTickColumnModel::ticksChanged, this, &TGridView::ticksChanged);

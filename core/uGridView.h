@@ -24,6 +24,10 @@ public:
     // The header text of a column for the user (others show their field name).
     void setCaption(int column, const QString& caption);
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // What a screen reader says for every cell of a column that draws
+    // something else than its value (row buttons over an id).
+    void setAccessibleText(int column, const QString& text);
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
@@ -32,6 +36,7 @@ private:
     int m_unsortableColumn;
     std::function<bool(int)> m_recordFilter;
     QHash<int, QString> m_captions;
+    QHash<int, QString> m_accessibleTexts;
 };
 
 // A grid view of a dataset, as the list helpers see it: the item view, the

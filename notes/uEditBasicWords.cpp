@@ -1,6 +1,7 @@
 #include "notes/uEditBasicWords.h"
 
 #include "core/uDMMain.h"
+#include "core/uGridAccessible.h"
 #include "core/uGuard.h"
 #include "core/uWinPublic.h"
 #include "notes/uAddWord.h"
@@ -99,6 +100,7 @@ TfrmEditBasicWords::TfrmEditBasicWords(QWidget* parent)
     m_model = new BasicWordsModel(this);
     m_model->setSourceModel(words);
     tbViewWord = new QTableView(this);
+    UseGridAccessibility(tbViewWord);
     tbViewWord->setObjectName(QStringLiteral("tbViewWord"));
     tbViewWord->setAccessibleName(QStringLiteral("单词列表"));
     tbViewWord->setCornerButtonEnabled(false);

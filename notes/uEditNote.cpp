@@ -38,6 +38,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -522,6 +523,11 @@ void TfrmEditNote::setUpGrid(TGridView* grid, const QList<QPair<QString, QString
     view->setColumnHidden(buttons, false);
     header->moveSection(header->visualIndex(buttons), visual);
     view->setItemDelegateForColumn(buttons, new TRowActionsDelegate(rowActions, view));
+    // A screen reader names the buttons, not the note id under them.
+    QStringList names;
+    for (QAction* action : rowActions)
+        names << action->text();
+    grid->proxy()->setAccessibleText(buttons, names.join(QStringLiteral("、")));
     // The row buttons also stand in the grid's menu, which the Menu key opens
     // on the focused row: the keyboard reaches them there.
     view->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -590,10 +596,31 @@ void TfrmEditNote::LoadData(const QString& noteId)
         }
         propertiesStoreEditNote->restore();
     }
-    // The first row of each grid shows its detail view.
+    // The first row of each grid is focused and shows its detail view (the
+    // view may already stand on that row, which then signals no change).
     for (TGridView* grid : {tbViewWord, tbViewPhrase, tbViewSentence})
         if (grid->visibleRowCount() > 0)
             grid->view()->setCurrentIndex(grid->view()->model()->index(0, grid->columnOfField(QStringLiteral("tText"))));
+    ShowWordContent();
+    ShowPhraseContent();
+    ShowSentenceContent();
+}
+
+void TfrmEditNote::focusStored(TGridView* grid, void (TfrmEditNote::*show)())
+{
+    // A focused row keeps the focus and its detail; with none, the row the
+    // store appended or updated (the query's current one) takes it.
+    if (grid->recordOfIndex(grid->view()->currentIndex()) >= 0)
+        return;
+    const int record = grid->dataset()->recNo();
+    for (int row = 0; row < grid->visibleRowCount(); ++row) {
+        if (grid->recordOfVisibleRow(row) == record) {
+            const QSignalBlocker quiet(grid->view()->selectionModel());
+            grid->view()->setCurrentIndex(grid->view()->model()->index(row, grid->columnOfField(QStringLiteral("tText"))));
+            (this->*show)();
+            return;
+        }
+    }
 }
 
 bool TfrmEditNote::Execute(const QString& noteId, QWidget* parent)
@@ -707,6 +734,7 @@ void TfrmEditNote::storeWord()
         return;
     }
     m_changed = true;
+    focusStored(tbViewWord, &TfrmEditNote::ShowWordContent);
     cbbWordGLText->setEditText(QString());
     cbbWordOText->setEditText(QString());
     txtEdtWordTText->clear();
@@ -723,6 +751,7 @@ void TfrmEditNote::storePhrase()
         return;
     }
     m_changed = true;
+    focusStored(tbViewPhrase, &TfrmEditNote::ShowPhraseContent);
     ClearPhrase();
 }
 
@@ -735,6 +764,7 @@ void TfrmEditNote::storeSentence()
         return;
     }
     m_changed = true;
+    focusStored(tbViewSentence, &TfrmEditNote::ShowSentenceContent);
     ClearSentence();
 }
 

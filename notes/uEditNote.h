@@ -148,6 +148,8 @@ private:
     void SaveAll();
     TItemIds tickedIds() const;
     bool focusedRow(TGridView* grid) const;
+    // Focuses the row that a store has just written and shows its detail.
+    void focusStored(TGridView* grid, void (TfrmEditNote::*show)());
 
     std::unique_ptr<TNoteEditStore> m_store;
     TPropertyStore* propertiesStoreEditNote;

@@ -3,9 +3,11 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 
 TRowActionsDelegate::TRowActionsDelegate(const QList<QAction*>& actions, QObject* parent)
     : QStyledItemDelegate(parent)
@@ -71,5 +73,21 @@ bool TRowActionsDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const 
     if (auto* view = qobject_cast<QAbstractItemView*>(const_cast<QWidget*>(option.widget)))
         view->setCurrentIndex(index);
     action->trigger();
+    return true;
+}
+
+bool TRowActionsDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+    const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    for (int i = 0; i < m_actions.size(); ++i) {
+        if (m_actions[i] && buttonRect(option.rect, i).contains(event->pos())) {
+            QToolTip::showText(event->globalPos(), m_actions[i]->toolTip(), view->viewport(), buttonRect(option.rect, i));
+            return true;
+        }
+    }
+    // Between the buttons: the cell's own value is no hint.
+    QToolTip::hideText();
     return true;
 }

@@ -26,22 +26,10 @@ QList<TDictEntry> entries(SqlConnection& connection, const QString& sql, const Q
 
 } // namespace
 
-QString LikeLiteral(const QString& text)
-{
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            result.append(QLatin1Char('\\'));
-        result.append(c);
-    }
-    return result;
-}
-
 TBoundSql BasicWordSearch(const QString& text)
 {
-    return {QStringLiteral("select * from tb_word where otext like ? escape '\\'"),
-        {QLatin1Char('%') + LikeLiteral(text.trimmed()) + QLatin1Char('%')}};
+    return {QStringLiteral("select * from tb_word where otext like ?"),
+        {QLatin1Char('%') + text.trimmed() + QLatin1Char('%')}};
 }
 
 void AddBasicWord(const QString& oText, const QString& tText, const QString& ciXing, SqlConnection* connection)
@@ -53,15 +41,15 @@ void AddBasicWord(const QString& oText, const QString& tText, const QString& ciX
 TDictResult DictionaryLookup(const QString& s, SqlConnection* connection)
 {
     SqlConnection& c = connectionOr(connection);
-    const QString prefix = LikeLiteral(s) + QLatin1Char('%');
+    const QString prefix = s + QLatin1Char('%');
     TDictResult result;
-    result.Bank = entries(c, QStringLiteral("select * from tb_word where oText like ? escape '\\' order by oText"),
+    result.Bank = entries(c, QStringLiteral("select * from tb_word where oText like ? order by oText"),
         prefix, "ciXing", "tText");
     result.NoteWords = entries(c,
-        QStringLiteral("select oText,tText,ciXing from tb_noteWord where oText like ? escape '\\' "
+        QStringLiteral("select oText,tText,ciXing from tb_noteWord where oText like ? "
                        "group by oText,tText,ciXing order by oText"),
         prefix, "ciXing", "tText");
-    result.Past = entries(c, QStringLiteral("select * from tb_past where oText like ? escape '\\' order by oText"),
-        QLatin1Char('%') + LikeLiteral(s) + QLatin1Char('%'), "p1Text", "p2Text");
+    result.Past = entries(c, QStringLiteral("select * from tb_past where oText like ? order by oText"),
+        QLatin1Char('%') + s + QLatin1Char('%'), "p1Text", "p2Text");
     return result;
 }

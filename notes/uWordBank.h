@@ -10,10 +10,6 @@ class SqlConnection;
 // editor, the add-word dialog and the dictionary read and write them. Values
 // are always bound; database failures throw DbError.
 
-// The text as a LIKE pattern that matches it literally: '%', '_' and the
-// escape character '\' are escaped (use with "escape '\'").
-QString LikeLiteral(const QString& text);
-
 // A statement text with its bound values.
 struct TBoundSql {
     QString sql;
@@ -22,6 +18,8 @@ struct TBoundSql {
 
 // The word-bank editor's search: every bank row whose English text contains
 // the trimmed text (letters a to z in either case); an empty text lists all.
+// A typed '%' or '_' is a LIKE wildcard (the pattern is a bound value, so
+// this is only a broader search).
 TBoundSql BasicWordSearch(const QString& text);
 
 // A new bank row with a new id; nothing is checked first, so the same word
@@ -41,6 +39,7 @@ struct TDictEntry {
 // The three sections of a dictionary search for s: bank words beginning with
 // s, note words beginning with s grouped by text, translation and part of
 // speech, past forms whose base form contains s; each ordered by English text.
+// '%' and '_' in s are wildcards, as in the bank search.
 struct TDictResult {
     QList<TDictEntry> Bank;
     QList<TDictEntry> NoteWords;

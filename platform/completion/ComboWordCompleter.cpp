@@ -97,6 +97,8 @@ void ComboWordCompleter::textChanged(const QString& text)
         return;
     m_completer->setCompletionPrefix(QString());
     m_completer->complete();
+    if (m_combo->count() == 0)
+        showEmptyList();
     // Esc closes the list: seen before the completer's own filter (which lets
     // the field take it), as the last filter installed is asked first.
     m_completer->popup()->installEventFilter(this);
@@ -112,4 +114,18 @@ void SetTextQuietly(ComboWordCompleter* completer, const QString& text)
     completer->setConnected(false);
     completer->combo()->setEditText(text);
     completer->setConnected(was);
+}
+
+void ComboWordCompleter::showEmptyList()
+{
+    // The completer keeps its list closed when nothing matches; the pupil
+    // still sees that the bank has no such word. One empty row high, under
+    // the field, as wide as the combo.
+    QAbstractItemView* list = m_completer->popup();
+    QLineEdit* field = m_combo->lineEdit();
+    const QPoint below = field->mapToGlobal(QPoint(0, field->height()));
+    const QPoint left = m_combo->mapToGlobal(QPoint(0, 0));
+    const int rows = qMax(list->sizeHintForRow(0), m_combo->fontMetrics().height() + 4);
+    list->setGeometry(left.x(), below.y() + 2, m_combo->width(), rows + 2 * list->frameWidth());
+    list->show();
 }

@@ -10,7 +10,8 @@ class QCompleter;
 
 // English word completion for an editable combo box: each change of its text,
 // typed or set by the program, fills the combo's items with every word of the
-// list that begins with the text (WordMatch) and opens them under the field.
+// list that begins with the text (WordMatch) and opens them under the field,
+// also when none does (an empty list).
 // Entering the field selects nothing. The list opens only while the combo has the focus; the typing stays in
 // the field; Up, Down and Enter choose from the list. An
 // empty text closes the list and leaves the items as they were.
@@ -34,6 +35,7 @@ protected:
 
 private:
     void textChanged(const QString& text);
+    void showEmptyList();
 
     const QStringList* m_words;
     QPointer<QComboBox> m_combo;

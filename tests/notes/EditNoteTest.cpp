@@ -13,6 +13,7 @@
 #include "platform/richtext/RichEditor.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -447,6 +448,83 @@ TEST_F(EditNote, LevelCellsStoreOnlyWholeNumbersSoTheNoteStillExports)
     }
     EXPECT_NO_THROW(WriteNoteWorkingFiles(dmMain->conMain, {QStringLiteral("N1")}));
     ClearNoteWorkingFiles();
+}
+
+TEST_F(EditNote, DetailViewsShowTheCurrentRowOnOpeningAndAfterEachAddition)
+{
+    addWord(QStringLiteral("w1"), QStringLiteral("N1"), QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("n."), QStringLiteral("apple"));
+    addPhrase(QStringLiteral("p1"), QStringLiteral("N1"), QStringLiteral("pick up"), QStringLiteral("捡起"), QStringLiteral("pick"), QString());
+    addSentence(QStringLiteral("s1"), QStringLiteral("N1"), QStringLiteral("I am here."), QStringLiteral("我在这里。"), QStringLiteral("here"), QString(), QString());
+    addBankWord(QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("n."), QStringLiteral("apple"));
+    {
+        TfrmEditNote& f = open();
+        EXPECT_TRUE(f.rveWord->toPlainText().contains(QStringLiteral("apple")));
+        EXPECT_TRUE(f.rvePhrase->toPlainText().contains(QStringLiteral("pick up")));
+        EXPECT_TRUE(f.rveSentence->toPlainText().contains(QStringLiteral("I am here.")));
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+    }
+
+    // In a note without rows, the first addition focuses the stored row and
+    // shows its detail.
+    form.reset();
+    for (const char* table : {"tb_noteWord", "tb_notePhrase", "tb_noteSentence"})
+        exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    TfrmEditNote& f = open();
+    EXPECT_TRUE(f.rveWord->toPlainText().trimmed().isEmpty());
+    type(f.cbbWordOText, QStringLiteral("pear"));
+    f.cbbWordGLText->setEditText(QStringLiteral("fruit"));
+    f.txtEdtWordTText->setText(QStringLiteral("梨"));
+    f.txtEdtWordCiXing->setText(QStringLiteral("n."));
+    ctrlEnter(f.txtEdtWordCiXing);
+    EXPECT_TRUE(f.rveWord->toPlainText().contains(QStringLiteral("pear")));
+    f.pcMain->setCurrentIndex(1);
+    type(f.rveInputPhrase, QStringLiteral("give up"));
+    type(f.cbbPhraseGLText, QStringLiteral("give"));
+    f.txtEdtPhraseTText->setText(QStringLiteral("放弃"));
+    ctrlEnter(f.txtEdtPhraseTText);
+    EXPECT_TRUE(f.rvePhrase->toPlainText().contains(QStringLiteral("give up")));
+    f.pcMain->setCurrentIndex(2);
+    type(f.rveInputSentence, QStringLiteral("We won."));
+    f.txtEdtSentenceTText->setText(QStringLiteral("我们赢了。"));
+    type(f.txtEdtSentenceGLText1, QStringLiteral("won"));
+    ctrlEnter(f.txtEdtSentenceGLText1);
+    EXPECT_TRUE(f.rveSentence->toPlainText().contains(QStringLiteral("We won.")));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(EditNote, ScreenReadersSeeOnlyTheShownColumns)
+{
+    addWord(QStringLiteral("w1"), QStringLiteral("N1"), QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("n."), QStringLiteral("fruit"), 2);
+    TfrmEditNote& f = open();
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(f.grdWord);
+    ASSERT_TRUE(grid);
+    QAccessibleTableInterface* table = grid->tableInterface();
+    ASSERT_TRUE(table);
+    const QStringList captions{QStringLiteral("全选"), QStringLiteral("单词"), QStringLiteral("翻译"), QStringLiteral("词性"),
+        QStringLiteral("关联"), QStringLiteral("层级"), QStringLiteral("*")};
+    ASSERT_EQ(table->columnCount(), captions.size());
+    ASSERT_EQ(table->rowCount(), 1);
+    ASSERT_EQ(grid->childCount(), 2 * captions.size());
+    QStringList headers;
+    QStringList cells;
+    for (int i = 0; i < grid->childCount(); ++i) {
+        QAccessibleInterface* child = grid->child(i);
+        ASSERT_TRUE(child);
+        EXPECT_EQ(grid->indexOfChild(child), i);
+        (child->role() == QAccessible::ColumnHeader ? headers : cells) << child->text(QAccessible::Name);
+    }
+    EXPECT_EQ(headers, captions);
+    EXPECT_EQ(cells, (QStringList{QString(), QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("n."),
+                         QStringLiteral("fruit"), QStringLiteral("2"), QStringLiteral("单词编辑、朗读、删除")}));
+    // Cells know their place among the shown columns and their header.
+    QAccessibleInterface* word = table->cellAt(0, 1);
+    ASSERT_TRUE(word && word->tableCellInterface());
+    EXPECT_EQ(word->tableCellInterface()->columnIndex(), 1);
+    EXPECT_EQ(word->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name), QStringLiteral("单词"));
+    EXPECT_EQ(table->columnDescription(5), QStringLiteral("层级"));
+    // Nor is the hidden id reached by a point on the screen.
+    const QRect shown = word->rect();
+    EXPECT_EQ(grid->childAt(shown.center().x(), shown.center().y()), word);
 }
 
 TEST_F(EditNote, PendingCellEditIsPostedAtClose)

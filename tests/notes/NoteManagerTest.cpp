@@ -39,6 +39,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <memory>
 
 namespace {
@@ -69,12 +71,15 @@ protected:
         NoteFixture::TearDown();
     }
 
-    void open()
+    // attach: what the program adds to the frame before its set-up.
+    void open(const std::function<void()>& attach = {})
     {
         frame = std::make_unique<TfraModuleNoteMgr>();
         frame->StartDictation = [this](const QString& id, int option) {
             dictations.append(QStringLiteral("%1/%2").arg(id).arg(option));
         };
+        if (attach)
+            attach();
         frame->resize(1200, 700);
         frame->InitModuleLayout();
         frame->show();
@@ -489,6 +494,33 @@ TEST_F(NoteManager, ConfirmedPropertiesKeepACreationDateInAnotherShape)
             QStringList{QStringLiteral("Fruits ") + QString::fromUtf8(c.kept)})
             << c.stored;
     }
+}
+
+TEST_F(NoteManager, RowButtonsShowTheirCaptionsAsHints)
+{
+    open([this] {
+        frame->AddCommand(QStringLiteral("actCreateFile"), QStringLiteral("生成音频"), 0, {}, [] {});
+        frame->AddCommand(QStringLiteral("actNoteEmail"), QStringLiteral("生成音频并邮件"), 1, {}, [] {});
+    });
+    const int operate = static_cast<TNoteListModel*>(frame->grdNoteList->model())->operateColumn();
+    auto* delegate = qobject_cast<TRowActionsDelegate*>(frame->grdNoteList->itemDelegateForColumn(operate));
+    ASSERT_NE(delegate, nullptr);
+    const QRect buttons = cell(rowOf(QStringLiteral("n1")), operate);
+    QStringList hints;
+    QAction* last = nullptr;
+    for (int x = buttons.left(); x < buttons.right(); ++x) {
+        const QPoint at(x, buttons.center().y());
+        QAction* action = delegate->actionAt(buttons, at);
+        if (!action || action == last)
+            continue;
+        last = action;
+        QHelpEvent help(QEvent::ToolTip, at + QPoint(2, 0), frame->grdNoteList->viewport()->mapToGlobal(at + QPoint(2, 0)));
+        QApplication::sendEvent(frame->grdNoteList->viewport(), &help);
+        hints << (QToolTip::isVisible() ? QToolTip::text() : QString());
+        QToolTip::hideText();
+    }
+    EXPECT_EQ(hints, (QStringList{QStringLiteral("听写"), QStringLiteral("生成音频"), QStringLiteral("生成音频并邮件"),
+                         QStringLiteral("编辑"), QStringLiteral("删除")}));
 }
 
 TEST_F(NoteManager, MultiSelectionTicksAndTheHeaderTogglesAll)

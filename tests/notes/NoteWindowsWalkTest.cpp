@@ -205,7 +205,12 @@ TEST_F(NoteWindowsWalk, NoteManagerIsNamedAndWalkedByTab)
     EXPECT_EQ(list->headerData(buttons.column(), Qt::Horizontal).toString(), QStringLiteral("操作"));
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(frame.grdNoteList);
     ASSERT_TRUE(table && table->tableInterface());
-    QAccessibleInterface* cell = table->tableInterface()->cellAt(buttons.row(), buttons.column());
+    // Screen readers count only the shown columns.
+    int shown = -1;
+    for (int c = 0; c < table->tableInterface()->columnCount(); ++c)
+        if (table->tableInterface()->columnDescription(c) == QStringLiteral("操作"))
+            shown = c;
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(buttons.row(), shown);
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->text(QAccessible::Name),
         QStringLiteral("听写、生成音频、生成音频并邮件、编辑、删除"));

@@ -21,7 +21,7 @@ protected:
     }
 };
 
-TEST_F(WordBank, SearchMatchesTypedWildcardsLiterally)
+TEST_F(WordBank, TypedPercentAndUnderscoreAreWildcards)
 {
     for (const char* w : {"apple", "Apply", "map", "50%off", "a_b", "axb", "back\\slash"})
         addBankWord(QString::fromUtf8(w), "t", "n", "");
@@ -31,10 +31,13 @@ TEST_F(WordBank, SearchMatchesTypedWildcardsLiterally)
     } cases[] = {
         {"ap", {"Apply", "apple", "map"}},
         {"  APP ", {"Apply", "apple"}},
-        {"%", {"50%off"}},
-        {"_", {"a_b"}},
-        {"a_b", {"a_b"}},
+        {"%", {"50%off", "Apply", "a_b", "apple", "axb", "back\\slash", "map"}},
+        {"_", {"50%off", "Apply", "a_b", "apple", "axb", "back\\slash", "map"}},
+        {"a_b", {"a_b", "axb"}},
+        {"p%e", {"apple"}},
+        {"0%f", {"50%off"}},
         {"\\", {"back\\slash"}},
+        {"'; drop table tb_word; --", {}},
         {"", {"50%off", "Apply", "a_b", "apple", "axb", "back\\slash", "map"}},
         {"zz", {}},
     };
@@ -81,10 +84,13 @@ TEST_F(WordBank, DictionaryListsBankNoteWordsAndPastForms)
     EXPECT_EQ(r.NoteWords, (QList<TDictEntry>{{"apple", "n", "苹果"}, {"apple", "n", "苹果树"}}));
     EXPECT_EQ(r.Past, (QList<TDictEntry>{{"escape", "escaped", "escaped"}, {"wrap", "wrapped", "wrapped"}}));
 
-    // A typed % is a character to look for, not "anything".
-    const TDictResult percent = DictionaryLookup("a%");
-    EXPECT_EQ(percent.Bank, (QList<TDictEntry>{{"a%p", "n", "x"}}));
-    EXPECT_TRUE(percent.NoteWords.isEmpty());
+    // A typed % or _ is a wildcard in every section.
+    const TDictResult percent = DictionaryLookup("a%p");
+    EXPECT_EQ(percent.Bank, (QList<TDictEntry>{{"Apply", "v", "申请"}, {"a%p", "n", "x"}, {"apple", "n", "苹果"}}));
+    EXPECT_EQ(percent.NoteWords, (QList<TDictEntry>{{"apple", "n", "苹果"}, {"apple", "n", "苹果树"}}));
+    EXPECT_EQ(DictionaryLookup("%").Bank.size(), 4);
+    EXPECT_EQ(DictionaryLookup("_ap").NoteWords, (QList<TDictEntry>{{"cap", "n", "帽子"}}));
+    EXPECT_EQ(DictionaryLookup("w_a").Past, (QList<TDictEntry>{{"wrap", "wrapped", "wrapped"}}));
     EXPECT_TRUE(DictionaryLookup("zz").Bank.isEmpty());
 }
 

@@ -67,10 +67,10 @@ TEST_F(WordBankWindows, EditorSearchesEditsAndDeletes)
     EXPECT_FALSE(words->isOpen());
     EXPECT_EQ(editor.windowTitle(), "编辑原始词库");
 
+    // "%" is a wildcard: every row.
     editor.btnEdtSearch->setText("%");
     editor.actSearch->trigger();
-    ASSERT_EQ(words->recordCount(), 1);
-    EXPECT_EQ(words->text("oText"), "100%");
+    ASSERT_EQ(words->recordCount(), 4);
 
     editor.btnEdtSearch->setText("ap");
     editor.actSearch->trigger();

@@ -49,8 +49,9 @@ TEST_F(ComboCompletion, EveryChangeRefillsTheItems)
     } const cases[] = {
         {"ap", {QStringLiteral("apple"), QStringLiteral("apply")}, true},
         {"AP", {QStringLiteral("apple"), QStringLiteral("apply")}, true},
-        // Only a to z change case.
-        {"äp", {}, false},
+        // Only a to z change case; a text that matches nothing opens an
+        // empty list.
+        {"äp", {}, true},
         {"m", {QStringLiteral("map")}, true},
     };
     for (const Case& c : cases) {
@@ -59,6 +60,10 @@ TEST_F(ComboCompletion, EveryChangeRefillsTheItems)
         combo->lineEdit()->insert(QString::fromUtf8(c.typed));
         EXPECT_EQ(items(*combo), c.items);
         EXPECT_EQ(completer->isPopupVisible(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(completer->popup()->model()->rowCount(), c.items.size());
+            EXPECT_GT(completer->popup()->height(), 0);
+        }
         EXPECT_EQ(combo->currentText(), QString::fromUtf8(c.typed));
         EXPECT_FALSE(combo->lineEdit()->hasSelectedText());
     }
