@@ -309,15 +309,13 @@ void TfraBankList::BeginReload()
 
 void TfraBankList::EndReload()
 {
-    if (m_detached == 1) {
-        grdTiMuList->setUpdatesEnabled(true);
-        focusDatasetRow();
-    }
-    --m_detached;
-    if (m_detached == 0) {
-        updateFooter();
-        PreviewTiMu();
-    }
+    // Counted down first: a preview that fails must not leave the list held.
+    if (m_detached-- != 1)
+        return;
+    grdTiMuList->setUpdatesEnabled(true);
+    focusDatasetRow();
+    updateFooter();
+    PreviewTiMu();
 }
 
 void TfraBankList::focusDatasetRow()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/uGuard.h"
+
 #include <QHash>
 #include <QStringList>
 #include <QWidget>
@@ -88,7 +90,10 @@ public:
     {
         m_list->BeginReload();
     }
-    ~TBankListReload() { m_list->EndReload(); }
+    ~TBankListReload()
+    {
+        RunInDestructor([this] { m_list->EndReload(); });
+    }
     TBankListReload(const TBankListReload&) = delete;
     TBankListReload& operator=(const TBankListReload&) = delete;
 

@@ -339,7 +339,10 @@ void TfrmQuestionAnalyze::actAnalyze_Add2Execute(int tag)
         query->disableControls();
         struct Enable {
             Dataset* q;
-            ~Enable() { q->enableControls(); }
+            ~Enable()
+            {
+                RunInDestructor([this] { q->enableControls(); });
+            }
         } enable{query};
         query->edit();
         query->setValue(column, blob);
