@@ -1,6 +1,8 @@
 #include "questionbank/uFraBankList.h"
 
+#include "core/uCaptureKeys.h"
 #include "core/uDMMain.h"
+#include "core/uIniOptions.h"
 #include "core/uDevPublic.h"
 #include "core/uDialogs.h"
 #include "core/uGridView.h"
@@ -15,6 +17,7 @@
 #include "questionbank/uGridHeader.h"
 #include "questionbank/uPaneSize.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -87,7 +90,9 @@ TfraBankList::TfraBankList(QWidget* parent)
     grdHeader->setContextMenuPolicy(Qt::CustomContextMenu);
     grdTiMuList->verticalHeader()->setFixedWidth(43);
     grdTiMuList->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    grdTiMuList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    updateEditKey();
+    // The capture keys may have changed since the list last had the focus.
+    grdTiMuList->installEventFilter(this);
     grdTiMuList->setItemDelegate(new TReadOnlyDelegate(grdTiMuList));
     lblFooter = new QLabel(pnlGrid);
     lblFooter->setObjectName(QStringLiteral("lblFooter"));
@@ -143,6 +148,27 @@ TfraBankList::TfraBankList(QWidget* parent)
     grdTiMuList->setItemDelegateForColumn(columnOf(QStringLiteral("tmp3")), operations);
 
     propertiesStoreQuestions = new TPropertyStore(QStringLiteral("propertiesStoreQuestions"), this);
+
+    // A view cannot take an error: the edit is undone by then, and the pupil
+    // learns why once the editor has closed.
+    connect(m_list, &Dataset::errorOccurred, this, [](const QString& message) {
+        ShowError(QStringLiteral("修改没有保存，已恢复原来的内容。\n%1").arg(message));
+    }, Qt::QueuedConnection);
+}
+
+void TfraBankList::updateEditKey()
+{
+    QAbstractItemView::EditTriggers triggers = QAbstractItemView::DoubleClicked;
+    if (!IsCaptureKey(*IniOptions, Qt::Key_F2, Qt::NoModifier))
+        triggers |= QAbstractItemView::EditKeyPressed;
+    grdTiMuList->setEditTriggers(triggers);
+}
+
+bool TfraBankList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grdTiMuList && event->type() == QEvent::FocusIn)
+        updateEditKey();
+    return QWidget::eventFilter(watched, event);
 }
 
 TfraBankList::~TfraBankList() = default;

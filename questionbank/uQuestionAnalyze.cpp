@@ -237,6 +237,10 @@ RichEditor* TfrmQuestionAnalyze::makeEditor(const char* name, QWidget* parent)
 
 void TfrmQuestionAnalyze::LoadQuestion(const QString& iid)
 {
+    // Nothing before the first question, nothing after the last.
+    const int index = int(ids.indexOf(iid));
+    actNav_Prior->setEnabled(index > 0);
+    actNav_Next->setEnabled(index < ids.size() - 1);
     Dataset* query = dmMain->qryAnalyze;
     ReOpenQuery(*query, QStringLiteral("select * from tb_question where id=?"), {iid});
     RichEditor* editors[3] = {rveQuestion, rveAnswer, rveAnnex};
