@@ -1,6 +1,7 @@
 #include "questionbank/uFraBankList.h"
 
 #include "core/uCaptureKeys.h"
+#include "core/uCellFocus.h"
 #include "core/uDMMain.h"
 #include "core/uIniOptions.h"
 #include "core/uDevPublic.h"
@@ -231,6 +232,8 @@ void TfraBankList::InitListLayout()
             [this] { RunGuarded([this] { focusedRowChanged(); }); }, Qt::QueuedConnection);
     connect(grdTiMuList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { CheckSelectedRows(bandViewTiMuList, grdColSel_TiMu); });
+    // Enter goes on to the next cell; the question number is read, never focused.
+    new TCellFocus(grdTiMuList, [this](int column) { return column != columnOf(QStringLiteral("rowid")); });
     connect(bandViewTiMuList, &TGridView::tickHeaderClicked, this,
             [this] { RunGuarded([this] { ToggleCheckColumn(bandViewTiMuList, grdColSel_TiMu); }); });
     connect(grdHeader, &TGridHeader::filterClicked, this, &TfraBankList::showFilterMenu);

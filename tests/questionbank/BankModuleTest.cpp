@@ -277,3 +277,47 @@ TEST_F(BankModuleTest, F2EditsACellOnlyWhenNoCaptureKeyTakesIt)
     }
     EXPECT_EQ(scalar("select description from tb_question where id='q1'").toString(), QStringLiteral("描述1"));
 }
+
+TEST_F(BankModuleTest, EnterGoesOnToTheNextCellAndTheNumberIsNeverFocused)
+{
+    QTableView* grid = list->grdTiMuList;
+    const int level = list->columnOf("lvl");
+    const int description = list->columnOf("description");
+    const int type = list->columnOf("quesType");
+    const int number = list->columnOf("rowid");
+    const auto at = [grid] { return std::pair(grid->currentIndex().row(), grid->currentIndex().column()); };
+
+    // Without an editor: 层级 → 描述 → 题型 (出错原因 is hidden, 编号 never
+    // focused) → the first cell of the next row.
+    focusList(module.get(), list, 0, level);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(at(), std::pair(0, description));
+    QTest::keyClick(grid, Qt::Key_Enter);
+    EXPECT_EQ(at(), std::pair(0, type));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(at().first, 1);
+    EXPECT_EQ(grid->horizontalHeader()->visualIndex(at().second), 0);
+
+    // Out of an editor: the text is stored and the focus goes on.
+    focusList(module.get(), list, 2, description);
+    doubleClickCurrent(grid);
+    QWidget* editor = openEditor(grid);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("third one"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex().column(), type, 2000);
+    EXPECT_EQ(at(), std::pair(2, type));
+    EXPECT_EQ(openEditor(grid), nullptr);
+    EXPECT_EQ(scalar("select description from tb_question where id='q3'").toString(), QStringLiteral("third one"));
+
+    // A click on 编号 focuses its row, not the number; the arrow keys do not reach it.
+    const QRect numberCell = grid->visualRect(grid->model()->index(1, number));
+    ASSERT_TRUE(numberCell.isValid());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, numberCell.center());
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(grid->currentIndex().column(), type);
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(at(), std::pair(1, type));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
