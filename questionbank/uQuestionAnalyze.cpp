@@ -210,7 +210,7 @@ TfrmQuestionAnalyze::TfrmQuestionAnalyze(QWidget* parent)
 TfrmQuestionAnalyze::~TfrmQuestionAnalyze()
 {
     RunGuarded([this] { propertiesStoreAnalyze->store(); });
-    dmMain->qryAnalyze->close();
+    RunInDestructor([] { dmMain->qryAnalyze->close(); });
 }
 
 QAction* TfrmQuestionAnalyze::makeAction(const char* name, const QString& caption, int tag)

@@ -177,7 +177,7 @@ TfrmSaveOptions::TfrmSaveOptions(QWidget* parent)
 
 TfrmSaveOptions::~TfrmSaveOptions()
 {
-    treeLstMuLu->setDataset(nullptr);
+    RunInDestructor([this] { treeLstMuLu->setDataset(nullptr); });
 }
 
 void TfrmSaveOptions::fillBox(QComboBox* box, const TComboItems* items)
