@@ -38,7 +38,9 @@ void CreateModules(TfrmTolvarnMain& window)
     questionBank->InitModuleLayout();
     RunGuarded([questionBank] { questionBank->GetData(); });
     ConnectGuarded(questionBank, &TfraModuleQuestionBank::OnEditQuestions, &window, &TfrmTolvarnMain::EditQuestions);
+    // Categories and directories too: the save options of the question input
+    // add them while the bank is away.
     window.attachModule(QStringLiteral("tileItemQuestionBank"), questionBank,
-        [questionBank] { RunGuarded([questionBank] { questionBank->GetTiMuData(); }); });
+        [questionBank] { RunGuarded([questionBank] { questionBank->GetData(); }); });
     window.addLayoutStore([questionBank] { questionBank->StoreLayouts(); });
 }

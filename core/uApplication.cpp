@@ -100,14 +100,16 @@ void TApplication::terminate()
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     // The last resort only: handlers catch their own errors (ConnectGuarded,
-    // RunGuarded). One that got this far has already crossed Qt's code, so no
-    // window is opened from here; it is logged and the event dropped.
+    // RunGuarded). One that got this far has crossed Qt's code, so no window
+    // opens from inside it: the event is dropped and the error shown once
+    // control is back in the event loop.
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
         qCritical("tolvarn: an error escaped a handler (%s, event %d): %s",
             receiver ? receiver->metaObject()->className() : "none", event ? int(event->type()) : -1,
             qPrintable(ErrorText(std::current_exception())));
+        ShowErrorLater(std::current_exception());
         return false;
     }
 }

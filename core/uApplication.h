@@ -6,7 +6,7 @@ class QSocketNotifier;
 
 // The program's application object. Handlers show their own errors through
 // the guarded connect (core/uGuard.h); an error that still reaches the event
-// loop is only logged. SIGTERM and SIGHUP end the program from wherever they
+// loop is shown once control is back in the loop. SIGTERM and SIGHUP end the program from wherever they
 // come: open modal windows close, no new one waits for an answer, and the main
 // window closes normally, so the configuration is written if it can be.
 class TApplication : public QApplication {

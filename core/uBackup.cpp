@@ -15,6 +15,7 @@
 #include "core/uDialogs.h"
 #include "core/uIniOptions.h"
 #include "core/uPublic_Progress.h"
+#include "core/uRequiredTables.h"
 #include "core/uWinPublic.h"
 
 #include <QDir>
@@ -307,24 +308,13 @@ void swapIn(const QString& folder, const QString& staging, const QStringList& na
 // Why the unpacked database would not work for the restarted program, or empty.
 QString databaseFault(const QString& fileName, const QByteArray& key)
 {
-    static const QStringList required {QStringLiteral("tb_note"), QStringLiteral("tb_noteWord"),
-        QStringLiteral("tb_notePhrase"), QStringLiteral("tb_noteSentence"), QStringLiteral("tb_word"),
-        QStringLiteral("tb_past"), QStringLiteral("tb_wordChange"), QStringLiteral("tb_QuickChi2Eng"),
-        QStringLiteral("tb_ShortEssay"), QStringLiteral("tb_question"), QStringLiteral("tb_category"),
-        QStringLiteral("tb_pack"), QStringLiteral("tb_plan")};
     try {
         SqlConnection check;
         check.open(fileName, key);
         const QString integrity = check.scalar(QStringLiteral("PRAGMA quick_check")).toString();
         if (integrity != QLatin1String("ok"))
             return QStringLiteral("数据库已损坏（%1）。").arg(integrity);
-        QStringList missing;
-        for (const QString& table : required) {
-            if (check.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), {table})
-                    .toInt()
-                == 0)
-                missing.append(table);
-        }
+        const QStringList missing = MissingTables(check);
         if (!missing.isEmpty())
             return QStringLiteral("数据库缺少本程序需要的数据表：%1。").arg(missing.join(QStringLiteral("、")));
     } catch (const DbError& e) {

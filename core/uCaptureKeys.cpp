@@ -1,6 +1,7 @@
 #include "core/uCaptureKeys.h"
 
 #include "core/uIniOptions.h"
+#include "platform/hotkeys/HotKeyText.h"
 
 const std::array<TCaptureKeyInfo, 5>& CaptureKeys()
 {
@@ -27,4 +28,15 @@ const TCaptureKeyInfo* CaptureKeyById(int id)
             return &info;
     }
     return nullptr;
+}
+
+bool IsCaptureKey(const TIniOptions& options, Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    const Qt::KeyboardModifiers used = mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    for (const TCaptureKeyInfo& info : CaptureKeys()) {
+        const HotKey taken = parseHotKey(options.*info.text);
+        if (taken.isValid() && !taken.keypad && taken.key == key && taken.mods == used)
+            return true;
+    }
+    return false;
 }

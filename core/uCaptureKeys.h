@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 #include <array>
 
@@ -42,3 +43,8 @@ const std::array<TCaptureKeyInfo, 5>& CaptureKeys();
 const TCaptureKeyInfo& CaptureKeyInfo(TCaptureKey key);
 // The key registered under the id; nullptr for an id of none.
 const TCaptureKeyInfo* CaptureKeyById(int id);
+
+// Whether one of the capture keys the configuration sets is that key with
+// those modifiers. A capture key is taken for the whole desktop, so no window
+// offers it for a command of its own.
+bool IsCaptureKey(const TIniOptions& options, Qt::Key key, Qt::KeyboardModifiers mods);

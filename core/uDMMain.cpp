@@ -1,4 +1,6 @@
 #include "core/uDMMain.h"
+#include "core/uGuard.h"
+#include "core/uRequiredTables.h"
 
 #include "core/uSkin.h"
 #include "platform/audio/Mp3FileWriter.h"
@@ -200,6 +202,18 @@ void TdmMain::DataModuleCreate()
     QString error;
     if (!ConnectSQLite(conMain, AppPath + QString::fromLatin1(DBFileName), &error))
         throw StartupError(error);
+    // Every module reads its own tables from the first window on: without one
+    // of them the program cannot run, so it says so here rather than fail in
+    // the middle of building its windows.
+    QStringList missing;
+    try {
+        missing = MissingTables(conMain);
+    } catch (const DbError& e) {
+        throw StartupError(e.message());
+    }
+    if (!missing.isEmpty())
+        throw StartupError(QStringLiteral("数据库缺少本程序需要的数据表：%1。\n%2\n这个文件已损坏，或不是本程序的数据库；可以从备份还原。")
+                               .arg(missing.join(QStringLiteral("、")), QDir::toNativeSeparators(conMain.fileName())));
     if (conMain.isReadOnly()) {
         ShowWarning(QStringLiteral("数据库是只读的：%1\n本次运行中的修改都无法保存。请检查这个文件和程序文件夹的写入权限。")
                         .arg(QDir::toNativeSeparators(conMain.fileName())));
@@ -348,7 +362,10 @@ void BatchMoveData(Dataset& source, Dataset& destination)
     destination.disableControls();
     struct Enable {
         Dataset& d;
-        ~Enable() { d.enableControls(); }
+        ~Enable()
+        {
+            RunInDestructor([this] { d.enableControls(); });
+        }
     } enable{destination};
     try {
         for (int row = 0; row < source.recordCount(); ++row) {

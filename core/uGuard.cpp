@@ -3,6 +3,10 @@
 #include "core/uWinPublic.h"
 #include "platform/error/UserError.h"
 
+#include <QCoreApplication>
+#include <QSet>
+#include <QTimer>
+
 QString ErrorText(const std::exception_ptr& error)
 {
     try {
@@ -35,5 +39,34 @@ bool RunGuarded(const std::function<void()>& handler)
     } catch (...) {
         ShowHandlerError(std::current_exception());
         return false;
+    }
+}
+
+void ShowErrorLater(const std::exception_ptr& error)
+{
+    const QString text = ErrorText(error);
+    // Texts queued or on screen: an error repeated by every event of a broken
+    // window asks once, not once per event.
+    static QSet<QString> waiting;
+    if (!QCoreApplication::instance() || waiting.contains(text)) {
+        qCritical("tolvarn: %s", qPrintable(text));
+        return;
+    }
+    waiting.insert(text);
+    QTimer::singleShot(0, QCoreApplication::instance(), [error, text] {
+        ShowHandlerError(error);
+        waiting.remove(text);
+    });
+}
+
+void RunInDestructor(const std::function<void()>& step) noexcept
+{
+    try {
+        step();
+    } catch (...) {
+        try {
+            ShowErrorLater(std::current_exception());
+        } catch (...) {
+        }
     }
 }

@@ -23,6 +23,15 @@ void ShowHandlerError(const std::exception_ptr& error);
 // Runs a handler; returns false when it failed (its error was shown).
 bool RunGuarded(const std::function<void()>& handler);
 
+// Shows the error once control is back in the event loop, for places where no
+// window may open now (the application's last resort, a destructor). A text
+// already waiting to be shown is not queued a second time.
+void ShowErrorLater(const std::exception_ptr& error);
+
+// Runs a step of a destructor, which must never let an error out: a failure is
+// shown once control is back in the event loop.
+void RunInDestructor(const std::function<void()>& step) noexcept;
+
 namespace guard_detail {
 
 template <typename Handler, typename Tuple, std::size_t... I>

@@ -75,7 +75,12 @@ void TfrmPublic_Progress::init(const QString& h, double max)
 {
     letMessagesRun();
     lblHint->setText(h);
+    // Each use starts empty: a maximum below the last position would make Qt
+    // reset the bar to -1, and the run would end one step short of full.
     pBarMain->setMaximum(int(max));
+    pBarMain->setValue(pBarMain->minimum());
+    m_peak = pBarMain->minimum();
+    static_cast<TPeakProgressBar*>(pBarMain)->peak = m_peak;
     repaintNow();
 }
 

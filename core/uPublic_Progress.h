@@ -14,7 +14,8 @@ class TfrmPublic_Progress : public QDialog {
 public:
     explicit TfrmPublic_Progress(QWidget* parent = nullptr);
 
-    // Sets the hint and the bar's maximum; neither shows the window nor moves the bar.
+    // Sets the hint and the bar's maximum and starts the bar and its peak
+    // marker at zero; does not show the window.
     void init(const QString& h, double max);
     void setPHint(const QString& hint);
     void StepIt();

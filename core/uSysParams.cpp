@@ -107,7 +107,7 @@ void TfrmSysParams::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        RunGuarded([this] { FormShow(); });
 }
 
 bool TfrmSysParams::eventFilter(QObject* watched, QEvent* event)

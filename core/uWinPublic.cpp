@@ -4,6 +4,7 @@
 #include "platform/shell/Shell.h"
 #include "platform/shell/SystemDateFormat.h"
 #include "core/uDialogs.h"
+#include "core/uGuard.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -92,7 +93,7 @@ TControlsDisabled::TControlsDisabled(Dataset& query)
 
 TControlsDisabled::~TControlsDisabled()
 {
-    m_query.enableControls();
+    RunInDestructor([this] { m_query.enableControls(); });
 }
 
 void ReOpenQuery(Dataset& query, const QString& sql, const QVariantList& params)

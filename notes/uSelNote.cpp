@@ -143,7 +143,7 @@ TfrmSelNote::TfrmSelNote(QWidget* parent)
 
 TfrmSelNote::~TfrmSelNote()
 {
-    dmMain->qrySelNote->close();
+    RunInDestructor([] { dmMain->qrySelNote->close(); });
 }
 
 bool TfrmSelNote::Execute(QString& noteId, QWidget* parent)

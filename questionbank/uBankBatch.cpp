@@ -1,5 +1,6 @@
 #include "questionbank/uBankBatch.h"
 
+#include "core/uGuard.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/IdList.h"
 #include "platform/db/SqlConnection.h"
@@ -19,7 +20,10 @@ public:
     {
         m_dataset.disableControls();
     }
-    ~ControlsHeld() { m_dataset.enableControls(); }
+    ~ControlsHeld()
+    {
+        RunInDestructor([this] { m_dataset.enableControls(); });
+    }
     ControlsHeld(const ControlsHeld&) = delete;
     ControlsHeld& operator=(const ControlsHeld&) = delete;
 

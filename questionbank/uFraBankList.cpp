@@ -1,6 +1,9 @@
 #include "questionbank/uFraBankList.h"
 
+#include "core/uCaptureKeys.h"
+#include "core/uCellFocus.h"
 #include "core/uDMMain.h"
+#include "core/uIniOptions.h"
 #include "core/uDevPublic.h"
 #include "core/uDialogs.h"
 #include "core/uGridView.h"
@@ -15,6 +18,7 @@
 #include "questionbank/uGridHeader.h"
 #include "questionbank/uPaneSize.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -87,7 +91,9 @@ TfraBankList::TfraBankList(QWidget* parent)
     grdHeader->setContextMenuPolicy(Qt::CustomContextMenu);
     grdTiMuList->verticalHeader()->setFixedWidth(43);
     grdTiMuList->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    grdTiMuList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    updateEditKey();
+    // The capture keys may have changed since the list last had the focus.
+    grdTiMuList->installEventFilter(this);
     grdTiMuList->setItemDelegate(new TReadOnlyDelegate(grdTiMuList));
     lblFooter = new QLabel(pnlGrid);
     lblFooter->setObjectName(QStringLiteral("lblFooter"));
@@ -143,6 +149,27 @@ TfraBankList::TfraBankList(QWidget* parent)
     grdTiMuList->setItemDelegateForColumn(columnOf(QStringLiteral("tmp3")), operations);
 
     propertiesStoreQuestions = new TPropertyStore(QStringLiteral("propertiesStoreQuestions"), this);
+
+    // A view cannot take an error: the edit is undone by then, and the pupil
+    // learns why once the editor has closed.
+    connect(m_list, &Dataset::errorOccurred, this, [](const QString& message) {
+        ShowError(QStringLiteral("修改没有保存，已恢复原来的内容。\n%1").arg(message));
+    }, Qt::QueuedConnection);
+}
+
+void TfraBankList::updateEditKey()
+{
+    QAbstractItemView::EditTriggers triggers = QAbstractItemView::DoubleClicked;
+    if (!IsCaptureKey(*IniOptions, Qt::Key_F2, Qt::NoModifier))
+        triggers |= QAbstractItemView::EditKeyPressed;
+    grdTiMuList->setEditTriggers(triggers);
+}
+
+bool TfraBankList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grdTiMuList && event->type() == QEvent::FocusIn)
+        updateEditKey();
+    return QWidget::eventFilter(watched, event);
 }
 
 TfraBankList::~TfraBankList() = default;
@@ -205,6 +232,8 @@ void TfraBankList::InitListLayout()
             [this] { RunGuarded([this] { focusedRowChanged(); }); }, Qt::QueuedConnection);
     connect(grdTiMuList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { CheckSelectedRows(bandViewTiMuList, grdColSel_TiMu); });
+    // Enter goes on to the next cell; the question number is read, never focused.
+    new TCellFocus(grdTiMuList, [this](int column) { return column != columnOf(QStringLiteral("rowid")); });
     connect(bandViewTiMuList, &TGridView::tickHeaderClicked, this,
             [this] { RunGuarded([this] { ToggleCheckColumn(bandViewTiMuList, grdColSel_TiMu); }); });
     connect(grdHeader, &TGridHeader::filterClicked, this, &TfraBankList::showFilterMenu);
@@ -309,15 +338,13 @@ void TfraBankList::BeginReload()
 
 void TfraBankList::EndReload()
 {
-    if (m_detached == 1) {
-        grdTiMuList->setUpdatesEnabled(true);
-        focusDatasetRow();
-    }
-    --m_detached;
-    if (m_detached == 0) {
-        updateFooter();
-        PreviewTiMu();
-    }
+    // Counted down first: a preview that fails must not leave the list held.
+    if (m_detached-- != 1)
+        return;
+    grdTiMuList->setUpdatesEnabled(true);
+    focusDatasetRow();
+    updateFooter();
+    PreviewTiMu();
 }
 
 void TfraBankList::focusDatasetRow()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/uGuard.h"
+
 #include <QHash>
 #include <QStringList>
 #include <QWidget>
@@ -65,7 +67,13 @@ signals:
     // The ids to open for editing (here always one id).
     void OnEditQuestions(const QStringList& ids);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Double-click edits a cell; the platform's edit key F2 too, unless a
+    // capture key takes it.
+    void updateEditKey();
     void placeColumns();
     void focusedRowChanged();
     void focusDatasetRow();
@@ -88,7 +96,10 @@ public:
     {
         m_list->BeginReload();
     }
-    ~TBankListReload() { m_list->EndReload(); }
+    ~TBankListReload()
+    {
+        RunInDestructor([this] { m_list->EndReload(); });
+    }
     TBankListReload(const TBankListReload&) = delete;
     TBankListReload& operator=(const TBankListReload&) = delete;
 

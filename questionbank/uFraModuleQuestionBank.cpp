@@ -204,7 +204,7 @@ void TfraModuleQuestionBank::actBatchExecute(QAction* Sender)
         ShiftQuestionLevels(list, ids, TActionList::tag(Sender) == 4 ? 1 : -1);
         break;
     case 6: {
-        const QString paper = ShowJiHuaMgr();
+        const QString paper = ShowJiHuaMgr(this);
         if (paper.isEmpty())
             return;
         UpdatePaperIds(*dmMain->qryPlan, paper, ids, 0);

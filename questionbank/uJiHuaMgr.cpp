@@ -115,13 +115,10 @@ void TfrmJiHuaMgr::showEvent(QShowEvent* event)
     if (m_placed)
         return;
     m_placed = true;
-    // Centred on the main window.
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w != this && w->isVisible() && !qobject_cast<QDialog*>(w)) {
-            move(w->frameGeometry().center() - rect().center());
-            break;
-        }
-    }
+    // Centred on the main window it was opened from, never on whatever else
+    // shows (a sliding alert, another dialog).
+    if (QWidget* owner = parentWidget())
+        move(owner->window()->frameGeometry().center() - rect().center());
 }
 
 void TfrmJiHuaMgr::followDataset()

@@ -209,7 +209,7 @@ TfrmQuestionAnalyze::TfrmQuestionAnalyze(QWidget* parent)
 TfrmQuestionAnalyze::~TfrmQuestionAnalyze()
 {
     RunGuarded([this] { propertiesStoreAnalyze->store(); });
-    dmMain->qryAnalyze->close();
+    RunInDestructor([] { dmMain->qryAnalyze->close(); });
 }
 
 QAction* TfrmQuestionAnalyze::makeAction(const char* name, const QString& caption, int tag)
@@ -236,6 +236,10 @@ RichEditor* TfrmQuestionAnalyze::makeEditor(const char* name, QWidget* parent)
 
 void TfrmQuestionAnalyze::LoadQuestion(const QString& iid)
 {
+    // Nothing before the first question, nothing after the last.
+    const int index = int(ids.indexOf(iid));
+    actNav_Prior->setEnabled(index > 0);
+    actNav_Next->setEnabled(index < ids.size() - 1);
     Dataset* query = dmMain->qryAnalyze;
     ReOpenQuery(*query, QStringLiteral("select * from tb_question where id=?"), {iid});
     RichEditor* editors[3] = {rveQuestion, rveAnswer, rveAnnex};
@@ -338,7 +342,10 @@ void TfrmQuestionAnalyze::actAnalyze_Add2Execute(int tag)
         query->disableControls();
         struct Enable {
             Dataset* q;
-            ~Enable() { q->enableControls(); }
+            ~Enable()
+            {
+                RunInDestructor([this] { q->enableControls(); });
+            }
         } enable{query};
         query->edit();
         query->setValue(column, blob);

@@ -37,7 +37,10 @@ public:
     {
         m_ds.disableControls();
     }
-    ~ControlsDisabled() { m_ds.enableControls(); }
+    ~ControlsDisabled()
+    {
+        RunInDestructor([this] { m_ds.enableControls(); });
+    }
 
 private:
     Dataset& m_ds;
@@ -174,7 +177,7 @@ TfrmSaveOptions::TfrmSaveOptions(QWidget* parent)
 
 TfrmSaveOptions::~TfrmSaveOptions()
 {
-    treeLstMuLu->setDataset(nullptr);
+    RunInDestructor([this] { treeLstMuLu->setDataset(nullptr); });
 }
 
 void TfrmSaveOptions::fillBox(QComboBox* box, const TComboItems* items)
@@ -206,9 +209,17 @@ void TfrmSaveOptions::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    GetJieGouData(GetFenLeiID());
     for (QComboBox* box : {cbbNianJi, cbbXueQi, cbbXueKe})
         ConnectGuarded(box, &QComboBox::currentTextChanged, this, &TfrmSaveOptions::cbbPropertiesEditValueChanged);
+    // A tree that cannot be read is read again by the buttons that need it.
+    RunGuarded([this] { GetJieGouData(GetFenLeiID()); });
+}
+
+Dataset& TfrmSaveOptions::jieGou()
+{
+    if (!m_qrySaveJieGou)
+        GetJieGouData(GetFenLeiID());
+    return *m_qrySaveJieGou;
 }
 
 void TfrmSaveOptions::cbbPropertiesEditValueChanged()
@@ -231,6 +242,8 @@ void TfrmSaveOptions::GetJieGouData(const QString& FenLeiID)
         ~Resume() { w->setUpdatesEnabled(true); }
     } resume{treeLstMuLu};
     treeLstMuLu->setDataset(nullptr);
+    // Never the tree of another category behind the buttons.
+    m_qrySaveJieGou.reset();
     m_qrySaveJieGou.reset(OpenSQL(QStringLiteral("select * from tb_pack where cateId=?"), {FenLeiID}));
     treeLstMuLu->setDataset(m_qrySaveJieGou.get());
     // Without that directory the first row stays current.
@@ -273,11 +286,12 @@ void TfrmSaveOptions::AddConstItem(const QString& PropName)
 
 void TfrmSaveOptions::btnAddDirClick(int Tag)
 {
+    // No name is asked for a tree that cannot be read.
+    Dataset& q = jieGou();
     const QString id = NewRecordId();
     const QString name = MyInputBox(QStringLiteral("输入框"), QStringLiteral("请输入目录名称"), QStringLiteral("新目录"));
     if (name.isEmpty())
         return;
-    Dataset& q = *m_qrySaveJieGou;
     QString parentId = QStringLiteral("-1");
     if (!q.isEmpty())
         parentId = Tag == 0 ? q.text(QStringLiteral("PID")) : q.text(QStringLiteral("id"));
@@ -292,7 +306,7 @@ void TfrmSaveOptions::btnAddDirClick(int Tag)
 
 void TfrmSaveOptions::btnEditDirClick()
 {
-    Dataset& q = *m_qrySaveJieGou;
+    Dataset& q = jieGou();
     if (q.isEmpty())
         return;
     const QString name = MyInputBox(QStringLiteral("输入框"), QStringLiteral("请录入新名称"),
@@ -322,7 +336,7 @@ void TfrmSaveOptions::btnEdtFindMuLuPropertiesButtonClick(int AButtonIndex)
 
 void TfrmSaveOptions::btnOKClick()
 {
-    Dataset& q = *m_qrySaveJieGou;
+    Dataset& q = jieGou();
     if (q.isEmpty()) {
         ShowError(QStringLiteral("请指定要保存到的目录！"));
         return;
@@ -351,10 +365,13 @@ void TfrmSaveOptions::btnCancelClick()
 
 void TfrmSaveOptions::done(int result)
 {
+    // The dialog closes even when the clean-up cannot be written.
     if (result != QDialog::Accepted) {
-        SqlTransaction transaction(dmMain->conMain);
-        m_categoryIds.discardUnstored();
-        transaction.commit();
+        RunGuarded([this] {
+            SqlTransaction transaction(dmMain->conMain);
+            m_categoryIds.discardUnstored();
+            transaction.commit();
+        });
     }
     QDialog::done(result);
 }

@@ -78,6 +78,8 @@ private:
     void fillBox(QComboBox* box, const TComboItems* items);
     void fillBoxes();
     bool previewKey(QKeyEvent* event);
+    // The tree's query, read again when its last reading failed.
+    Dataset& jieGou();
 
     QString FJieGouID;
     TCategoryIds m_categoryIds;

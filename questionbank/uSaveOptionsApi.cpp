@@ -9,8 +9,8 @@ QString ShowSaveOptions()
     return frmSaveOptions.exec() == QDialog::Accepted ? frmSaveOptions.JieGouID() : QString();
 }
 
-QString ShowJiHuaMgr()
+QString ShowJiHuaMgr(QWidget* owner)
 {
-    TfrmJiHuaMgr frmJiHuaMgr;
+    TfrmJiHuaMgr frmJiHuaMgr(owner ? owner->window() : nullptr);
     return frmJiHuaMgr.exec() == QDialog::Accepted ? frmJiHuaMgr.JiHuaID() : QString();
 }

@@ -9,5 +9,7 @@
 
 // The chosen directory id (TfrmSaveOptions).
 QString ShowSaveOptions();
-// The chosen test-paper id (TfrmJiHuaMgr).
-QString ShowJiHuaMgr();
+class QWidget;
+
+// The chosen test-paper id (TfrmJiHuaMgr), centred on the owner's window.
+QString ShowJiHuaMgr(QWidget* owner = nullptr);

@@ -199,3 +199,125 @@ TEST_F(BankModuleTest, ExportShowsTheNewFileAndDeletingTheCategoryKeepsItsQuesti
     EXPECT_EQ(scalar("select count(*) from tb_question").toInt(), 3);
     EXPECT_EQ(dmMain->qryQuestion->recordCount(), 0);
 }
+
+namespace {
+
+// Gives the list the keyboard focus inside an active window, as a click would.
+void focusList(TfraModuleQuestionBank* module, TfraBankList* list, int row, int column)
+{
+    QApplication::setActiveWindow(module);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(module));
+    module->fraBankNav->txtFindMuLu->setFocus();
+    list->grdTiMuList->setFocus();
+    list->grdTiMuList->setCurrentIndex(list->bandViewTiMuList->proxy()->index(row, column));
+    QApplication::processEvents();
+}
+
+// A double-click on the current cell as the window system delivers it.
+void doubleClickCurrent(QTableView* grid)
+{
+    const QPoint centre = grid->visualRect(grid->currentIndex()).center();
+    QTest::mouseDClick(grid->window()->windowHandle(), Qt::LeftButton, {}, grid->viewport()->mapTo(grid->window(), centre));
+}
+
+// The editor open on the current cell, or nullptr.
+QWidget* openEditor(QTableView* grid)
+{
+    return grid->indexWidget(grid->currentIndex());
+}
+
+} // namespace
+
+TEST_F(BankModuleTest, AnEditThatCannotBeSavedSaysWhyAndKeepsTheStoredText)
+{
+    // The database refuses every change of a question, as a damaged or
+    // locked one would.
+    exec("create trigger refuse before update on tb_question begin select raise(abort, 'refused'); end");
+    const int description = list->columnOf("description");
+    focusList(module.get(), list, 1, description);
+    QTableView* grid = list->grdTiMuList;
+    doubleClickCurrent(grid);
+    QWidget* editor = openEditor(grid);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("new"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.messages.size(), 1, 2000);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("错误"));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("修改没有保存"))) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("refused"))) << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(scalar("select description from tb_question where id='q2'").toString(), QStringLiteral("描述2"));
+    EXPECT_EQ(grid->model()->index(1, description).data().toString(), QStringLiteral("描述2"));
+}
+
+TEST_F(BankModuleTest, F2EditsACellOnlyWhenNoCaptureKeyTakesIt)
+{
+    struct Case {
+        const char* tiMu;
+        const char* daAn;
+        bool edits;
+    };
+    // F2 is the default capture key of a new question; any capture key may take it.
+    const Case cases[] = {{"F2", "F3", false}, {"F9", "F3", true}, {"F9", "F2", false}, {"F9", "Ctrl+F2", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tiMu << " " << c.daAn);
+        IniOptions->HotKeyCapture_TiMu = QLatin1String(c.tiMu);
+        IniOptions->HotKeyCapture_DaAn = QLatin1String(c.daAn);
+        focusList(module.get(), list, 0, list->columnOf("description"));
+        QTest::keyClick(list->grdTiMuList, Qt::Key_F2);
+        EXPECT_EQ(openEditor(list->grdTiMuList) != nullptr, c.edits);
+        if (QWidget* editor = openEditor(list->grdTiMuList))
+            QTest::keyClick(editor, Qt::Key_Escape);
+        // A double-click edits in any case.
+        doubleClickCurrent(list->grdTiMuList);
+        QWidget* editor = openEditor(list->grdTiMuList);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+    EXPECT_EQ(scalar("select description from tb_question where id='q1'").toString(), QStringLiteral("描述1"));
+}
+
+TEST_F(BankModuleTest, EnterGoesOnToTheNextCellAndTheNumberIsNeverFocused)
+{
+    QTableView* grid = list->grdTiMuList;
+    const int level = list->columnOf("lvl");
+    const int description = list->columnOf("description");
+    const int type = list->columnOf("quesType");
+    const int number = list->columnOf("rowid");
+    const auto at = [grid] { return std::pair(grid->currentIndex().row(), grid->currentIndex().column()); };
+
+    // Without an editor: 层级 → 描述 → 题型 (出错原因 is hidden, 编号 never
+    // focused) → the first cell of the next row.
+    focusList(module.get(), list, 0, level);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(at(), std::pair(0, description));
+    QTest::keyClick(grid, Qt::Key_Enter);
+    EXPECT_EQ(at(), std::pair(0, type));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(at().first, 1);
+    EXPECT_EQ(grid->horizontalHeader()->visualIndex(at().second), 0);
+
+    // Out of an editor: the text is stored and the focus goes on.
+    focusList(module.get(), list, 2, description);
+    doubleClickCurrent(grid);
+    QWidget* editor = openEditor(grid);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("third one"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex().column(), type, 2000);
+    EXPECT_EQ(at(), std::pair(2, type));
+    EXPECT_EQ(openEditor(grid), nullptr);
+    EXPECT_EQ(scalar("select description from tb_question where id='q3'").toString(), QStringLiteral("third one"));
+
+    // A click on 编号 focuses its row, not the number; the arrow keys do not reach it.
+    const QRect numberCell = grid->visualRect(grid->model()->index(1, number));
+    ASSERT_TRUE(numberCell.isValid());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, numberCell.center());
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(grid->currentIndex().column(), type);
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(at(), std::pair(1, type));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}

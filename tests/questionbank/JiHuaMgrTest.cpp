@@ -7,6 +7,7 @@
 #include "questionbank/uSaveOptionsApi.h"
 
 #include <QDate>
+#include <QWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <memory>
@@ -144,4 +145,25 @@ TEST_F(JiHuaMgrTest, WrapperReturnsThePaperOnlyWhenConfirmed)
     whenModal<TfrmJiHuaMgr>([](TfrmJiHuaMgr* dlg) { dlg->btnOK->click(); });
     EXPECT_EQ(ShowJiHuaMgr(), QStringLiteral("2020"));
     EXPECT_TRUE(dmMain->qryPlan->isOpen());
+}
+
+TEST_F(JiHuaMgrTest, OpensCentredOnTheMainWindowWhateverElseShows)
+{
+    // A sliding alert stands at the corner of the screen while the paper dialog opens.
+    QWidget alert(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    alert.setGeometry(1300, 900, 280, 90);
+    alert.show();
+    QWidget mainWindow;
+    mainWindow.setGeometry(100, 80, 900, 600);
+    auto* page = new QWidget(&mainWindow);
+    mainWindow.show();
+    QPoint centre;
+    whenModal<TfrmJiHuaMgr>([&](TfrmJiHuaMgr* dlg) {
+        centre = dlg->frameGeometry().center();
+        dlg->btnCancel->click();
+    });
+    ShowJiHuaMgr(page);
+    // Both centres round down: a pixel or two either way.
+    EXPECT_LE((centre - mainWindow.frameGeometry().center()).manhattanLength(), 4)
+        << centre.x() << "," << centre.y();
 }

@@ -136,6 +136,41 @@ TEST_F(QuestionAnalyze, NavigationStopsAtBothEnds)
     EXPECT_EQ(window->GetCurIndex(), 2);
 }
 
+TEST_F(QuestionAnalyze, NavigationOffersOnlyTheWaysThatLeadSomewhere)
+{
+    struct Case {
+        QStringList ids;
+        const char* current;
+        bool prior;
+        bool next;
+    };
+    const Case cases[] = {
+        {{"q1", "q2", "q3"}, "q1", false, true},
+        {{"q1", "q2", "q3"}, "q2", true, true},
+        {{"q1", "q2", "q3"}, "q3", true, false},
+        {{"q2"}, "q2", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        window->ids = c.ids;
+        window->curid = QLatin1String(c.current);
+        window->LoadQuestion(window->curid);
+        EXPECT_EQ(window->actNav_Prior->isEnabled(), c.prior);
+        EXPECT_EQ(window->actNav_Next->isEnabled(), c.next);
+    }
+    // Walking there through the actions updates them as well.
+    window->ids = {"q1", "q2", "q3"};
+    window->curid = "q1";
+    window->LoadQuestion("q1");
+    window->actNav_Next->trigger();
+    window->actNav_Next->trigger();
+    EXPECT_EQ(window->curid, "q3");
+    EXPECT_TRUE(window->actNav_Prior->isEnabled());
+    EXPECT_FALSE(window->actNav_Next->isEnabled());
+    window->actNav_Prior->trigger();
+    EXPECT_TRUE(window->actNav_Next->isEnabled());
+}
+
 TEST_F(QuestionAnalyze, AppendingLinesSavesOnlyTheTarget)
 {
     // An unsaved edit of the question stays unsaved.

@@ -1,5 +1,7 @@
 #include "platform/ini/CommaText.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/SqlConnection.h"
+#include "core/uConst.h"
 #include "tests/questionbank/QuestionBankFixture.h"
 #include "questionbank/uDBTreeList.h"
 #include "core/uDMMain.h"
@@ -304,4 +306,25 @@ TEST_F(SaveOptionsTest, WrapperReturnsTheDirectoryOnlyWhenConfirmed)
     EXPECT_TRUE(ShowSaveOptions().isEmpty());
     whenModal<TfrmSaveOptions>([](TfrmSaveOptions* dlg) { dlg->btnOK->click(); });
     EXPECT_EQ(ShowSaveOptions(), QString(DefaultDirectoryId));
+}
+
+TEST_F(SaveOptionsTest, ATreeThatCannotBeReadIsReportedAndReadAgainByTheButtons)
+{
+    // Another program holds the database while the dialog opens.
+    SqlConnection other;
+    other.open(appPath.file(QString::fromLatin1(DBFileName)), QByteArray(DefaultDatabaseKey));
+    other.exec("begin exclusive");
+    auto dlg = open();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("错误"));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("数据库被锁定"))) << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(dlg->treeLstMuLu->nodeCount(), 0);
+    EXPECT_TRUE(dlg->isVisible());
+
+    // Free again: confirming reads the tree and takes its current directory.
+    other.exec("rollback");
+    dlg->btnOK->click();
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(dlg->JieGouID(), QString(DefaultDirectoryId));
 }

@@ -96,7 +96,7 @@ TEST_F(GuardedHandlerTest, GuardedConnectShowsEachErrorKindAndAbandonsTheHandler
     }
 }
 
-TEST_F(GuardedHandlerTest, AnErrorThatEscapesAHandlerIsLoggedNotShown)
+TEST_F(GuardedHandlerTest, AnErrorThatEscapesAHandlerIsShownOnceBackInTheLoop)
 {
     auto* previous = qInstallMessageHandler(recordCritical);
     QPushButton button;
@@ -104,13 +104,45 @@ TEST_F(GuardedHandlerTest, AnErrorThatEscapesAHandlerIsLoggedNotShown)
     QObject::connect(&button, &QPushButton::clicked, &button, [] { throw std::runtime_error("escaped"); });
     button.show();
     QTest::mouseClick(&button, Qt::LeftButton);
+    // Never a window from inside the event's delivery.
+    EXPECT_TRUE(env.dialogs.messages.isEmpty());
+    // The same error again before the loop runs: asked once, not twice.
+    QTest::mouseClick(&button, Qt::LeftButton);
 
     bool later = false;
     QTimer::singleShot(0, [&] { later = true; });
     QTRY_VERIFY_WITH_TIMEOUT(later, 2000);
     qInstallMessageHandler(previous);
 
-    EXPECT_TRUE(env.dialogs.messages.isEmpty());
-    ASSERT_EQ(g_logged.size(), 1);
+    ASSERT_EQ(env.dialogs.messages.size(), 1);
+    EXPECT_EQ(env.dialogs.messages[0].title, QStringLiteral("错误"));
+    EXPECT_EQ(env.dialogs.messages[0].text, QStringLiteral("escaped"));
+    ASSERT_FALSE(g_logged.isEmpty());
     EXPECT_TRUE(g_logged[0].contains(QStringLiteral("escaped")));
+
+    // Once it has been shown, the same error is shown again.
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(env.dialogs.messages.size(), 2, 2000);
+    EXPECT_EQ(env.dialogs.messages.size(), 2);
+}
+
+TEST_F(GuardedHandlerTest, ADestructorReportsItsErrorInsteadOfEndingTheProgram)
+{
+    struct Reload {
+        ~Reload()
+        {
+            RunInDestructor([] { throw UserError(QStringLiteral("预览无法读取")); });
+        }
+    };
+    // Ends while another error is on its way out: letting this one out too
+    // would terminate the program.
+    try {
+        Reload reload;
+        throw std::runtime_error("the reload failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(env.dialogs.messages.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(env.dialogs.messages.size(), 1, 2000);
+    ASSERT_EQ(env.dialogs.messages.size(), 1);
+    EXPECT_EQ(env.dialogs.messages[0].text, QStringLiteral("预览无法读取"));
 }

@@ -107,8 +107,15 @@ TEST_F(DataModuleFixture, DatabaseThatCannotBeOpenedStopsStartUpAndCreatesNothin
     struct Case {
         const char* name;
         std::function<void()> prepare;
+        const char* says = nullptr;
     };
     const Case cases[] = {
+        // Opens, but the bank and its windows have nothing to read.
+        {"without its question table", [&] {
+             SqlConnection con;
+             con.open(db, DefaultDatabaseKey);
+             con.exec("drop table tb_question");
+         }, "tb_question"},
         {"missing", [&] { QFile::remove(db); }},
         // The key comes from the configuration file.
         {"wrong key", [&] { writeIni("Database", "Key", QStringLiteral("not the key")); }},
@@ -124,7 +131,15 @@ TEST_F(DataModuleFixture, DatabaseThatCannotBeOpenedStopsStartUpAndCreatesNothin
             before = f.readAll();
         }
         dmMain = new TdmMain;
-        EXPECT_THROW(dmMain->DataModuleCreate(), StartupError);
+        QString said;
+        try {
+            dmMain->DataModuleCreate();
+            ADD_FAILURE() << "the start-up went on";
+        } catch (const StartupError& e) {
+            said = e.message();
+        }
+        if (c.says)
+            EXPECT_TRUE(said.contains(QLatin1String(c.says))) << said.toStdString();
         const std::weak_ptr<SpeechEngine> engine = dmMain->speechEngine();
         delete dmMain;
         dmMain = nullptr;

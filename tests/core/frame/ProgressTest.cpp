@@ -111,3 +111,49 @@ TEST(Progress, PendingMessagesRunBeforeTheWindowChangesAndItShowsCentredOnItsOwn
     EXPECT_NE(QColor(bar.pixel(x + 6, bar.height() / 2)), marker);
     progress.hide();
 }
+
+TEST(Progress, EachUseStartsEmptyAndEndsFullWhateverTheUseBeforeIt)
+{
+    struct Case {
+        int firstMax;
+        int firstSteps;
+        int secondMax;
+    };
+    // A smaller maximum than the last position (Qt would reset the bar to -1),
+    // one equal to it, a larger one, and a first use that stopped half-way.
+    const Case cases[] = {{7, 7, 3}, {3, 3, 3}, {2, 2, 5}, {10, 4, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.firstMax << "/" << c.firstSteps << " then " << c.secondMax);
+        TfrmPublic_Progress progress;
+        progress.init(QStringLiteral("第一次"), c.firstMax);
+        for (int i = 0; i < c.firstSteps; ++i)
+            progress.StepIt();
+        progress.init(QStringLiteral("第二次"), c.secondMax);
+        EXPECT_EQ(progress.position(), 0);
+        EXPECT_EQ(progress.peak(), 0);
+        for (int i = 0; i < c.secondMax; ++i)
+            progress.StepIt();
+        EXPECT_EQ(progress.position(), c.secondMax);
+        EXPECT_EQ(progress.peak(), c.secondMax);
+    }
+}
+
+TEST(Progress, TheMarkerOfTheUseBeforeIsGone)
+{
+    TfrmPublic_Progress progress;
+    progress.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+    progress.init(QStringLiteral("第一次"), 4);
+    for (int i = 0; i < 3; ++i)
+        progress.StepIt();
+    progress.init(QStringLiteral("第二次"), 4);
+    progress.StepIt();
+    const QImage bar = progress.findChild<QProgressBar*>()->grab().toImage();
+    const QColor marker = progress.palette().color(QPalette::WindowText);
+    const auto markerAt = [&](int steps) {
+        return QColor(bar.pixel((bar.width() - 3) * steps / 4 + 1, bar.height() / 2)) == marker;
+    };
+    EXPECT_TRUE(markerAt(1));
+    EXPECT_FALSE(markerAt(3));
+    progress.hide();
+}
