@@ -1,3 +1,5 @@
+#include "core/uSkin.h"
+#include "tests/listening/ToolbarCaptions.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakeSharedVoice.h"
 #include "tests/support/FakeShell.h"
@@ -390,3 +392,33 @@ TEST_F(ShortEssayModuleTest, Mp3ActionRendersTheEssayIntoTheChosenFile)
 }
 
 } // namespace
+
+// The editor takes the skin's colours like the other inputs, and the toolbar's
+// captions stay beside what they name on a large and on a small screen.
+TEST_F(ShortEssayModuleTest, TheEditorFollowsTheSkinAndCaptionsStayWithTheirControls)
+{
+    const struct {
+        const char* file;
+        bool dark;
+    } skins[] = {{"MetropolisDark.skinres", true}, {"Metropolis.skinres", false}};
+    for (const auto& skin : skins) {
+        SCOPED_TRACE(skin.file);
+        QFile sheet(sourceDir() + QStringLiteral("/resources/custom/") + QLatin1String(skin.file));
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+        SetApplicationSkin(*qApp, QString::fromUtf8(sheet.readAll()));
+        for (const QSize size : {QSize(1600, 940), QSize(1024, 700)}) {
+            module.reset();
+            TfraModuleShortEssay& m = open();
+            m.resize(size);
+            m.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+            ExpectCaptionsBesideTheirControls(&m);
+            const QImage shot = m.richEdtInput->viewport()->grab().toImage();
+            const int lightness = shot.pixelColor(shot.rect().center()).lightness();
+            EXPECT_EQ(lightness < 128, skin.dark) << lightness;
+            for (QAction* action : {m.actSpeech_Dictate, m.actSpeech_CreateMp3, m.actInput_Save, m.actEmail_Set})
+                EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+        }
+    }
+    SetApplicationSkin(*qApp, QString());
+}
