@@ -332,6 +332,34 @@ TEST_F(ShortEssayModuleTest, AFileReplacesTheEditorTextAndAnRtfIsStoredAsItsPlai
         EXPECT_EQ(b.blockFormat().lineHeight(), 200);
 }
 
+// A file's colours stay where they can be read on the editor's ground; black
+// text of a file is not painted black on the dark skin.
+TEST_F(ShortEssayModuleTest, AFilesColoursThatTheGroundWouldHideAreLeftOut)
+{
+    TfraModuleShortEssay& m = open();
+    const QString file = writeFile(QStringLiteral("colours.rtf"),
+        "{\\rtf1\\ansi{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\\cf1 dark\\cf2 red}");
+    const struct {
+        QColor ground;
+        bool blackKept;
+    } cases[] = {{QColor(0x1f, 0x22, 0x26), false}, {QColor(Qt::white), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ground.name().toStdString());
+        QPalette palette = m.richEdtInput->palette();
+        palette.setColor(QPalette::Base, c.ground);
+        m.richEdtInput->setPalette(palette);
+        dialogs.fileAnswers = {file};
+        m.actInput_Open->trigger();
+        ASSERT_EQ(editorLines(), QStringList{"darkred"});
+        QTextCursor cursor(m.richEdtInput->document());
+        cursor.setPosition(2);
+        const QTextCharFormat dark = cursor.charFormat();
+        EXPECT_EQ(dark.hasProperty(QTextFormat::ForegroundBrush), c.blackKept);
+        cursor.movePosition(QTextCursor::End);
+        EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(255, 0, 0));
+    }
+}
+
 TEST(ExternalText, TextFilesAreReadByTheirMarkElseUtf8ElseGb18030)
 {
     const struct {
