@@ -55,12 +55,12 @@ void reportFailure(int voice, const QString& sentence, const QString& reason)
 Mp3Result encode(const QString& wavFile, const QString& mp3File)
 {
     if (!dmMain)
-        return Mp3Result{false, QStringLiteral("no MP3 writer")};
+        return Mp3Result{false, QStringLiteral("没有可用的 MP3 编码组件。")};
     dmMain->ConvertSuc = false;
     const std::shared_future<Mp3Result> done = dmMain->mp3OutMain->Start(wavFile, mp3File);
     while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
         if (QCoreApplication::closingDown())
-            return Mp3Result{false, QStringLiteral("the program is closing")};
+            return Mp3Result{false, QStringLiteral("程序正在退出，没有生成 MP3 文件。")};
     }
     return done.get();
 }

@@ -1,5 +1,7 @@
 #include "listening/uEditorLines.h"
 
+#include "core/uSkinContrast.h"
+
 #include <QColor>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -9,6 +11,7 @@
 namespace {
 
 constexpr qreal InputLineHeight = 200; // percent of single spacing
+constexpr double MinimumRunContrast = 3.0;
 
 } // namespace
 
@@ -46,8 +49,11 @@ void SetEditorRuns(QTextEdit* editor, const QList<RtfReader::Run>& runs)
         format.setFontStrikeOut(run.format.strikeOut);
         if (run.format.halfPoints > 0)
             format.setFontPointSize(run.format.halfPoints / 2.0);
-        if (run.format.hasColor)
-            format.setForeground(QColor(QRgb(run.format.rgb)));
+        // A colour that would vanish into the skin's ground (black text of a
+        // file on the dark skin) leaves the text in the skin's own colour.
+        const QColor color = QColor(QRgb(run.format.rgb));
+        if (run.format.hasColor && ContrastRatio(color, editor->palette().color(QPalette::Base)) >= MinimumRunContrast)
+            format.setForeground(color);
         cursor.insertText(run.text, format);
     }
     cursor.endEditBlock();

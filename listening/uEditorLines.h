@@ -13,7 +13,8 @@ QStringList EditorLines(const QTextEdit* editor);
 // Appends the lines after the last one, as one editing step; onto an empty
 // editor the first line becomes the first paragraph.
 void AddEditorLines(QTextEdit* editor, const QStringList& lines);
-// Replaces the editor's content with the runs, in their formatting.
+// Replaces the editor's content with the runs, in their formatting; a colour
+// hardly visible on the editor's ground is left out.
 void SetEditorRuns(QTextEdit* editor, const QList<RtfReader::Run>& runs);
 // The editor's plain text with its lines separated by CR LF, as stored.
 QString EditorStoredText(const QTextEdit* editor);

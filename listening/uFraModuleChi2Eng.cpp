@@ -16,7 +16,10 @@
 #include "listening/uEmailSendOptions.h"
 #include "listening/uExternalText.h"
 #include "listening/uMp3FileName.h"
-#include "listening/uQuickChi2EngList.h"
+#include "listening/uEssayListModel.h"
+#include "listening/uFitColumns.h"
+#include "listening/uListeningBar.h"
+#include "listening/uMemoPopup.h"
 #include "listening/uRowButtonsDelegate.h"
 #include "listening/uThd_QuickChi2Eng.h"
 #include "listening/uThd_QuickChi2EngEmail.h"
@@ -26,6 +29,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDate>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -33,6 +37,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QJsonValue>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -68,38 +73,20 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     actInput_Export->setIconText(QStringLiteral("输出"));
     actInput_Clear->setIconText(QStringLiteral("清除"));
 
-    baritemEmailRec = new QLineEdit(this);
-    baritemEmailRec->setObjectName(QStringLiteral("baritemEmailRec"));
-    baritemEmailSend = new QLineEdit(this);
-    baritemEmailSend->setObjectName(QStringLiteral("baritemEmailSend"));
-    for (QLineEdit* edit : {baritemEmailRec, baritemEmailSend}) {
-        edit->setReadOnly(true);
-        edit->setFixedWidth(200);
-    }
+    SetListeningIcons({actSpeech_Dictate, actSpeech_CreateMp3, actSpeech_CreateMp3Email, actInput_Save, actInput_Update,
+        actInput_Export, actInput_Clear, actEmail_Set});
+    baritemEmailRec = MailAddressField("baritemEmailRec", QStringLiteral("接收邮箱"), this);
+    baritemEmailSend = MailAddressField("baritemEmailSend", QStringLiteral("发送邮箱"), this);
 
     TFlowToolBar* bar = barModuleBase;
     bar->addSeparator();
-    bar->addWidget(BarCaption(QStringLiteral("音频："), bar));
-    bar->addAction(actSpeech_Dictate);
-    bar->addAction(actSpeech_CreateMp3);
-    bar->addAction(actSpeech_CreateMp3Email);
+    AddCaptionedActions(bar, QStringLiteral("音频："), {actSpeech_Dictate, actSpeech_CreateMp3, actSpeech_CreateMp3Email});
     bar->addSeparator();
-    bar->addWidget(BarCaption(QStringLiteral("听写控制："), bar));
-    bar->addAction(actSpeech_Stop);
-    bar->addAction(actSpeech_PauseResume);
+    AddCaptionedActions(bar, QStringLiteral("听写控制："), {actSpeech_Stop, actSpeech_PauseResume});
     bar->addSeparator();
-    bar->addWidget(BarCaption(QStringLiteral("录入编辑："), bar));
-    bar->addAction(actInput_Save);
-    bar->addAction(actInput_Update);
-    bar->addAction(actInput_Export);
-    bar->addAction(actInput_Clear);
+    AddCaptionedActions(bar, QStringLiteral("录入编辑："), {actInput_Save, actInput_Update, actInput_Export, actInput_Clear});
     bar->addSeparator();
-    bar->addWidget(BarCaption(QStringLiteral("邮箱设定："), bar));
-    bar->addWidget(BarCaption(QStringLiteral("接收邮箱"), bar, baritemEmailRec));
-    bar->addWidget(baritemEmailRec);
-    bar->addWidget(BarCaption(QStringLiteral("发送邮箱"), bar, baritemEmailSend));
-    bar->addWidget(baritemEmailSend);
-    bar->addAction(actEmail_Set);
+    AddEmailGroup(bar, baritemEmailRec, baritemEmailSend, actEmail_Set);
     // Live dictation is offered once a starter is attached.
     m_liveDictation = [](const QStringList& lines) { new TThd_QuickChi2Eng(false, lines); };
 
@@ -130,6 +117,9 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     auto* settings = new QFormLayout;
     cbbVoice = new QComboBox(grpDes);
     cbbVoice->setObjectName(QStringLiteral("cbbVoice"));
+    // Long voice names must not widen the pane beyond what a small screen has.
+    cbbVoice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbbVoice->setMinimumContentsLength(8);
     auto spin = [this](const char* name, int low, int high) {
         auto* box = new QSpinBox(grpDes);
         box->setObjectName(QString::fromLatin1(name));
@@ -159,31 +149,51 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     // Tab leaves the list; one row at a time is chosen, so the corner has nothing to select.
     tbViewList->setTabKeyNavigation(false);
     tbViewList->setCornerButtonEnabled(false);
-    m_listModel = new TQuickChi2EngListModel(dmMain->qryQuickChi2Eng, this);
+    m_listModel = new TEssayListModel(dmMain->qryQuickChi2Eng, this);
     tbViewList->setModel(m_listModel);
     tbViewList->setSelectionBehavior(QAbstractItemView::SelectRows);
     tbViewList->setSelectionMode(QAbstractItemView::SingleSelection);
     tbViewList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tbViewList->setWordWrap(false);
     tbViewList->verticalHeader()->setDefaultSectionSize(26);
     tbViewList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tbViewList->verticalHeader()->setFixedWidth(14);
     tbViewList->horizontalHeader()->setFixedHeight(32);
-    listButtons = new TRowButtonsDelegate(TQuickChi2EngListModel::ButtonCaptions(), tbViewList);
+    listButtons = new TRowButtonsDelegate(TEssayListModel::ButtonCaptions(), tbViewList);
     connect(listButtons, &TRowButtonsDelegate::buttonClicked, this, [this](int button, int row) {
         dmMain->qryQuickChi2Eng->setRecNo(row);
         QAction* const actions[] = {actList_Open, actList_Append, actList_Del};
         actions[button]->trigger();
     });
-    tbViewList->setItemDelegateForColumn(TQuickChi2EngListModel::ColButtons, listButtons);
-    QHeaderView* header = tbViewList->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setSectionResizeMode(TQuickChi2EngListModel::ColTitle, QHeaderView::Stretch);
-    const int widths[] = {28, 90, 149, 120, listButtons->sizeHint(QStyleOptionViewItem(), {}).width() + 40};
-    for (int c = 0; c < TQuickChi2EngListModel::ColumnCount; ++c)
-        header->resizeSection(c, widths[c]);
+    tbViewList->setItemDelegateForColumn(TEssayListModel::ColButtons, listButtons);
+    contentPopup = new TMemoPopupDelegate(tbViewList);
+    tbViewList->setItemDelegateForColumn(TEssayListModel::ColContent, contentPopup);
+    // The grid's own widths; the columns fill the grid in these proportions.
+    const std::pair<int, int> widths[] = {{TEssayListModel::ColXH, 20}, {TEssayListModel::ColInsDate, 67},
+        {TEssayListModel::ColTitle, 149}, {TEssayListModel::ColContent, 64}, {TEssayListModel::ColRemark, 97},
+        {TEssayListModel::ColButtons, 28}};
+    for (const auto& [column, width] : widths)
+        tbViewList->setColumnWidth(column, width);
+    tbViewList->setColumnHidden(TEssayListModel::ColId, true);
+    tbViewList->setColumnHidden(TEssayListModel::ColRemark, true);
+    columnFitter = new TColumnFitter(tbViewList);
+    const QFontMetrics metrics = tbViewList->fontMetrics();
+    columnFitter->setMinimumWidth(TEssayListModel::ColXH, metrics.horizontalAdvance(QStringLiteral("999")) + 10);
+    columnFitter->setMinimumWidth(TEssayListModel::ColInsDate, metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + 12);
+    columnFitter->setMinimumWidth(TEssayListModel::ColTitle, metrics.horizontalAdvance(QStringLiteral("标题")) * 2);
+    columnFitter->setMinimumWidth(TEssayListModel::ColContent, metrics.horizontalAdvance(QStringLiteral("内容")) + 28);
+    QStyleOptionViewItem buttonOption;
+    buttonOption.fontMetrics = metrics;
+    columnFitter->setMinimumWidth(TEssayListModel::ColButtons, listButtons->sizeHint(buttonOption, {}).width() + 6);
     listLayout->addWidget(tbViewList);
     AddRowButtonsMenu(tbViewList, {actList_Open, actList_Append, actList_Del},
         [](int row) { dmMain->qryQuickChi2Eng->setRecNo(row); });
+    connect(tbViewList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.column() == TEssayListModel::ColButtons)
+            return;
+        dmMain->qryQuickChi2Eng->setRecNo(index.row());
+        actList_Open->trigger(); // "打开" is the row's default button
+    });
     connect(tbViewList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [](const QModelIndex& current) {
             if (current.isValid() && dmMain->qryQuickChi2Eng->recNo() != current.row())
@@ -200,7 +210,7 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     split1->addWidget(grpList);
     split1->setChildrenCollapsible(false);
     split1->setStretchFactor(2, 1);
-    split1->setSizes({420, 330, 600});
+    split1->installEventFilter(this);
     moduleLayout()->addWidget(split1, 1);
 
     ConnectGuarded(actSpeech_Dictate, &QAction::triggered, this, [this](bool) { actSpeech_DictateExecute(actSpeech_Dictate); });
@@ -220,18 +230,35 @@ void TfraModuleChi2Eng::InitModuleLayout()
 {
     pcInput->setCurrentIndex(0);
     loadHelpText();
-    // A module never opened still stores its widths on quitting: give the
-    // panes theirs now, or the hidden splitter's scraps come back next time.
-    pcInput->resize(420, pcInput->height());
-    grpDes->resize(330, grpDes->height());
     richEdtInput->clear();
+    ApplyInputLineSpacing(richEdtInput);
+    connect(richEdtInput, &QTextEdit::textChanged, this, &TfraModuleChi2Eng::richEdtInputPropertiesChange);
 
-    propertiesStoreModule->addWidth(QStringLiteral("pcInput"), pcInput);
-    propertiesStoreModule->addWidth(QStringLiteral("grpDes"), grpDes);
+    // The pane widths are the module's to place (see fitPanes): a stored
+    // width is a wish fitted to the window, and panes never shown store
+    // nothing new.
+    const auto addPaneWidth = [this](const QString& name, QWidget* pane, int index) {
+        propertiesStoreModule->addValue(name + QStringLiteral(".Width"),
+            [this, pane, index] {
+                if (m_panesPlaced)
+                    return QJsonValue(pane->width());
+                return m_storedPanes[index] > 0 ? QJsonValue(m_storedPanes[index]) : QJsonValue();
+            },
+            [this, index](const QJsonValue& v) {
+                if (v.isDouble() && v.toInt() > 0)
+                    m_storedPanes[index] = v.toInt();
+            });
+    };
+    addPaneWidth(QStringLiteral("pcInput"), pcInput, 0);
+    addPaneWidth(QStringLiteral("grpDes"), grpDes, 1);
     propertiesStoreModule->addColumns(QStringLiteral("tbViewList"), tbViewList->horizontalHeader());
     propertiesStoreModule->setStorageName(AppFile(QStringLiteral("LayoutQuickChi2Eng")));
     propertiesStoreModule->setActive(true);
     propertiesStoreModule->restore();
+    // The id and the remark are never offered, whatever an older layout says.
+    tbViewList->setColumnHidden(TEssayListModel::ColId, true);
+    tbViewList->setColumnHidden(TEssayListModel::ColRemark, true);
+    columnFitter->takeWeights();
 
     BindVoiceBox(cbbVoice, &IniOptions->QuickChi2EngVoice);
     BindRateBox(spinEdtRate, &IniOptions->QuickChi2EngRate);
@@ -253,6 +280,58 @@ void TfraModuleChi2Eng::loadHelpText()
     QFile file(AppFile(QStringLiteral("custom\\QuickDescription.txt")));
     if (file.open(QIODevice::ReadOnly))
         richEdtDescriptionQuick->setPlainText(QString::fromUtf8(file.readAll()));
+    ApplyInputLineSpacing(richEdtDescriptionQuick);
+}
+
+void TfraModuleChi2Eng::richEdtInputPropertiesChange()
+{
+    if (m_applyingSpacing)
+        return;
+    m_applyingSpacing = true;
+    ApplyInputLineSpacing(richEdtInput);
+    m_applyingSpacing = false;
+}
+
+bool TfraModuleChi2Eng::eventFilter(QObject* watched, QEvent* event)
+{
+    // Panes are fitted once the splitter has its size and any stored widths.
+    if (watched == split1 && (event->type() == QEvent::Resize || event->type() == QEvent::Show) && !m_fitQueued) {
+        m_fitQueued = true;
+        QMetaObject::invokeMethod(this, &TfraModuleChi2Eng::fitPanes, Qt::QueuedConnection);
+    }
+    return TfraModuleBase::eventFilter(watched, event);
+}
+
+void TfraModuleChi2Eng::fitPanes()
+{
+    m_fitQueued = false;
+    if (!split1->isVisible())
+        return;
+    QList<int> sizes = split1->sizes();
+    if (sizes.size() != 3)
+        return;
+    const int space = sizes[0] + sizes[1] + sizes[2];
+    if (space <= 0)
+        return;
+    if (!m_panesPlaced) {
+        // First shown: the stored widths, else shares of the width.
+        m_panesPlaced = true;
+        sizes[0] = m_storedPanes[0] > 0 ? m_storedPanes[0] : space * 30 / 100;
+        sizes[1] = m_storedPanes[1] > 0 ? m_storedPanes[1] : space * 25 / 100;
+    }
+    // The list keeps room for every shown column at its least width; the two
+    // panes give it up in proportion, down to their own least widths.
+    const int listChrome = qMax(0, grpList->width() - tbViewList->width());
+    const int room = qMax(0, space - columnFitter->minimumGridWidth() - listChrome);
+    const int panes = sizes[0] + sizes[1];
+    if (panes > room) {
+        const int least0 = pcInput->minimumSizeHint().width();
+        const int least1 = grpDes->minimumSizeHint().width();
+        sizes[1] = qMax(least1, int(qint64(sizes[1]) * room / panes));
+        sizes[0] = qMax(least0, room - sizes[1]);
+    }
+    sizes[2] = qMax(0, space - sizes[0] - sizes[1]);
+    split1->setSizes(sizes);
 }
 
 void TfraModuleChi2Eng::ShowEmailAddresses()
@@ -287,7 +366,7 @@ void TfraModuleChi2Eng::syncCurrentRow(int row)
     if (row < 0 || row >= m_listModel->rowCount())
         return;
     if (tbViewList->currentIndex().row() != row)
-        tbViewList->setCurrentIndex(m_listModel->index(row, TQuickChi2EngListModel::ColDate));
+        tbViewList->setCurrentIndex(m_listModel->index(row, TEssayListModel::ColInsDate));
 }
 
 void TfraModuleChi2Eng::actSpeech_DictateExecute(QAction* action)

@@ -15,7 +15,9 @@ class QSplitter;
 class QTabWidget;
 class QTableView;
 class QTextEdit;
-class TQuickChi2EngListModel;
+class TColumnFitter;
+class TEssayListModel;
+class TMemoPopupDelegate;
 class TRowButtonsDelegate;
 
 // The quick-dictation module: the pupil types a Chinese-to-English list, one
@@ -70,6 +72,8 @@ public:
     QGroupBox* grpList;
     QTableView* tbViewList;
     TRowButtonsDelegate* listButtons;
+    TMemoPopupDelegate* contentPopup;
+    TColumnFitter* columnFitter;
 
     TSpeechBar* speechBar;
 
@@ -79,14 +83,25 @@ public:
     void actList_AppendExecute();
     void actList_DelExecute();
     void actEmail_SetExecute();
+    void richEdtInputPropertiesChange();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Fits the panes to the width: the stored or default proportions, with
+    // the list never narrower than its columns need.
+    void fitPanes();
     void SaveAsNewRecord();
     void UpdateCurrentRecord();
     void appendLines(const QString& content);
     void loadHelpText();
     void syncCurrentRow(int row);
 
-    TQuickChi2EngListModel* m_listModel;
+    TEssayListModel* m_listModel;
+    int m_storedPanes[2] = {0, 0}; // pcInput, grpDes
+    bool m_panesPlaced = false;
+    bool m_fitQueued = false;
+    bool m_applyingSpacing = false;
     std::function<void(const QStringList&)> m_liveDictation;
 };

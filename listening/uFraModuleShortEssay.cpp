@@ -4,7 +4,6 @@
 #include "listening/uMp3FileName.h"
 #include "listening/uThd_ShortEssayEmail.h"
 
-#include "platform/richtext/RichEditor.h"
 #include "core/uActionList.h"
 #include "core/uDMMain.h"
 #include "core/uDialogs.h"
@@ -18,6 +17,7 @@
 #include "listening/uEditorLines.h"
 #include "listening/uEssayListModel.h"
 #include "listening/uExternalText.h"
+#include "listening/uListeningBar.h"
 #include "listening/uRowButtonsDelegate.h"
 #include "listening/uThd_ShortEssay.h"
 
@@ -37,6 +37,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -48,15 +49,6 @@ QLabel* fieldLabel(const QString& text, QWidget* field)
     auto* label = new QLabel(text, field->parentWidget());
     label->setBuddy(field);
     return label;
-}
-
-QLineEdit* readOnlyField(const char* name, QWidget* parent)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QLatin1String(name));
-    field->setReadOnly(true);
-    field->setFixedWidth(200);
-    return field;
 }
 
 } // namespace
@@ -82,23 +74,20 @@ TfraModuleShortEssay::TfraModuleShortEssay(QWidget* parent)
         return actlstModule->addAction(QLatin1String(name), QString::fromUtf8(caption), tag);
     };
     actSpeech_Dictate = add("actSpeech_Dictate", "朗读", 0);
-    actSpeech_Dictate->setIcon(st->standardIcon(QStyle::SP_MediaPlay));
     actSpeech_CreateMp3 = add("actSpeech_CreateMp3", "生成Mp3", 1);
     actSpeech_CreateMp3Email = add("actSpeech_CreateMp3Email", "生成Mp3并邮件", 2);
-    for (QAction* a : {actSpeech_CreateMp3, actSpeech_CreateMp3Email})
-        a->setIcon(st->standardIcon(QStyle::SP_DriveCDIcon));
     actEmail_Set = add("actEmail_Set", "详细设置");
     speechBar = new TSpeechBar(actlstModule);
     actSpeech_Stop = speechBar->actSpeech_Stop;
     actSpeech_PauseResume = speechBar->actSpeech_PauseResume;
     actInput_Save = add("actInput_Save", "保存", 1);
-    actInput_Save->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
     actInput_Update = add("actInput_Update", "更新", 2);
-    actInput_Update->setIcon(st->standardIcon(QStyle::SP_BrowserReload));
     actInput_Clear = add("actInput_Clear", "清除", 0);
-    actInput_Clear->setIcon(st->standardIcon(QStyle::SP_DialogResetButton));
     actInput_Open = add("actInput_Open", "打开文件");
     actInput_Open->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
+    SetListeningIcons({.dictate = actSpeech_Dictate, .createMp3 = actSpeech_CreateMp3,
+        .createMp3Email = actSpeech_CreateMp3Email, .save = actInput_Save, .update = actInput_Update,
+        .clear = actInput_Clear, .emailSettings = actEmail_Set});
     actList_Open = add("actList_Open", "打开");
     actList_Append = add("actList_Append", "追加");
     actList_Del = add("actList_Del", "删除");
@@ -120,30 +109,15 @@ TfraModuleShortEssay::TfraModuleShortEssay(QWidget* parent)
     baritemEssayPack->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     barModuleBase->addWidget(BarCaption(QStringLiteral("素材分类："), barModuleBase, baritemEssayPack));
     barModuleBase->addWidget(baritemEssayPack);
-    barModuleBase->addWidget(BarCaption(QStringLiteral("音频："), barModuleBase));
-    barModuleBase->addAction(actSpeech_Dictate);
-    barModuleBase->addAction(actSpeech_CreateMp3);
-    barModuleBase->addAction(actSpeech_CreateMp3Email);
+    AddCaptionedActions(barModuleBase, QStringLiteral("音频："), {actSpeech_Dictate, actSpeech_CreateMp3, actSpeech_CreateMp3Email});
     barModuleBase->addSeparator();
-    barModuleBase->addWidget(BarCaption(QStringLiteral("朗读控制："), barModuleBase));
-    barModuleBase->addAction(actSpeech_Stop);
-    barModuleBase->addAction(actSpeech_PauseResume);
+    AddCaptionedActions(barModuleBase, QStringLiteral("朗读控制："), {actSpeech_Stop, actSpeech_PauseResume});
     barModuleBase->addSeparator();
-    barModuleBase->addWidget(BarCaption(QStringLiteral("录入编辑："), barModuleBase));
-    barModuleBase->addAction(actInput_Save);
-    barModuleBase->addAction(actInput_Update);
-    barModuleBase->addAction(actInput_Clear);
+    AddCaptionedActions(barModuleBase, QStringLiteral("录入编辑："), {actInput_Save, actInput_Update, actInput_Clear});
     barModuleBase->addSeparator();
-    barModuleBase->addWidget(BarCaption(QStringLiteral("邮箱设定："), barModuleBase));
-    baritemEmailRec = readOnlyField("baritemEmailRec", barModuleBase);
-    baritemEmailRec->setToolTip(QStringLiteral("接收邮箱"));
-    baritemEmailSend = readOnlyField("baritemEmailSend", barModuleBase);
-    baritemEmailSend->setToolTip(QStringLiteral("发送邮箱"));
-    barModuleBase->addWidget(BarCaption(QStringLiteral("接收邮箱"), barModuleBase, baritemEmailRec));
-    barModuleBase->addWidget(baritemEmailRec);
-    barModuleBase->addWidget(BarCaption(QStringLiteral("发送邮箱"), barModuleBase, baritemEmailSend));
-    barModuleBase->addWidget(baritemEmailSend);
-    barModuleBase->addAction(actEmail_Set);
+    baritemEmailRec = MailAddressField("baritemEmailRec", QStringLiteral("接收邮箱"), barModuleBase);
+    baritemEmailSend = MailAddressField("baritemEmailSend", QStringLiteral("发送邮箱"), barModuleBase);
+    AddEmailGroup(barModuleBase, baritemEmailRec, baritemEmailSend, actEmail_Set);
     barModuleBase->addSeparator();
     barModuleBase->addAction(actInput_Open);
     if (QToolButton* button = barModuleBase->buttonFor(actInput_Open))
@@ -180,7 +154,8 @@ TfraModuleShortEssay::TfraModuleShortEssay(QWidget* parent)
     rows->addWidget(btnAddEssayPack, 2, 2, 1, 2);
     rows->setColumnStretch(1, 1);
     pageLayout->addLayout(rows);
-    richEdtInput = new RichEditor(page);
+    // A plain editor that follows the skin; only its text is ever stored.
+    richEdtInput = new QTextEdit(page);
     richEdtInput->setObjectName(QStringLiteral("richEdtInput"));
     richEdtInput->setAcceptRichText(false);
     richEdtInput->setAccessibleName(pcInput->tabText(0));

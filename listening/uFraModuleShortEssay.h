@@ -13,7 +13,7 @@ class QSpinBox;
 class QSplitter;
 class QTabWidget;
 class QTableView;
-class RichEditor;
+class QTextEdit;
 class TComboItems;
 class TEssayListModel;
 class TRowButtonsDelegate;
@@ -85,7 +85,7 @@ public:
     QLineEdit* txtEdtTitle;
     QComboBox* cbbPack;
     QPushButton* btnAddEssayPack;
-    RichEditor* richEdtInput;
+    QTextEdit* richEdtInput;
     QSplitter* split1;
 
     // List.

@@ -2,6 +2,7 @@
 
 #include "platform/audio/Mp3InfoTag.h"
 #include "platform/audio/WavReader.h"
+#include "platform/error/FileProblem.h"
 
 #include <QSaveFile>
 #include <QThread>
@@ -237,6 +238,6 @@ bool EncodeWavToMp3(const QString& wavFile, const QString& mp3File, QString* err
 
     QSaveFile file(mp3File);
     if (!file.open(QIODevice::WriteOnly) || file.write(tag) != tag.size() || file.write(audio) != audio.size() || !file.commit())
-        return failed(file.errorString());
+        return failed(QStringLiteral("MP3 文件") + FileWriteProblem(mp3File) + QStringLiteral("。"));
     return true;
 }

@@ -1,7 +1,8 @@
 #include "platform/mail/MailMessage.h"
 
+#include "platform/error/FileProblem.h"
+
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -115,14 +116,8 @@ bool ComposeMail(const MailMessage& message, QByteArray* out, QString* error)
     if (!message.attachmentFile.isEmpty()) {
         QFile file(message.attachmentFile);
         if (!file.open(QIODevice::ReadOnly)) {
-            if (error) {
-                const QFileInfo info(message.attachmentFile);
-                const QString why = !info.exists() ? QStringLiteral("文件不存在")
-                    : info.isDir()                 ? QStringLiteral("这是一个文件夹")
-                    : !info.isReadable()           ? QStringLiteral("没有读取权限")
-                                                   : QStringLiteral("无法读取");
-                *error = QStringLiteral("附件“%1”%2。").arg(QDir::toNativeSeparators(info.absoluteFilePath()), why);
-            }
+            if (error)
+                *error = QStringLiteral("附件") + FileReadProblem(message.attachmentFile) + QStringLiteral("。");
             return false;
         }
         attachment = file.readAll();

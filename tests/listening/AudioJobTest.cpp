@@ -131,7 +131,7 @@ TEST_F(AudioJobFixture, AFailedEncodingIsReportedAndNothingFollows)
     EXPECT_FALSE(dm.ConvertSuc);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("错误"));
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(Failed));
+    EXPECT_EQ(dialogs.messages[0].text, Failed + QStringLiteral("\nMP3 文件“%1”所在的文件夹不存在。").arg(j.fileName));
     EXPECT_FALSE(QFile::exists(app.file(QStringLiteral("tmp/tmp.wav"))));
     EXPECT_EQ(mailsSent, 0);
     EXPECT_TRUE(dialogs.alerts.isEmpty());

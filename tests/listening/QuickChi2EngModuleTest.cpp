@@ -4,9 +4,11 @@
 #include "core/uDMMain.h"
 #include "core/uIniOptions.h"
 #include "listening/uAudioJob.h"
-#include "listening/uQuickChi2EngList.h"
+#include "listening/uEssayListModel.h"
+#include "listening/uMemoPopup.h"
 #include "listening/uRowButtonsDelegate.h"
 #include "platform/db/Dataset.h"
+#include "tests/listening/ToolbarCaptions.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/FileBytes.h"
@@ -28,6 +30,11 @@
 #include <QTest>
 #include <QComboBox>
 #include <QDate>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTextBlock>
+#include <QFrame>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableView>
@@ -107,24 +114,43 @@ TEST_F(QuickChi2EngModuleTest, SetUpResetsABadVoiceShowsTodayAndWritesSettingsTh
 }
 
 // The module is built at start-up and stored on quitting, opened or not: a
-// module never shown has no pane widths of its own to store, and keeps its
-// defaults for the first showing.
-TEST_F(QuickChi2EngModuleTest, ANeverShownModuleStoresNoPaneWidthsAndKeepsItsDefaults)
+// module never shown stores no pane widths, one shown gets its own back.
+TEST_F(QuickChi2EngModuleTest, ANeverShownModuleStoresNoPaneWidthsAShownOneGetsThemBack)
 {
+    const auto stored = [&] {
+        QFile layout(app.file(QStringLiteral("LayoutQuickChi2Eng")));
+        EXPECT_TRUE(layout.open(QIODevice::ReadOnly));
+        return QJsonDocument::fromJson(layout.readAll()).object();
+    };
     open().StoreLayout();
-    QFile layout(app.file(QStringLiteral("LayoutQuickChi2Eng")));
-    ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
-    const QJsonObject stored = QJsonDocument::fromJson(layout.readAll()).object();
-    EXPECT_FALSE(stored.contains(QStringLiteral("pcInput.Width")));
-    EXPECT_FALSE(stored.contains(QStringLiteral("grpDes.Width")));
+    EXPECT_FALSE(stored().contains(QStringLiteral("pcInput.Width")));
+    EXPECT_FALSE(stored().contains(QStringLiteral("grpDes.Width")));
+
+    module.reset();
+    TfraModuleChi2Eng& shown = open();
+    shown.resize(1366, 700);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    QTest::qWait(50);
+    shown.split1->setSizes({500, 300, 566});
+    const int input = shown.pcInput->width();
+    const int settings = shown.grpDes->width();
+    shown.StoreLayout();
+    EXPECT_EQ(stored().value(QStringLiteral("pcInput.Width")).toInt(), input);
+
+    // Stored but not shown again: what was stored is kept.
+    module.reset();
+    open().StoreLayout();
+    EXPECT_EQ(stored().value(QStringLiteral("grpDes.Width")).toInt(), settings);
 
     module.reset();
     TfraModuleChi2Eng& again = open();
     again.resize(1366, 700);
     again.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
-    EXPECT_EQ(again.pcInput->width(), 420);
-    EXPECT_EQ(again.grpDes->width(), 330);
+    QTest::qWait(50);
+    EXPECT_EQ(again.pcInput->width(), input);
+    EXPECT_EQ(again.grpDes->width(), settings);
 }
 
 TEST_F(QuickChi2EngModuleTest, SaveUpdateOpenAppendAndDelete)
@@ -230,6 +256,122 @@ TEST_F(QuickChi2EngModuleTest, OpenAndAppendAddTheStoredLinesAsPlainText)
     }
 }
 
+// On a small screen the list still shows its content and its row buttons,
+// with no stored layout and with one stored on a large screen; captions in
+// the toolbar stay on the line of what they name.
+TEST_F(QuickChi2EngModuleTest, ThePageFitsASmallScreenWithOrWithoutAStoredLayout)
+{
+    dmMain->conMain.exec(QStringLiteral("insert into tb_QuickChi2Eng (ID, Title, Content, InsDate) values (?, ?, ?, ?)"),
+        {QStringLiteral("1"), QStringLiteral("第一课"), QStringLiteral("苹果\r\n梨"), today});
+    const auto showAt = [&](int width, int height) -> TfraModuleChi2Eng& {
+        module.reset();
+        TfraModuleChi2Eng& m = open();
+        m.resize(width, height);
+        m.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&m));
+        QTest::qWait(50);
+        return m;
+    };
+    const auto checkFits = [&](TfraModuleChi2Eng& m) {
+        QTableView* list = m.tbViewList;
+        const QRect viewport = list->viewport()->rect();
+        for (int column : {TEssayListModel::ColXH, TEssayListModel::ColInsDate, TEssayListModel::ColTitle,
+                 TEssayListModel::ColContent, TEssayListModel::ColButtons}) {
+            SCOPED_TRACE(column);
+            const QRect cell = list->visualRect(list->model()->index(0, column));
+            EXPECT_TRUE(viewport.contains(cell)) << cell.x() << "+" << cell.width() << " in " << viewport.width();
+        }
+        EXPECT_TRUE(list->isColumnHidden(TEssayListModel::ColId));
+        EXPECT_TRUE(list->isColumnHidden(TEssayListModel::ColRemark));
+        const QRect buttons = list->visualRect(list->model()->index(0, TEssayListModel::ColButtons));
+        const QStringList captions = TEssayListModel::ButtonCaptions();
+        for (int b = 0; b < captions.size(); ++b)
+            EXPECT_GE(m.listButtons->buttonRect(buttons, b).width(), list->fontMetrics().horizontalAdvance(captions[b]));
+        const QRect date = list->visualRect(list->model()->index(0, TEssayListModel::ColInsDate));
+        EXPECT_GE(date.width(), list->fontMetrics().horizontalAdvance(today));
+        EXPECT_TRUE(m.rect().contains(QRect(list->mapTo(&m, QPoint()), list->size())));
+
+        ExpectCaptionsBesideTheirControls(&m);
+        for (QAction* action : {m.actSpeech_Dictate, m.actSpeech_CreateMp3, m.actInput_Save, m.actInput_Export, m.actEmail_Set})
+            EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+    };
+
+    {
+        SCOPED_TRACE("no stored layout");
+        checkFits(showAt(1024, 700));
+    }
+    showAt(1600, 940).StoreLayout();
+    {
+        SCOPED_TRACE("stored at 1600");
+        TfraModuleChi2Eng& m = showAt(1024, 700);
+        checkFits(m);
+        // The input pane still keeps most of its stored share.
+        EXPECT_GT(m.pcInput->width(), 200);
+    }
+}
+
+// The list as the grid of the module shows it: the content opens in a memo
+// pop-up of its own size, a double-click opens the row, the columns share the
+// width in the grid's proportions, and both editors are double spaced.
+TEST_F(QuickChi2EngModuleTest, ContentPopUpDoubleClickWidthsAndSpacing)
+{
+    dmMain->conMain.exec(QStringLiteral("insert into tb_QuickChi2Eng (ID, Title, Content, InsDate) values (?, ?, ?, ?)"),
+        {QStringLiteral("1"), QStringLiteral("第一课"), QStringLiteral("苹果\r\n<b>梨</b>"), today});
+    writeBytes(app.file(QStringLiteral("custom/QuickDescription.txt")), "说明\n第二行");
+    TfraModuleChi2Eng& m = open();
+    m.resize(1600, 900);
+    m.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    QTest::qWait(50);
+    QTableView* list = m.tbViewList;
+
+    // Wide enough for the grid's own widths: title and date keep their ratio.
+    const double ratio = double(list->columnWidth(TEssayListModel::ColTitle)) / list->columnWidth(TEssayListModel::ColInsDate);
+    EXPECT_NEAR(ratio, 149.0 / 67.0, 0.1);
+
+    // A double-click anywhere but on the buttons opens the row ("打开").
+    const QRect title = list->visualRect(list->model()->index(0, TEssayListModel::ColTitle));
+    int doubleClicks = 0;
+    QObject::connect(list, &QAbstractItemView::doubleClicked, [&] { ++doubleClicks; });
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, title.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, title.center());
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_EQ(m.InputLines(), QStringList({QStringLiteral("苹果"), QStringLiteral("<b>梨</b>")}));
+    EXPECT_EQ(m.txtEdtTitle->text(), QStringLiteral("第一课"));
+
+    const QModelIndex content = list->model()->index(0, TEssayListModel::ColContent);
+    const QRect cell = list->visualRect(content);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, m.contentPopup->buttonRect(cell).center());
+    QFrame* popup = m.contentPopup->popup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->size(), QSize(256, 380));
+    auto* memo = popup->findChild<QPlainTextEdit*>();
+    ASSERT_NE(memo, nullptr);
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("苹果\n<b>梨</b>"));
+    popup->close();
+    QTest::qWait(10);
+    // From the keyboard too: F4 on the row.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F4);
+    ASSERT_NE(m.contentPopup->popup(), nullptr);
+    m.contentPopup->popup()->close();
+
+    // Typed or loaded, every line of both editors is double spaced.
+    QTest::keyClicks(m.richEdtInput, QStringLiteral("x"));
+    QTest::keyClick(m.richEdtInput, Qt::Key_Return);
+    QTest::keyClicks(m.richEdtInput, QStringLiteral("y"));
+    for (QTextEdit* editor : {m.richEdtInput, m.richEdtDescriptionQuick}) {
+        SCOPED_TRACE(editor->objectName().toStdString());
+        ASSERT_GE(editor->document()->blockCount(), 2);
+        for (QTextBlock b = editor->document()->begin(); b.isValid(); b = b.next()) {
+            EXPECT_EQ(b.blockFormat().lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+            EXPECT_EQ(b.blockFormat().lineHeight(), 200);
+        }
+    }
+}
+
 // The buttons drawn in a row of the list run "打开", "追加" and "删除" on that row.
 TEST_F(QuickChi2EngModuleTest, RowButtonsAppendAndDeleteTheirRow)
 {
@@ -241,7 +383,7 @@ TEST_F(QuickChi2EngModuleTest, RowButtonsAppendAndDeleteTheirRow)
     m.actInput_Save->trigger();
     ASSERT_EQ(m.tbViewList->model()->rowCount(), 1);
     const auto press = [&](int button) {
-        const QModelIndex cell = m.tbViewList->model()->index(0, TQuickChi2EngListModel::ColButtons);
+        const QModelIndex cell = m.tbViewList->model()->index(0, TEssayListModel::ColButtons);
         const QRect rect = m.listButtons->buttonRect(m.tbViewList->visualRect(cell), button);
         QTest::mouseClick(m.tbViewList->viewport(), Qt::LeftButton, {}, rect.center());
     };

@@ -1,3 +1,5 @@
+#include "core/uSkin.h"
+#include "tests/listening/ToolbarCaptions.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakeSharedVoice.h"
 #include "tests/support/FakeShell.h"
@@ -350,6 +352,34 @@ TEST_F(ShortEssayModuleTest, AFileTooLargeToEditIsRefusedWithAMessage)
     EXPECT_EQ(m.richEdtInput->toPlainText().size(), body.size());
 }
 
+// A file's colours stay where they can be read on the editor's ground; black
+// text of a file is not painted black on the dark skin.
+TEST_F(ShortEssayModuleTest, AFilesColoursThatTheGroundWouldHideAreLeftOut)
+{
+    TfraModuleShortEssay& m = open();
+    const QString file = writeFile(QStringLiteral("colours.rtf"),
+        "{\\rtf1\\ansi{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\\cf1 dark\\cf2 red}");
+    const struct {
+        QColor ground;
+        bool blackKept;
+    } cases[] = {{QColor(0x1f, 0x22, 0x26), false}, {QColor(Qt::white), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ground.name().toStdString());
+        QPalette palette = m.richEdtInput->palette();
+        palette.setColor(QPalette::Base, c.ground);
+        m.richEdtInput->setPalette(palette);
+        dialogs.fileAnswers = {file};
+        m.actInput_Open->trigger();
+        ASSERT_EQ(editorLines(), QStringList{"darkred"});
+        QTextCursor cursor(m.richEdtInput->document());
+        cursor.setPosition(2);
+        const QTextCharFormat dark = cursor.charFormat();
+        EXPECT_EQ(dark.hasProperty(QTextFormat::ForegroundBrush), c.blackKept);
+        cursor.movePosition(QTextCursor::End);
+        EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(255, 0, 0));
+    }
+}
+
 TEST(ExternalText, TextFilesAreReadByTheirMarkElseUtf8ElseGb18030)
 {
     const struct {
@@ -410,3 +440,33 @@ TEST_F(ShortEssayModuleTest, Mp3ActionRendersTheEssayIntoTheChosenFile)
 }
 
 } // namespace
+
+// The editor takes the skin's colours like the other inputs, and the toolbar's
+// captions stay beside what they name on a large and on a small screen.
+TEST_F(ShortEssayModuleTest, TheEditorFollowsTheSkinAndCaptionsStayWithTheirControls)
+{
+    const struct {
+        const char* file;
+        bool dark;
+    } skins[] = {{"MetropolisDark.skinres", true}, {"Metropolis.skinres", false}};
+    for (const auto& skin : skins) {
+        SCOPED_TRACE(skin.file);
+        QFile sheet(sourceDir() + QStringLiteral("/resources/custom/") + QLatin1String(skin.file));
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+        SetApplicationSkin(*qApp, QString::fromUtf8(sheet.readAll()));
+        for (const QSize size : {QSize(1600, 940), QSize(1024, 700)}) {
+            module.reset();
+            TfraModuleShortEssay& m = open();
+            m.resize(size);
+            m.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+            ExpectCaptionsBesideTheirControls(&m);
+            const QImage shot = m.richEdtInput->viewport()->grab().toImage();
+            const int lightness = shot.pixelColor(shot.rect().center()).lightness();
+            EXPECT_EQ(lightness < 128, skin.dark) << lightness;
+            for (QAction* action : {m.actSpeech_Dictate, m.actSpeech_CreateMp3, m.actInput_Save, m.actEmail_Set})
+                EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+        }
+    }
+    SetApplicationSkin(*qApp, QString());
+}

@@ -5,7 +5,7 @@
 #include "listening/uFraModuleChi2Eng.h"
 #include "listening/uFraModuleShortEssay.h"
 #include "listening/uEssayListModel.h"
-#include "listening/uQuickChi2EngList.h"
+#include "listening/uEssayListModel.h"
 #include "platform/richtext/RichEditor.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/TempAppPath.h"
@@ -135,7 +135,7 @@ TEST_F(ListeningWalk, TheRowButtonsAreOfferedByTheMenuKey)
         ASSERT_TRUE(ShowActive(&module));
         EXPECT_EQ(pickFromRowMenu(module.tbViewList, 1, QStringLiteral("追加")), buttons);
         EXPECT_EQ(module.richEdtInput->toPlainText(), QStringLiteral("香蕉\n桃"));
-        EXPECT_EQ(cellName(module.tbViewList, 0, TQuickChi2EngListModel::ColButtons), QStringLiteral("打开、追加、删除"));
+        EXPECT_EQ(cellName(module.tbViewList, 0, TEssayListModel::ColButtons), QStringLiteral("打开、追加、删除"));
     }
     {
         TfraModuleShortEssay module;
