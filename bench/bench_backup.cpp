@@ -1,6 +1,6 @@
 // Backup of a 200 MB database: our archive writer against the zip command at
 // level 6 on the same two files, in the same run. Prints both times (best of
-// three, caches warm) and the ratio; the writer should be at most as slow.
+// three, caches warm) and the ratio; the goal is at most 0.25.
 //
 //   bench_backup [megabytes]
 
@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -82,7 +83,8 @@ int main(int argc, char** argv)
         if (QProcess::execute(QStringLiteral("zip"), {"-6", "-j", "-q", theirs, db, ini}) != 0)
             qFatal("zip failed");
     });
-    std::printf("ours (libzip, level %d): %.3f s, %.1f MB\n", BackupDeflateLevel, oursSeconds, QFileInfo(ours).size() / 1048576.0);
+    std::printf("ours (block Deflate, level %d, %d threads): %.3f s, %.1f MB\n", BackupDeflateLevel,
+        QThread::idealThreadCount(), oursSeconds, QFileInfo(ours).size() / 1048576.0);
     std::printf("zip -6:                 %.3f s, %.1f MB\n", zipSeconds, QFileInfo(theirs).size() / 1048576.0);
     std::printf("ratio ours/zip: %.2f\n", oursSeconds / zipSeconds);
 
@@ -94,7 +96,7 @@ int main(int argc, char** argv)
             writer.addFile(ini, QString::fromLatin1(IniFileName), level);
             writer.close();
         }, 1);
-        std::printf("libzip level %d: %.3f s (ratio %.2f)\n", level, seconds, seconds / zipSeconds);
+        std::printf("level %d: %.3f s (ratio %.2f)\n", level, seconds, seconds / zipSeconds);
     }
     return 0;
 }

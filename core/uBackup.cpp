@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -501,12 +502,16 @@ bool TBackupRestore::DoBackup(const QString& fileName)
     }
 
     GuardErrors errors;
+    // Up from the closing of the database to its reopening (a pause for every
+    // query), so that the pupil never looks at an empty window; down before a message.
+    std::optional<TBackupProgress> progress;
     try {
+        progress.emplace(m_hooks.Progress);
         setHotKeys(0);
         if (dmMain)
             dmMain->CloseConMain();
-        // Complete and closed before the database opens again: libzip reads the
-        // files only when the archive is closed.
+        // Complete and closed before the database opens again: the writer
+        // reads the files only when the archive is closed.
         {
             // A backup killed while it writes leaves a partial file: listed, so
             // that the next start removes it.
@@ -515,11 +520,12 @@ bool TBackupRestore::DoBackup(const QString& fileName)
                 QString folder;
                 ~Ended() { BackupEnded(AppPath, folder); }
             } ended{QFileInfo(archive).absolutePath()};
-            TBackupProgress shown(m_hooks.Progress);
-            WriteBackupArchive(archive, dbFile(), iniFile(), [&shown](double done) { shown.step(done); });
+            WriteBackupArchive(archive, dbFile(), iniFile(), [&progress](double done) { progress->step(done); });
         }
-        if (interactive)
+        if (interactive) {
+            progress.reset();
             ShowInfo(QStringLiteral("备份完成！"));
+        }
     } catch (...) {
         errors.add(std::current_exception());
     }
@@ -527,6 +533,7 @@ bool TBackupRestore::DoBackup(const QString& fileName)
         if (dmMain)
             dmMain->OpenConMain();
     });
+    progress.reset();
     errors.run([this] { setHotKeys(1); });
     errors.run([this] { showTiles(true); });
     errors.rethrow();

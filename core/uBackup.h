@@ -48,8 +48,8 @@ private:
 
 // The file-dialog filter of backup archives.
 inline constexpr char BackupFilter[] = "备份文件 (*.zip)";
-// zlib level of both entries. An encrypted database does not shrink, and on it
-// level 6 runs as fast as level 1 and ahead of "zip -6" (bench_backup).
+// zlib level of both entries. An encrypted database does not shrink: the
+// writer stores such blocks inside the Deflate stream (bench_backup).
 inline constexpr int BackupDeflateLevel = 6;
 
 // "yyyyMMdd托尔万备份", the name a backup proposes.

@@ -49,8 +49,10 @@ void SqlConnection::open(const QString& fileName, const QByteArray& key)
 void SqlConnection::checkFirstPage(const QString& fileName, const QByteArray& key)
 {
     // The header value needs no schema: only page 1 is read and decrypted.
+    // Without writable_schema SQLite calls a file shorter than its header
+    // says malformed; with it, the short file is taken as it is.
     SqlConnection connection;
-    connection.openWith(fileName, key, "PRAGMA user_version");
+    connection.openWith(fileName, key, "PRAGMA writable_schema=ON; PRAGMA user_version");
 }
 
 void SqlConnection::openWith(const QString& fileName, const QByteArray& key, const char* probe)

@@ -1,6 +1,7 @@
 #include "platform/zip/PartialArchive.h"
 
 #include "platform/zip/ZipError.h"
+#include "platform/zip/ZipErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@ QString CreatePartialArchive(const QString& archiveName)
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         throw ZipError(QStringLiteral("无法创建压缩文件：%1\n%2")
-                           .arg(QDir::toNativeSeparators(archiveName), QString::fromLocal8Bit(std::strerror(errno))));
+                           .arg(QDir::toNativeSeparators(archiveName), SystemErrorText(errno)));
     ::close(fd);
     return QFile::decodeName(pattern);
 }

@@ -3,8 +3,9 @@
 #include <QString>
 
 // Archives are written under "<name>.partial-XXXXXX" in the target's folder and
-// renamed when complete; a kill leaves that file behind, and libzip its own
-// "<partial>.XXXXXX" beside it.
+// renamed when complete; a kill leaves that file behind (and, where libzip wrote
+// the archive, its own
+// "<partial>.XXXXXX" beside it).
 
 // A new, empty, owner-only (0600) partial file for archiveName; throws ZipError.
 QString CreatePartialArchive(const QString& archiveName);

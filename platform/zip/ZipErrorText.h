@@ -4,3 +4,5 @@
 
 // libzip's error codes in the program's words (libzip's own texts are English).
 QString ZipErrorText(int zipErrorCode);
+// The same, in the program's words, for a system error number (errno).
+QString SystemErrorText(int code);

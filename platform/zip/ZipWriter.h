@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
-
-struct zip;
+#include <vector>
 
 // Writes a new ZIP archive from files on disk. Each file is stored under a bare
-// entry name (no folders), Deflate-compressed, in the order added. The files
+// entry name (no folders), Deflate-compressed on all cores (BlockDeflate), in
+// the order added; Zip64 records where sizes or offsets need them. The files
 // are read only in close(), so they must stay unchanged until then. The archive
 // is written under a partial name beside the target (PartialArchiveName,
 // owner-only) and renamed over the target when complete, so that a failure or
@@ -35,10 +36,21 @@ public:
     // The partial file being written, until close() has renamed it.
     QString partialFileName() const { return m_partial; }
 
+    // Entries from this size on get Zip64 records; tests lower it to reach
+    // that path without gigabytes.
+    static void setZip64ThresholdForTests(quint64 bytes);
+
 private:
-    [[noreturn]] void fail(const QString& what);
+    struct Entry;
     void removePartial();
-    zip* m_zip = nullptr;
+    void write(const char* data, qsizetype size);
+    void writeEntries();
+    QByteArray localHeader(const Entry& entry) const;
+    QByteArray centralHeader(const Entry& entry) const;
+    int m_fd = -1;
+    bool m_closed = false;
+    quint64 m_written = 0;
+    std::vector<Entry> m_entries;
     QString m_archiveName;
     QString m_partial;
     std::function<void(double)> m_progress;

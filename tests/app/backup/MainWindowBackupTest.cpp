@@ -220,12 +220,17 @@ TEST_F(MainWindowBackup, RestoreCancelledInTheOpenDialogKeepsTheProgramRunning)
     EXPECT_EQ(desktop->keys.size(), 5);
     // Cancelled after the safety backup was written: it stays.
     EXPECT_EQ(QDir(appPath.file(QStringLiteral("tmp"))).entryList({QStringLiteral("*备份.zip")}).size(), 1);
-    // Shown while the copy was written, full at its end, gone before the file dialog.
+    // Shown while the copy was written and through the pauses of the
+    // database's reopening, full at its end, gone before the file dialog.
     const qsizetype shown = log.indexOf(QStringLiteral("progress:shown"));
     const qsizetype hidden = log.indexOf(QStringLiteral("progress:hidden"));
     const qsizetype asked = log.indexOf(QStringLiteral("open"));
+    const qsizetype firstPause = log.indexOf(QStringLiteral("pause:200"));
+    const qsizetype lastPause = log.lastIndexOf(QStringLiteral("pause:200"));
     ASSERT_GE(shown, 0) << log.join(' ').toStdString();
-    EXPECT_LT(shown, hidden);
+    ASSERT_GE(firstPause, 0) << log.join(' ').toStdString();
+    EXPECT_LT(shown, firstPause) << log.join(' ').toStdString();
+    EXPECT_LT(lastPause, hidden) << log.join(' ').toStdString();
     EXPECT_LT(hidden, asked) << log.join(' ').toStdString();
     EXPECT_EQ(frmPublic_Progress->peak(), 100);
     EXPECT_EQ(frmPublic_Progress->hint(), QStringLiteral("正在备份数据，请稍候..."));

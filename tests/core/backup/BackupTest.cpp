@@ -1,5 +1,6 @@
 #include "tests/core/backup/BackupTestSupport.h"
 
+#include "platform/db/SqlConnection.h"
 #include "platform/ini/IniFile.h"
 #include "platform/shell/Shell.h"
 #include "platform/zip/ZipError.h"
@@ -225,4 +226,47 @@ TEST_F(BackupFixture, LeftoverRemovalTouchesOnlyPartialArchives)
     EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), expected);
     BackupEnded(appPath.path(), outside.path());
     EXPECT_FALSE(QFile::exists(appPath.file(QStringLiteral("tmp/backup.pending"))));
+}
+
+// A database of several blocks, packed on all cores: unzip, Python and the
+// restore accept the archive, and the restored database opens with its rows.
+TEST_F(BackupFixture, ABackupOfSeveralMegabytesPassesUnzipPythonAndTheRestore)
+{
+    QString text;
+    for (int i = 0; text.size() < 600 * 1024; ++i)
+        text += QStringLiteral("word%1 ").arg(i * 7919 % 100003);
+    for (int i = 0; i < 8; ++i)
+        dmMain->conMain.exec(QStringLiteral("insert into tb_note(id,title,remark) values(?,?,?)"),
+            {QStringLiteral("B%1").arg(i), QStringLiteral("笔记%1").arg(i), text});
+    writeIni("Note", "Pack", QStringLiteral("初三上"));
+    const QString archive = outside.filePath(QStringLiteral("big.zip"));
+    ASSERT_TRUE(TBackupRestore(hooks()).DoBackup(archive));
+    const QByteArray packed = fileBytes(db());
+    ASSERT_GT(packed.size(), 4 * 1024 * 1024);
+
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-t"), archive});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAll().constData();
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+            QStringLiteral("import sys, zipfile\n"
+                           "z = zipfile.ZipFile(sys.argv[1])\n"
+                           "assert z.testzip() is None\n"
+                           "assert [(i.filename, i.compress_type) for i in z.infolist()] == "
+                           "[('Tolvarn_3.db', 8), ('tolvarn3_config.ini', 8)]\n"
+                           "assert z.read('Tolvarn_3.db') == open(sys.argv[2], 'rb').read()\n"),
+            archive, db()});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+
+    delete dmMain;
+    dmMain = nullptr;
+    writeBytes(db(), "replaced by the restore");
+    RestoreBackupArchive(archive, appPath.path());
+    EXPECT_EQ(fileBytes(db()), packed);
+    SqlConnection restored;
+    restored.open(db(), QByteArray(DefaultDatabaseKey));
+    EXPECT_EQ(restored.scalar(QStringLiteral("select count(*) from tb_note where remark=?"), {text}).toInt(), 8);
 }

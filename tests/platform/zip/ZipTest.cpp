@@ -7,10 +7,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/resource.h>
 #include <zip.h>
 
 namespace {
@@ -204,4 +209,125 @@ TEST_F(ZipFixture, DeclaredSizesBeyondAnyIntegerAreRefusedWithTheirRealSize)
         }
         EXPECT_EQ(files(), QStringList{QStringLiteral("in.zip")});
     }
+}
+
+namespace {
+
+// Runs a command and gives its exit code and what it printed.
+int run(const QString& program, const QStringList& arguments, QByteArray* output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return -1;
+    *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+} // namespace
+
+// Written on all cores in independent blocks, some of them stored: one
+// ordinary Deflate stream that unzip, Python and libzip read back byte for byte.
+TEST_F(ZipFixture, WriterArchivesAreReadByUnzipPythonAndLibzip)
+{
+    QByteArray text;
+    while (text.size() < 2500 * 1024)
+        text += QByteArray("[Note]\nPack=初三上,初三下\nline ") + QByteArray::number(text.size() % 9973) + '\n';
+    const QByteArray noise = randomBytes(3 * 1024 * 1024 + 777);
+    const struct {
+        const char* what;
+        QByteArray data;
+        bool zip64;
+    } cases[] = {
+        {"empty", {}, false},
+        {"one short line", "Key=x\n", false},
+        {"text over several blocks", text, false},
+        {"noise over several blocks", noise, false},
+        {"noise, then text, then noise", noise.left(1500 * 1024) + text + noise.right(5), false},
+        {"text with Zip64 records", text.left(100000), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(path("source"), c.data);
+        writeBytes(path("second.ini"), "[Database]\nKey=k\n");
+        ZipWriter::setZip64ThresholdForTests(c.zip64 ? 0 : 0xF0000000ULL);
+        QList<double> progress;
+        {
+            ZipWriter writer(path("out.zip"));
+            writer.addFile(path("source"), QStringLiteral("Tolvarn_3.db"));
+            writer.addFile(path("second.ini"), QStringLiteral("配置.ini"));
+            writer.setProgress([&progress](double done) { progress.append(done); });
+            writer.close();
+        }
+        ZipWriter::setZip64ThresholdForTests(0xF0000000ULL);
+        ASSERT_FALSE(progress.isEmpty());
+        EXPECT_TRUE(std::is_sorted(progress.cbegin(), progress.cend()));
+        EXPECT_DOUBLE_EQ(progress.last(), 1.0);
+
+        QByteArray output;
+        EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-t"), path("out.zip")}, &output), 0) << output.constData();
+        EXPECT_TRUE(output.contains("No errors detected")) << output.constData();
+        const QString python = QStringLiteral(
+            "import sys, zipfile\n"
+            "z = zipfile.ZipFile(sys.argv[1])\n"
+            "assert z.testzip() is None\n"
+            "assert [i.compress_type for i in z.infolist()] == [zipfile.ZIP_DEFLATED] * 2\n"
+            "assert z.read('Tolvarn_3.db') == open(sys.argv[2], 'rb').read()\n"
+            "print([i.filename for i in z.infolist()])\n");
+        EXPECT_EQ(run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), python, path("out.zip"), path("source")}, &output), 0)
+            << output.constData();
+        EXPECT_TRUE(output.contains("['Tolvarn_3.db', '\\u914d\\u7f6e.ini']") || output.contains("配置.ini")) << output.constData();
+
+        const QList<StoredEntry> entries = readFixtureZip(path("out.zip"));
+        ASSERT_EQ(entries.size(), 2);
+        EXPECT_EQ(entries[0].method, ZIP_CM_DEFLATE);
+        EXPECT_TRUE(entries[0].data == c.data);
+        EXPECT_EQ(entries[1].name, QStringLiteral("配置.ini").toUtf8());
+        EXPECT_EQ(files(), (QStringList{QStringLiteral("out.zip"), QStringLiteral("second.ini"), QStringLiteral("source")}));
+    }
+}
+
+TEST_F(ZipFixture, WriterPacksNoiseAtAboutItsSizeAndTextSmall)
+{
+    writeBytes(path("noise"), randomBytes(2 * 1024 * 1024));
+    QByteArray text;
+    while (text.size() < 2 * 1024 * 1024)
+        text += "the quick brown fox jumps over the lazy dog ";
+    writeBytes(path("text"), text);
+    ZipWriter writer(path("out.zip"));
+    writer.addFile(path("noise"), QStringLiteral("noise"));
+    writer.addFile(path("text"), QStringLiteral("text"));
+    writer.close();
+    const qint64 size = QFileInfo(path("out.zip")).size();
+    // Stored blocks add 5 bytes in 65535; the text shrinks to almost nothing.
+    EXPECT_LT(size, 2 * 1024 * 1024 + 2 * 1024 + 64 * 1024);
+    EXPECT_GT(size, 2 * 1024 * 1024);
+}
+
+// A write that fails half-way (here the file size limit, as a full disk would)
+// is reported in the program's words and leaves neither the archive nor its
+// partial file.
+TEST_F(ZipFixture, AWriteFailingHalfWayLeavesNothing)
+{
+    writeBytes(path("noise"), randomBytes(3 * 1024 * 1024));
+    rlimit previous {};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = previous;
+    limit.rlim_cur = 1024 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    QString message;
+    try {
+        ZipWriter writer(path("out.zip"));
+        writer.addFile(path("noise"), QStringLiteral("noise"));
+        writer.close();
+    } catch (const ZipError& e) {
+        message = e.message();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path("out.zip")))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("文件超出了系统允许的大小"))) << message.toStdString();
+    EXPECT_EQ(files(), QStringList{QStringLiteral("noise")});
 }
