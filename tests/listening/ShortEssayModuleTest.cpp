@@ -276,8 +276,9 @@ TEST_F(ShortEssayModuleTest, SetUpResetsAVoiceBeyondTheInstalledOnesAndShowsTheS
     QFile layout(appPath.file(QStringLiteral("LayoutShortEssay")));
     ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
     const QByteArray stored = layout.readAll();
-    EXPECT_TRUE(stored.contains("\"pcInput.Width\"")) << stored.constData();
-    EXPECT_TRUE(stored.contains("tbViewList")) << stored.constData();
+    // The module was never shown: no made-up pane width or columns.
+    EXPECT_FALSE(stored.contains("\"pcInput.Width\"")) << stored.constData();
+    EXPECT_FALSE(stored.contains("tbViewList")) << stored.constData();
 }
 
 TEST_F(ShortEssayModuleTest, ReadAloudSpeaksTheEditorLinesAsOneTextOnTheSharedVoice)
