@@ -1,5 +1,6 @@
 #include "questionbank/uFraBankList.h"
 
+#include "core/uColumnFit.h"
 #include "core/uDMMain.h"
 #include "core/uDevPublic.h"
 #include "core/uDialogs.h"
@@ -82,7 +83,7 @@ TfraBankList::TfraBankList(QWidget* parent)
     grdTiMuList->setSortingEnabled(true);
     grdHeader->setSortIndicator(-1, Qt::AscendingOrder);
     grdHeader->setMinimumHeight(32);
-    grdHeader->setStretchLastSection(true);
+    FitColumnsToWidth(grdTiMuList);
     grdHeader->setSectionsMovable(false);
     grdHeader->setContextMenuPolicy(Qt::CustomContextMenu);
     grdTiMuList->verticalHeader()->setFixedWidth(43);
@@ -241,6 +242,7 @@ void TfraBankList::InitListLayout()
 void TfraBankList::placeColumns()
 {
     grdHeader->setSectionHidden(grdColSel_TiMu, false);
+    grdHeader->setSectionResizeMode(grdColSel_TiMu, QHeaderView::Fixed);
     grdHeader->resizeSection(grdColSel_TiMu, 47);
     int visual = 1;
     for (const ColumnLook& look : columnLooks) {
