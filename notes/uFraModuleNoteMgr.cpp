@@ -22,6 +22,7 @@
 #include "notes/uEditNote.h"
 #include "notes/uNoteDocument.h"
 #include "notes/uNoteExchange.h"
+#include "notes/uRvePaper.h"
 #include "notes/uSelPack.h"
 #include "notes/uCLS_Note.h"
 #include "notes/uCLS_Phrase.h"
@@ -127,6 +128,8 @@ TfraModuleNoteMgr::TfraModuleNoteMgr(QWidget* parent)
     rveAttach->setAccessibleName(QStringLiteral("详细内容"));
     split2->addWidget(rvDisplay);
     split2->addWidget(rveAttach);
+    UseActiveBorderPaper(rvDisplay);
+    UseActiveBorderPaper(rveAttach);
     split2->setCollapsible(0, false);
     split2->setCollapsible(1, false);
     auto* rvLayout = new QVBoxLayout(tsRV);

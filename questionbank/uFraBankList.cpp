@@ -1,5 +1,7 @@
 #include "questionbank/uFraBankList.h"
 
+#include "notes/uRvePaper.h"
+
 #include "core/uColumnFit.h"
 #include "core/uDMMain.h"
 #include "core/uDevPublic.h"
@@ -57,6 +59,7 @@ RichEditor* previewEditor(QWidget* parent)
     font.setPointSize(12);
     editor->setFont(font);
     editor->document()->setDefaultFont(font);
+    UseActiveBorderPaper(editor);
     return editor;
 }
 
@@ -109,6 +112,9 @@ TfraBankList::TfraBankList(QWidget* parent)
     pcPreview->addTab(rveAnnex, QStringLiteral("附加"));
     for (RichEditor* rve : {rveQuestion, rveAnswer, rveAnnex})
         rve->setAccessibleName(pcPreview->tabText(pcPreview->indexOf(rve)));
+    rveQuestion->setObjectName(QStringLiteral("rveQuestion"));
+    rveAnswer->setObjectName(QStringLiteral("rveAnswer"));
+    rveAnnex->setObjectName(QStringLiteral("rveAnnex"));
 
     splitList = new QSplitter(Qt::Vertical, this);
     splitList->setObjectName(QStringLiteral("splitList"));
