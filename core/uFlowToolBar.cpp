@@ -140,11 +140,20 @@ int TFlowLayout::doLayout(const QRect& rect, bool testOnly) const
                 item->setGeometry(QRect(r.x(), r.y() + (lineHeight - r.height()) / 2, r.width(), r.height()));
         line.clear();
     };
-    for (QLayoutItem* item : m_items) {
+    for (int i = 0; i < m_items.size(); ++i) {
+        QLayoutItem* item = m_items.at(i);
         if (item->isEmpty())
             continue;
         const QSize hint = item->sizeHint();
-        if (x > area.x() && x + hint.width() > area.right() + 1) {
+        // A caption never ends a line: it wraps with the control it introduces.
+        int needed = hint.width();
+        if (qobject_cast<QLabel*>(item->widget()))
+            for (int next = i + 1; next < m_items.size(); ++next)
+                if (!m_items.at(next)->isEmpty()) {
+                    needed += spacing() + m_items.at(next)->sizeHint().width();
+                    break;
+                }
+        if (x > area.x() && x + needed > area.right() + 1) {
             flush();
             x = area.x();
             y += lineHeight + spacing();

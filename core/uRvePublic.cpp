@@ -1,5 +1,7 @@
 #include "core/uRvePublic.h"
 
+#include "core/uSkinContrast.h"
+
 #include "platform/richtext/RichEditor.h"
 
 #include <QApplication>
@@ -24,8 +26,11 @@ void HighlightTexts(const QStringList& Texts, RichEditor* Editor)
     style.look.setFontUnderline(false);
     style.look.setFontStrikeOut(false);
     style.look.setFontPointSize(13);
-    style.look.setForeground(palette.color(QPalette::Active, QPalette::ToolTipBase));
-    style.look.setBackground(palette.color(QPalette::Disabled, QPalette::WindowText));
+    // The tooltip ground on the grey-text colour, the grey made as much darker
+    // or lighter as legible text needs (the light skin's pair is 1.8 to 1).
+    const QColor text = palette.color(QPalette::Active, QPalette::ToolTipBase);
+    style.look.setForeground(text);
+    style.look.setBackground(WithContrast(palette.color(QPalette::Disabled, QPalette::WindowText), text, 4.5));
     doc->setTextStyle(HighlightStyle, style);
 
     Editor->setReadOnly(false);

@@ -202,3 +202,66 @@ QList<SkinContrastPair> SkinContrastPairs(const QString& text)
     addPalettePairs(pairs, text);
     return pairs;
 }
+
+QList<SkinContrastPair> SkinBoundaryPairs(const QString& text)
+{
+    static const QRegularExpression control(QStringLiteral(R"(::indicator|QTabBar::tab)"));
+    static const QRegularExpression state(QStringLiteral(R"((?<!:):(?!:)[A-Za-z-]+)"));
+    static const QRegularExpression borderColour(QStringLiteral(R"(#[0-9a-fA-F]{3,8}\b|rgba?\([^)]*\)|transparent|none)"));
+    const Sheet sheet = parseSheet(text);
+    // A skin without a palette line runs on the standard light palette.
+    const QPalette palette = SkinPalette(text, QPalette(QColor(0xef, 0xef, 0xef)));
+    const QList<QPair<QString, QColor>> grounds{{QStringLiteral("window"), palette.color(QPalette::Window)},
+        {QStringLiteral("base"), palette.color(QPalette::Base)}};
+    QList<SkinContrastPair> pairs;
+    for (const QString& selector : sheet.order) {
+        if (!control.match(selector).hasMatch() || selector.contains(QLatin1String(":disabled")))
+            continue;
+        // The edge drawn: border-color, else the colour in a border
+        // shorthand; a state rule that sets none keeps its plain rule's.
+        const auto edgeOf = [&](const Properties& p) {
+            Paint edge = parsePaint(p.value(QStringLiteral("border-color")));
+            for (const char* side : {"border-bottom", "border-left", "border-top", "border-right", "border"}) {
+                if (edge.kind != Paint::Unset)
+                    break;
+                const auto m = borderColour.match(p.value(QLatin1String(side)));
+                if (m.hasMatch())
+                    edge = parsePaint(m.captured());
+            }
+            return edge;
+        };
+        Paint edge = edgeOf(sheet.rules[selector]);
+        QString plain = selector;
+        plain.remove(state);
+        if (edge.kind == Paint::Unset && plain != selector && sheet.rules.contains(plain))
+            edge = edgeOf(sheet.rules[plain]);
+        // A control drawn without a border shows no boundary of its own.
+        if (edge.kind != Paint::Opaque)
+            continue;
+        for (const QColor& c : edge.colours)
+            for (const auto& [name, ground] : grounds)
+                pairs.append({selector + QStringLiteral(" (edge on ") + name + QLatin1Char(')'), c, ground,
+                    ContrastRatio(c, ground)});
+    }
+    return pairs;
+}
+
+QColor WithContrast(const QColor& colour, const QColor& against, double ratio)
+{
+    if (ContrastRatio(colour, against) >= ratio)
+        return colour;
+    const bool darker = RelativeLuminance(against) > 0.18;
+    float h = 0, s = 0, l = 0, a = 0;
+    colour.getHslF(&h, &s, &l, &a);
+    // Step the lightness; the hue and saturation stay.
+    QColor best = darker ? QColor(Qt::black) : QColor(Qt::white);
+    for (int step = 1; step <= 100; ++step) {
+        const float next = darker ? l * (1.0f - step / 100.0f) : l + (1.0f - l) * step / 100.0f;
+        const QColor candidate = QColor::fromHslF(h, s, next, a);
+        if (ContrastRatio(candidate, against) >= ratio) {
+            best = candidate;
+            break;
+        }
+    }
+    return best;
+}

@@ -28,3 +28,13 @@ struct SkinContrastPair {
 // - the text roles of the palette line against the roles they stand on.
 // Translucent colours are left out: what shows through is not known here.
 QList<SkinContrastPair> SkinContrastPairs(const QString& sheet);
+
+// The boundary of every tick box, radio button and tab a skin styles, against
+// the grounds such a control stands on (the palette's window and base): a
+// control needs 3 to 1 to be seen. A boundary in the border colour, or, where
+// there is none, in the control's own background; disabled states are left out.
+QList<SkinContrastPair> SkinBoundaryPairs(const QString& sheet);
+
+// A colour of the same hue as `colour`, made lighter or darker (away from
+// `against`) just enough to reach `ratio` against it.
+QColor WithContrast(const QColor& colour, const QColor& against, double ratio);

@@ -1,4 +1,5 @@
 #include "notes/uEditNote.h"
+#include "notes/uRvePaper.h"
 
 #include "core/uDMMain.h"
 #include "core/uDevPublic.h"
@@ -383,6 +384,7 @@ RichEditor* TfrmEditNote::createDetailView(QWidget* parent, const char* name)
     view->setReadOnly(true);
     view->setFrameShape(QFrame::Box);
     view->setMinimumHeight(60);
+    UseActiveBorderPaper(view);
     return view;
 }
 
@@ -419,6 +421,7 @@ QWidget* TfrmEditNote::createPhrasePage()
     auto* grid = new QGridLayout(entry);
     grid->setContentsMargins(0, 0, 0, 0);
     rveInputPhrase = inputEditor(entry, "rveInputPhrase", 34);
+    UseActiveBorderPaper(rveInputPhrase);
     rveInputPhrase->setLineWrapMode(QTextEdit::NoWrap);
     rveInputPhrase->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rveInputPhrase->installEventFilter(new ReturnFilter(rveInputPhrase));
@@ -454,6 +457,7 @@ QWidget* TfrmEditNote::createSentencePage()
     auto* grid = new QGridLayout(entry);
     grid->setContentsMargins(0, 0, 0, 0);
     rveInputSentence = inputEditor(entry, "rveInputSentence", 64);
+    UseActiveBorderPaper(rveInputSentence);
     rveInputSentence->installEventFilter(new ReturnFilter(rveInputSentence));
     txtEdtSentenceTText = textEdit(entry, "txtEdtSentenceTText");
     txtEdtSentenceGLText1 = textEdit(entry, "txtEdtSentenceGLText1");

@@ -1,5 +1,6 @@
 #include "notes/uFraModuleNoteMgr.h"
 
+#include "core/uColumnFit.h"
 #include "core/uActionList.h"
 #include "core/uDMMain.h"
 #include "core/uDevPublic.h"
@@ -21,6 +22,7 @@
 #include "notes/uEditNote.h"
 #include "notes/uNoteDocument.h"
 #include "notes/uNoteExchange.h"
+#include "notes/uRvePaper.h"
 #include "notes/uSelPack.h"
 #include "notes/uCLS_Note.h"
 #include "notes/uCLS_Phrase.h"
@@ -126,6 +128,8 @@ TfraModuleNoteMgr::TfraModuleNoteMgr(QWidget* parent)
     rveAttach->setAccessibleName(QStringLiteral("详细内容"));
     split2->addWidget(rvDisplay);
     split2->addWidget(rveAttach);
+    UseActiveBorderPaper(rvDisplay);
+    UseActiveBorderPaper(rveAttach);
     split2->setCollapsible(0, false);
     split2->setCollapsible(1, false);
     auto* rvLayout = new QVBoxLayout(tsRV);
@@ -216,7 +220,7 @@ void TfraModuleNoteMgr::CreateNoteList()
     grdNoteList->verticalHeader()->setDefaultSectionSize(26);
     grdNoteList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grdNoteList->horizontalHeader()->setFixedHeight(32);
-    grdNoteList->horizontalHeader()->setStretchLastSection(false);
+    FitColumnsToWidth(grdNoteList);
     // The rows' numbers stand in the row header.
     grdNoteList->verticalHeader()->setMinimumWidth(25);
 
@@ -418,6 +422,7 @@ void TfraModuleNoteMgr::arrangeColumns()
     for (int column = 0; column < model->operateColumn(); ++column)
         if (column != tbViewNoteList->tickColumn())
             grdNoteList->setColumnHidden(column, true);
+    header->setSectionResizeMode(tbViewNoteList->tickColumn(), QHeaderView::Fixed);
     grdNoteList->setColumnWidth(tbViewNoteList->tickColumn(), 23);
     int visual = 1;
     for (const auto& [field, width] : ShownColumns) {
@@ -431,6 +436,8 @@ void TfraModuleNoteMgr::arrangeColumns()
     for (int column = 0; column < model->operateColumn(); ++column)
         grdNoteList->setItemDelegateForColumn(column, nullptr);
     grdNoteList->setItemDelegateForColumn(model->operateColumn(), m_rowButtons);
+    // The row buttons never shrink under the fitting of the columns.
+    header->setSectionResizeMode(model->operateColumn(), QHeaderView::Fixed);
     grdNoteList->setColumnWidth(model->operateColumn(),
         qMax(42, m_rowButtons->sizeHint({}, {}).width()));
 }

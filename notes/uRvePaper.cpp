@@ -2,9 +2,17 @@
 
 #include "platform/richtext/RichEditor.h"
 
+#include <QPalette>
+#include <QStyle>
+
 void UseActiveBorderPaper(RichEditor* rve)
 {
-    // The widget's own sheet wins over the skin's rules for editors.
-    rve->setStyleSheet(QStringLiteral("QTextEdit { background: #b4b4b4; color: #000000; border: 1px solid #8c8c8c; "
-                                      "selection-background-color: #2076da; selection-color: #ffffff; }"));
+    QPalette paper = rve->palette();
+    paper.setColor(QPalette::Base, QColor(0xb4, 0xb4, 0xb4));
+    paper.setColor(QPalette::Text, Qt::black);
+    rve->setPalette(paper);
+    rve->setProperty("paper", QStringLiteral("activeBorder"));
+    // A sheet already applied has to see the property.
+    rve->style()->unpolish(rve);
+    rve->style()->polish(rve);
 }

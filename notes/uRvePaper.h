@@ -2,6 +2,8 @@
 
 class RichEditor;
 
-// The windows' own text views are drawn on the system's active-border colour
-// (a light grey) with black text, in either skin.
+// The windows' own text views and the note inputs are drawn on the system's
+// active-border colour. Each skin defines that paper (a rule for
+// RichEditor[paper="activeBorder"]); without a skin it is the classic light
+// grey with black text.
 void UseActiveBorderPaper(RichEditor* rve);

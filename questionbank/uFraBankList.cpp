@@ -2,6 +2,8 @@
 
 #include "core/uCaptureKeys.h"
 #include "core/uCellFocus.h"
+#include "core/uColumnFit.h"
+#include "notes/uRvePaper.h"
 #include "core/uDMMain.h"
 #include "core/uIniOptions.h"
 #include "core/uDevPublic.h"
@@ -60,6 +62,7 @@ RichEditor* previewEditor(QWidget* parent)
     font.setPointSize(12);
     editor->setFont(font);
     editor->document()->setDefaultFont(font);
+    UseActiveBorderPaper(editor);
     return editor;
 }
 
@@ -86,7 +89,7 @@ TfraBankList::TfraBankList(QWidget* parent)
     grdTiMuList->setSortingEnabled(true);
     grdHeader->setSortIndicator(-1, Qt::AscendingOrder);
     grdHeader->setMinimumHeight(32);
-    grdHeader->setStretchLastSection(true);
+    FitColumnsToWidth(grdTiMuList);
     grdHeader->setSectionsMovable(false);
     grdHeader->setContextMenuPolicy(Qt::CustomContextMenu);
     grdTiMuList->verticalHeader()->setFixedWidth(43);
@@ -114,6 +117,9 @@ TfraBankList::TfraBankList(QWidget* parent)
     pcPreview->addTab(rveAnnex, QStringLiteral("附加"));
     for (RichEditor* rve : {rveQuestion, rveAnswer, rveAnnex})
         rve->setAccessibleName(pcPreview->tabText(pcPreview->indexOf(rve)));
+    rveQuestion->setObjectName(QStringLiteral("rveQuestion"));
+    rveAnswer->setObjectName(QStringLiteral("rveAnswer"));
+    rveAnnex->setObjectName(QStringLiteral("rveAnnex"));
 
     splitList = new QSplitter(Qt::Vertical, this);
     splitList->setObjectName(QStringLiteral("splitList"));
@@ -270,6 +276,7 @@ void TfraBankList::InitListLayout()
 void TfraBankList::placeColumns()
 {
     grdHeader->setSectionHidden(grdColSel_TiMu, false);
+    grdHeader->setSectionResizeMode(grdColSel_TiMu, QHeaderView::Fixed);
     grdHeader->resizeSection(grdColSel_TiMu, 47);
     int visual = 1;
     for (const ColumnLook& look : columnLooks) {

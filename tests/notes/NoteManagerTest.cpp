@@ -568,12 +568,18 @@ TEST_F(NoteManager, PopupAndToolbarShowOnlyPresentCommandsAndLayoutIsStored)
             EXPECT_NE(action->text(), QStringLiteral("听写"));
     }
 
-    frame->split1->setSizes({300, 900});
-    frame->grdNoteList->setColumnWidth(frame->tbViewNoteList->columnOfField(QStringLiteral("title")), 150);
+    frame->split1->setSizes({500, 700});
+    // The columns fit the list's width: a wider title takes its share from the others.
+    const int title = frame->tbViewNoteList->columnOfField(QStringLiteral("title"));
+    const int titleBefore = frame->grdNoteList->columnWidth(title);
+    frame->grdNoteList->setColumnWidth(title, 3 * titleBefore);
+    QApplication::processEvents();
+    const int titleWidth = frame->grdNoteList->columnWidth(title);
+    EXPECT_GT(titleWidth, titleBefore);
     frame->StoreLayout();
     EXPECT_TRUE(QFile::exists(appPath.file(QStringLiteral("LayoutNoteMgr"))));
     frame.reset();
     open();
-    EXPECT_EQ(frame->pcNav->width(), 300);
-    EXPECT_EQ(frame->grdNoteList->columnWidth(frame->tbViewNoteList->columnOfField(QStringLiteral("title"))), 150);
+    EXPECT_EQ(frame->pcNav->width(), 500);
+    EXPECT_EQ(frame->grdNoteList->columnWidth(title), titleWidth);
 }

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,6 +51,28 @@ TEST(ModuleBase, ToolbarWrapsItsItemsOntoSeveralLines)
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->isVisible());
         EXPECT_LE(button->geometry().right(), module.toolbar()->width());
+    }
+}
+
+// A caption wraps with the control it introduces, at any width.
+TEST(ModuleBase, ToolbarKeepsACaptionOnTheLineOfItsControl)
+{
+    TFlowToolBar bar(QStringLiteral("工具栏"));
+    auto* lead = new QLineEdit(&bar);
+    lead->setFixedWidth(300);
+    bar.addWidget(lead);
+    auto* caption = BarCaption(QStringLiteral("语音选项："), &bar);
+    bar.addWidget(caption);
+    auto* field = new QComboBox(&bar);
+    field->setFixedWidth(200);
+    bar.addWidget(field);
+    bar.show();
+    for (int width = 320; width <= 700; width += 7) {
+        bar.resize(width, bar.heightForWidth(width));
+        QApplication::processEvents();
+        SCOPED_TRACE(width);
+        EXPECT_EQ(caption->geometry().center().y(), field->geometry().center().y());
+        EXPECT_LE(field->geometry().right(), width);
     }
 }
 

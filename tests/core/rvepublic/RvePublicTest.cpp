@@ -1,6 +1,7 @@
 #include "platform/richtext/RichEditor.h"
 #include "platform/richtext/RtFormat.h"
 #include "core/uRvePublic.h"
+#include "core/uSkinContrast.h"
 #include "tests/support/PngBytes.h"
 
 #include <QApplication>
@@ -59,8 +60,12 @@ TEST(RvePublic, HighlightTextsMarksEveryOccurrenceAndLeavesTheEditorReadOnly)
     EXPECT_EQ(style.look.fontWeight(), QFont::Bold);
     EXPECT_EQ(style.look.fontPointSize(), 13);
     EXPECT_EQ(style.look.foreground().color(), QApplication::palette().color(QPalette::ToolTipBase));
-    EXPECT_EQ(style.look.background().color(),
-              QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
+    // The grey-text colour, darkened in its own hue until the words read at 4.5 to 1.
+    const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+    const QColor ground = style.look.background().color();
+    EXPECT_GE(ContrastRatio(style.look.foreground().color(), ground), 4.5);
+    EXPECT_EQ(ground.hslHue(), grey.hslHue());
+    EXPECT_LE(ground.lightness(), grey.lightness());
     // The marked runs show the new look.
     QTextCursor c(doc);
     c.setPosition(3);

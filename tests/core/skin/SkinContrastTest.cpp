@@ -1,8 +1,10 @@
 // Every text the skins colour must be legible on what it stands on: a contrast
 // ratio of at least 4.5 to 1, the level for normal-sized text.
+#include "core/uSkin.h"
 #include "core/uSkinContrast.h"
 
 #include <QFile>
+#include <QPalette>
 #include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -130,6 +132,52 @@ TEST(SkinContrast, EverySkinTextIsLegible)
         for (const QString& selector : required)
             EXPECT_TRUE(seen.contains(selector)) << "no text/background pair for " << selector.toStdString();
     }
+}
+
+// Tick boxes, radio buttons and tabs must be seen where they stand: their
+// boundary at 3 to 1 against the window and the field grounds.
+TEST(SkinContrast, EveryControlBoundaryIsSeen)
+{
+    const QStringList required{
+        QStringLiteral("QCheckBox::indicator"),
+        QStringLiteral("QRadioButton::indicator"),
+        QStringLiteral("QAbstractItemView::indicator"),
+        QStringLiteral("#pcQuestionItem > QTabBar::tab"),
+    };
+    for (const QString& skin : {QStringLiteral("Metropolis.skinres"), QStringLiteral("MetropolisDark.skinres")}) {
+        SCOPED_TRACE(skin.toStdString());
+        const QString sheet = skinSheet(skin);
+        ASSERT_FALSE(sheet.isEmpty());
+        QSet<QString> seen;
+        for (const SkinContrastPair& pair : SkinBoundaryPairs(sheet)) {
+            seen.insert(pair.selector.section(QStringLiteral(" (edge on "), 0, 0));
+            EXPECT_GE(pair.ratio, 3.0) << describe(pair);
+        }
+        if (skin.contains(QLatin1String("Dark")))
+            for (const QString& selector : required)
+                EXPECT_TRUE(seen.contains(selector)) << "no boundary for " << selector.toStdString();
+    }
+}
+
+// Marked words in the detail views: the skin's tooltip-ground colour on its
+// grey-text colour, brought to 4.5 to 1 with the hue kept.
+TEST(SkinContrast, MarkedWordsAreLegibleInBothSkins)
+{
+    for (const QString& skin : {QStringLiteral("Metropolis.skinres"), QStringLiteral("MetropolisDark.skinres")}) {
+        SCOPED_TRACE(skin.toStdString());
+        const QPalette palette = SkinPalette(skinSheet(skin), QPalette(QColor(0xefefef)));
+        const QColor text = palette.color(QPalette::Active, QPalette::ToolTipBase);
+        const QColor grey = palette.color(QPalette::Disabled, QPalette::WindowText);
+        const QColor ground = WithContrast(grey, text, kMinimumRatio);
+        EXPECT_GE(ContrastRatio(text, ground), kMinimumRatio) << ground.name().toStdString();
+        EXPECT_EQ(ground.hslHue(), grey.hslHue());
+        EXPECT_NEAR(ground.hslSaturationF(), grey.hslSaturationF(), 0.05);
+    }
+    // The figures the white skin had: #ffffdc on #bebebe.
+    const QColor ground = WithContrast(QColor(0xbebebe), QColor(0xffffdc), kMinimumRatio);
+    EXPECT_GE(ContrastRatio(ground, QColor(0xffffdc)), kMinimumRatio);
+    EXPECT_LT(ContrastRatio(ground, QColor(0xffffdc)), 5.0) << "darker than it needs to be";
+    EXPECT_EQ(WithContrast(QColor(Qt::black), QColor(Qt::white), kMinimumRatio), QColor(Qt::black));
 }
 
 } // namespace

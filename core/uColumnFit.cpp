@@ -1,0 +1,166 @@
+#include "core/uColumnFit.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHash>
+#include <QHeaderView>
+#include <QPointer>
+#include <QTableView>
+#include <QTimer>
+#include <algorithm>
+
+QList<int> FittedColumnWidths(const QList<int>& widths, const QList<bool>& fixed, int room, int least, int keepBefore)
+{
+    QList<int> out = widths;
+    const auto isFixed = [&](int i) { return i < fixed.size() && fixed.at(i); };
+    int taken = 0;
+    QList<int> flexible;
+    for (int i = 0; i < widths.size(); ++i) {
+        if (widths.at(i) <= 0)
+            continue;
+        if (isFixed(i) || i < keepBefore)
+            taken += widths.at(i);
+        else
+            flexible.append(i);
+    }
+    int space = room - taken;
+    if (keepBefore > 0 && (flexible.isEmpty() || space < least * int(flexible.size())))
+        return FittedColumnWidths(widths, fixed, room, least, 0);
+    if (flexible.isEmpty())
+        return out;
+    // Columns that would fall below the least width take it; the others share
+    // what is left in proportion.
+    QList<int> shared = flexible;
+    for (bool settled = false; !settled;) {
+        settled = true;
+        if (space < least * int(shared.size())) {
+            for (int i : shared)
+                out[i] = least;
+            return out;
+        }
+        qint64 total = 0;
+        for (int i : shared)
+            total += widths.at(i);
+        qint64 before = 0;
+        int end = 0;
+        for (int i : shared) {
+            before += widths.at(i);
+            const int next = int(before * space / std::max<qint64>(1, total));
+            out[i] = next - end;
+            end = next;
+        }
+        for (int k = 0; k < shared.size(); ++k) {
+            if (out[shared.at(k)] < least) {
+                out[shared.at(k)] = least;
+                space -= least;
+                shared.removeAt(k);
+                settled = false;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+namespace {
+
+class ColumnFitter : public QObject {
+public:
+    ColumnFitter(QTableView* grid, const QList<int>& fixedColumns)
+        : QObject(grid), m_grid(grid), m_fixed(fixedColumns)
+    {
+        QHeaderView* header = grid->horizontalHeader();
+        header->setStretchLastSection(false);
+        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid->viewport()->installEventFilter(this);
+        connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int) { resized(logical); });
+        connect(header, &QHeaderView::sectionCountChanged, this, [this] { later(); });
+        connect(header, &QHeaderView::sectionMoved, this, [this] { later(); });
+        grid->setProperty("fitsColumns", true);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            fit(0);
+        return false;
+    }
+
+private:
+    void resized(int logical)
+    {
+        if (m_applying || !m_grid)
+            return;
+        QHeaderView* header = m_grid->horizontalHeader();
+        if (header->sectionSize(logical) > 0)
+            m_preferred.insert(logical, header->sectionSize(logical));
+        // A drag on the header: the columns right of the edge make room at
+        // once, and the result is the new proportion. Any other change (a
+        // stored layout, a column shown or hidden) is fitted as a whole when
+        // it is complete.
+        if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
+            fit(header->visualIndex(logical) + 1);
+            for (int i = 0; i < header->count(); ++i)
+                if (!header->isSectionHidden(i))
+                    m_preferred.insert(i, header->sectionSize(i));
+        } else {
+            later();
+        }
+    }
+
+    void later()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pending = false;
+            fit(0);
+        });
+    }
+
+    void fit(int keepBefore)
+    {
+        if (!m_grid || m_applying)
+            return;
+        QHeaderView* header = m_grid->horizontalHeader();
+        const int room = m_grid->viewport()->width();
+        if (room <= 0 || header->count() == 0)
+            return;
+        QList<int> widths;
+        QList<bool> fixed;
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int logical = header->logicalIndex(visual);
+            // The proportions come from the widths chosen, not from a fit
+            // into a smaller space that squeezed some to the least width.
+            if (!header->isSectionHidden(logical) && !m_preferred.contains(logical))
+                m_preferred.insert(logical, header->sectionSize(logical));
+            widths.append(header->isSectionHidden(logical) ? 0 : m_preferred.value(logical, header->sectionSize(logical)));
+            fixed.append(m_fixed.contains(logical) || header->sectionResizeMode(logical) == QHeaderView::Fixed);
+        }
+        const QList<int> fitted
+            = FittedColumnWidths(widths, fixed, room, std::max(header->minimumSectionSize(), 24), keepBefore);
+        m_applying = true;
+        for (int visual = 0; visual < fitted.size(); ++visual) {
+            const int logical = header->logicalIndex(visual);
+            if (widths.at(visual) > 0 && fitted.at(visual) != header->sectionSize(logical))
+                header->resizeSection(logical, fitted.at(visual));
+        }
+        m_applying = false;
+    }
+
+    QPointer<QTableView> m_grid;
+    QList<int> m_fixed;
+    QHash<int, int> m_preferred; // by logical column
+    bool m_applying = false;
+    bool m_pending = false;
+};
+
+} // namespace
+
+void FitColumnsToWidth(QTableView* grid, const QList<int>& fixedColumns)
+{
+    if (grid)
+        new ColumnFitter(grid, fixedColumns);
+}
