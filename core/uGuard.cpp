@@ -4,8 +4,8 @@
 #include "platform/error/UserError.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QSet>
-#include <QTimer>
 
 QString ErrorText(const std::exception_ptr& error)
 {
@@ -46,17 +46,23 @@ void ShowErrorLater(const std::exception_ptr& error)
 {
     const QString text = ErrorText(error);
     // Texts queued or on screen: an error repeated by every event of a broken
-    // window asks once, not once per event.
+    // window asks once, not once per event. Any thread may get here; the box
+    // opens on the main thread.
+    static QMutex lock;
     static QSet<QString> waiting;
-    if (!QCoreApplication::instance() || waiting.contains(text)) {
-        qCritical("tolvarn: %s", qPrintable(text));
-        return;
+    {
+        const QMutexLocker locked(&lock);
+        if (!QCoreApplication::instance() || waiting.contains(text)) {
+            qCritical("tolvarn: %s", qPrintable(text));
+            return;
+        }
+        waiting.insert(text);
     }
-    waiting.insert(text);
-    QTimer::singleShot(0, QCoreApplication::instance(), [error, text] {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [error, text] {
         ShowHandlerError(error);
+        const QMutexLocker locked(&lock);
         waiting.remove(text);
-    });
+    }, Qt::QueuedConnection);
 }
 
 void RunInDestructor(const std::function<void()>& step) noexcept

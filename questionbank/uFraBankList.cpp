@@ -1,12 +1,11 @@
 #include "questionbank/uFraBankList.h"
 
-#include "core/uCaptureKeys.h"
 #include "core/uCellFocus.h"
 #include "core/uColumnFit.h"
 #include "notes/uRvePaper.h"
 #include "core/uDMMain.h"
-#include "core/uIniOptions.h"
 #include "core/uDevPublic.h"
+#include "core/uEditKey.h"
 #include "core/uDialogs.h"
 #include "core/uGridView.h"
 #include "core/uGuard.h"
@@ -20,7 +19,6 @@
 #include "questionbank/uGridHeader.h"
 #include "questionbank/uPaneSize.h"
 
-#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -94,9 +92,7 @@ TfraBankList::TfraBankList(QWidget* parent)
     grdHeader->setContextMenuPolicy(Qt::CustomContextMenu);
     grdTiMuList->verticalHeader()->setFixedWidth(43);
     grdTiMuList->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    updateEditKey();
-    // The capture keys may have changed since the list last had the focus.
-    grdTiMuList->installEventFilter(this);
+    new TEditKeyTriggers(grdTiMuList, QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     grdTiMuList->setItemDelegate(new TReadOnlyDelegate(grdTiMuList));
     lblFooter = new QLabel(pnlGrid);
     lblFooter->setObjectName(QStringLiteral("lblFooter"));
@@ -161,21 +157,6 @@ TfraBankList::TfraBankList(QWidget* parent)
     connect(m_list, &Dataset::errorOccurred, this, [](const QString& message) {
         ShowError(QStringLiteral("修改没有保存，已恢复原来的内容。\n%1").arg(message));
     }, Qt::QueuedConnection);
-}
-
-void TfraBankList::updateEditKey()
-{
-    QAbstractItemView::EditTriggers triggers = QAbstractItemView::DoubleClicked;
-    if (!IsCaptureKey(*IniOptions, Qt::Key_F2, Qt::NoModifier))
-        triggers |= QAbstractItemView::EditKeyPressed;
-    grdTiMuList->setEditTriggers(triggers);
-}
-
-bool TfraBankList::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == grdTiMuList && event->type() == QEvent::FocusIn)
-        updateEditKey();
-    return QWidget::eventFilter(watched, event);
 }
 
 TfraBankList::~TfraBankList() = default;

@@ -67,13 +67,7 @@ signals:
     // The ids to open for editing (here always one id).
     void OnEditQuestions(const QStringList& ids);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    // Double-click edits a cell; the platform's edit key F2 too, unless a
-    // capture key takes it.
-    void updateEditKey();
     void placeColumns();
     void focusedRowChanged();
     void focusDatasetRow();

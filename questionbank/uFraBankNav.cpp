@@ -3,6 +3,7 @@
 #include "core/uDMMain.h"
 #include "core/uDevPublic.h"
 #include "core/uDialogs.h"
+#include "core/uEditKey.h"
 #include "core/uGridView.h"
 #include "core/uGuard.h"
 #include "core/uIniOptions.h"
@@ -200,7 +201,7 @@ QWidget* TfraBankNav::createDirectoryPage()
     treeLstMuLu->setDataset(dmMain->qryPack);
     treeLstMuLu->setHeaderHidden(true);
     treeLstMuLu->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    treeLstMuLu->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    new TEditKeyTriggers(treeLstMuLu, QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     treeLstMuLu->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(treeLstMuLu->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (m_treeDetached == 0)

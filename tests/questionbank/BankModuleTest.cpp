@@ -7,6 +7,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/richtext/RichEditor.h"
 #include "questionbank/uFraBankList.h"
+#include "questionbank/uDBTreeList.h"
 #include "questionbank/uFraBankNav.h"
 #include "questionbank/uFraModuleQuestionBank.h"
 #include "questionbank/uGridHeader.h"
@@ -274,6 +275,15 @@ TEST_F(BankModuleTest, F2EditsACellOnlyWhenNoCaptureKeyTakesIt)
         QWidget* editor = openEditor(list->grdTiMuList);
         ASSERT_NE(editor, nullptr);
         QTest::keyClick(editor, Qt::Key_Escape);
+
+        // The directory tree beside it follows the same rule.
+        QTreeView* tree = module->fraBankNav->treeLstMuLu;
+        tree->setFocus();
+        ASSERT_TRUE(tree->currentIndex().isValid());
+        QTest::keyClick(tree, Qt::Key_F2);
+        EXPECT_EQ(tree->indexWidget(tree->currentIndex()) != nullptr, c.edits);
+        if (QWidget* renaming = tree->indexWidget(tree->currentIndex()))
+            QTest::keyClick(renaming, Qt::Key_Escape);
     }
     EXPECT_EQ(scalar("select description from tb_question where id='q1'").toString(), QStringLiteral("描述1"));
 }
