@@ -441,11 +441,11 @@ void TfraModuleNoteMgr::arrangeColumns()
     grdNoteList->setColumnWidth(model->operateColumn(),
         qMax(42, m_rowButtons->sizeHint({}, {}).width()));
     // However the pane is sized (a layout stored in a larger window), the list
-    // keeps room for its fixed columns and a word of each other.
+    // keeps room for its fixed columns and the least width of each other.
     const int shownOthers = int(std::size(ShownColumns));
     grdNoteList->setMinimumWidth(2 * grdNoteList->frameWidth() + grdNoteList->verticalHeader()->sizeHint().width()
         + grdNoteList->columnWidth(tbViewNoteList->tickColumn()) + grdNoteList->columnWidth(model->operateColumn())
-        + shownOthers * 3 * grdNoteList->fontMetrics().horizontalAdvance(QChar(0x5b57))
+        + shownOthers * std::max(header->minimumSectionSize(), 24)
         + grdNoteList->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
