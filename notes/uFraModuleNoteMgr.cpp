@@ -440,6 +440,13 @@ void TfraModuleNoteMgr::arrangeColumns()
     header->setSectionResizeMode(model->operateColumn(), QHeaderView::Fixed);
     grdNoteList->setColumnWidth(model->operateColumn(),
         qMax(42, m_rowButtons->sizeHint({}, {}).width()));
+    // However the pane is sized (a layout stored in a larger window), the list
+    // keeps room for its fixed columns and the least width of each other.
+    const int shownOthers = int(std::size(ShownColumns));
+    grdNoteList->setMinimumWidth(2 * grdNoteList->frameWidth() + grdNoteList->verticalHeader()->sizeHint().width()
+        + grdNoteList->columnWidth(tbViewNoteList->tickColumn()) + grdNoteList->columnWidth(model->operateColumn())
+        + shownOthers * std::max(header->minimumSectionSize(), 24)
+        + grdNoteList->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 void TfraModuleNoteMgr::StoreLayout()

@@ -83,7 +83,7 @@ QStringList cutControls(QWidget* window)
     return problems;
 }
 
-// What a pupil does at 1600x1000: wide lists and wide columns.
+// What a pupil does at 1600x1000: narrow lists and wide columns.
 void widenEverything(QWidget* window)
 {
     for (QSplitter* splitter : window->findChildren<QSplitter*>()) {
@@ -93,7 +93,8 @@ void widenEverything(QWidget* window)
         int total = 0;
         for (int s : sizes)
             total += s;
-        sizes[0] = total * 2 / 5;
+        // Lists made narrow and views made wide.
+        sizes[0] = total / 5;
         for (int i = 1; i < sizes.size(); ++i)
             sizes[i] = (total - sizes[0]) / (int(sizes.size()) - 1);
         splitter->setSizes(sizes);

@@ -60,10 +60,11 @@ TEST_F(NoteTileTest, TileOpensTheNoteManagerEscHidesItsPaneAndTheLayoutIsStoredA
         QTest::keyClick(module->rvDisplay, Qt::Key_Escape);
         EXPECT_FALSE(module->rveAttach->isVisible());
         EXPECT_EQ(window.tileCtrlMain->activeDetail(), window.tileItemNoteMgr);
-        module->split1->setSizes({333, 700});
+        module->split1->setSizes({420, 700});
     }
     EXPECT_EQ(fraModuleNoteMgr, nullptr);
     QFile layout(env.appPath.file(QStringLiteral("LayoutNoteMgr")));
     ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(layout.readAll().contains("\"pcNav.Width\": 333"));
+    const QByteArray stored = layout.readAll();
+    EXPECT_TRUE(stored.contains("\"pcNav.Width\": 420")) << stored.constData();
 }
