@@ -2,6 +2,7 @@
 
 #include "core/uDMMain.h"
 #include "core/uDialogs.h"
+#include "core/uGuard.h"
 #include "core/uWinPublic.h"
 #include "docexport/uDocPrint.h"
 #include "docexport/uPagedRichEdit.h"
@@ -60,6 +61,13 @@ TfraRTFDoc::TfraRTFDoc(QWidget* AOwner)
     layout->addWidget(rulerVertical, 1, 0);
     layout->addWidget(sRichEdtExport, 1, 1);
     InitExportPrinter(*m_printer);
+    // Ctrl+click on a link opens its target (the editor reports only Ctrl+clicks
+    // while it is editable); the shell layer opens web addresses and files only.
+    ConnectGuarded(sRichEdtExport, &RichEditor::jumpClicked, this, [](const RtItem& item) {
+        const QString target = item.tag.isEmpty() ? item.text.trimmed() : item.tag;
+        if (!target.isEmpty())
+            ShellOpen(target);
+    });
     for (TRuler* ruler : {rulerHorizontal, rulerVertical})
         connect(ruler, &TRuler::marginsChanged, this,
             [this](const QMarginsF& margins) { m_printer->setPageMargins(margins, QPageLayout::Millimeter); });

@@ -289,6 +289,33 @@ TEST_F(FrameTest, ShortcutsToggleBoldItalicUnderline)
     EXPECT_EQ(editor->currentCharFormat().fontWeight(), int(QFont::Normal));
 }
 
+// A link in the editable document opens its target on Ctrl+click; a plain
+// click only places the caret.
+TEST_F(FrameTest, CtrlClickFollowsALink)
+{
+    TfrmPrintPreview preview;
+    TfraRTFDoc* doc = fraModuleExportLocal->CreateRTFDoc();
+    doc->Document()->addText(QStringLiteral("see "), 0, 0);
+    doc->Document()->addText(QStringLiteral("the page"), 4, RtDocument::Continue, QStringLiteral("https://example.org/lesson"));
+    doc->Document()->addText(QStringLiteral("plain text after"), 0, 0);
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+    RichEditor* editor = doc->CurRVEdit();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    const auto pointAt = [&](int position) {
+        QTextCursor c(editor->document());
+        c.setPosition(position);
+        return editor->cursorRect(c).center() + QPoint(3, 0);
+    };
+    const QPoint link = pointAt(6);
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, link);
+    EXPECT_TRUE(shell.opened.isEmpty());
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, pointAt(14));
+    EXPECT_TRUE(shell.opened.isEmpty()); // not on the link
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, link);
+    EXPECT_EQ(shell.opened, QStringList {QStringLiteral("https://example.org/lesson")});
+}
+
 TEST_F(FrameTest, ClosingThePageAsksAndReportsTheEmptyFrame)
 {
     TfrmPrintPreview preview;
