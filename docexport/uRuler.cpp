@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -86,7 +87,73 @@ qreal TRuler::markerPosition(Marker marker) const
     return -1;
 }
 
-TRuler::Marker TRuler::markerAt(const QPointF& point) const
+QList<qreal> TRuler::tabPositions() const
+{
+    QList<qreal> out;
+    if (!indentsShown())
+        return out;
+    const qreal start = markerPosition(MarginStart);
+    for (const QTextOption::Tab& tab : m_editor->textCursor().blockFormat().tabPositions())
+        out.append(start + tab.position * TPagedRichEdit::zoom());
+    return out;
+}
+
+void TRuler::setTabKind(QTextOption::TabType kind)
+{
+    m_tabKind = kind;
+    update();
+}
+
+QTextOption::TabType TRuler::nextTabKind(QTextOption::TabType kind)
+{
+    switch (kind) {
+    case QTextOption::LeftTab:
+        return QTextOption::CenterTab;
+    case QTextOption::CenterTab:
+        return QTextOption::RightTab;
+    case QTextOption::RightTab:
+        return QTextOption::DelimiterTab;
+    case QTextOption::DelimiterTab:
+        break;
+    }
+    return QTextOption::LeftTab;
+}
+
+qreal TRuler::fromBody(qreal position) const
+{
+    const qreal zoom = TPagedRichEdit::zoom();
+    const qreal body = (markerPosition(MarginEnd) - markerPosition(MarginStart)) / zoom;
+    return qBound<qreal>(0, (position - markerPosition(MarginStart)) / zoom, body);
+}
+
+void TRuler::changeTabs(qreal from, qreal to, QTextOption::TabType kind)
+{
+    QTextCursor cursor = m_editor->textCursor();
+    QTextDocument* doc = m_editor->document();
+    const QTextBlock last = doc->findBlock(cursor.selectionEnd());
+    cursor.beginEditBlock();
+    for (QTextBlock b = doc->findBlock(cursor.selectionStart()); b.isValid(); b = b.next()) {
+        QList<QTextOption::Tab> tabs = b.blockFormat().tabPositions();
+        if (from >= 0)
+            tabs.removeIf([&](const QTextOption::Tab& t) { return qAbs(t.position - from) < 0.5; });
+        if (to >= 0) {
+            tabs.removeIf([&](const QTextOption::Tab& t) { return qAbs(t.position - to) < 0.5; });
+            tabs.append(QTextOption::Tab(to, kind, kind == QTextOption::DelimiterTab ? QChar(u'.') : QChar()));
+        }
+        std::sort(tabs.begin(), tabs.end(), [](const QTextOption::Tab& a, const QTextOption::Tab& b) {
+            return a.position < b.position;
+        });
+        QTextBlockFormat change;
+        change.setTabPositions(tabs);
+        QTextCursor c(b);
+        c.mergeBlockFormat(change);
+        if (b == last)
+            break;
+    }
+    cursor.endEditBlock();
+}
+
+TRuler::Marker TRuler::markerAt(const QPointF& point, int* tab) const
 {
     // Markers on one spot are told apart by the band of the ruler: the
     // first-line indent hangs in the top band, the other indents stand in the
@@ -102,7 +169,32 @@ TRuler::Marker TRuler::markerAt(const QPointF& point) const
         if (at >= 0 && qAbs(at - along(point)) <= Grab)
             return m;
     }
-    return None;
+    if (!indentsShown() || across < IndentBand)
+        return None;
+    const QList<qreal> tabs = tabPositions();
+    for (int i = 0; i < tabs.size(); ++i) {
+        if (qAbs(tabs[i] - along(point)) <= Grab) {
+            if (tab)
+                *tab = i;
+            return TabStop;
+        }
+    }
+    const qreal p = along(point);
+    return p > markerPosition(MarginStart) && p < markerPosition(MarginEnd) ? NewTab : None;
+}
+
+// The mark of a tab stop, as word processors draw it: an upright stroke and
+// a foot to the side the text goes (both sides for centre, a dot for decimal).
+void TRuler::drawTabMark(QPainter& p, qreal x, QTextOption::TabType kind) const
+{
+    const qreal bottom = Thickness - 4, top = Thickness - IndentBand + 1;
+    p.drawLine(QPointF(x, top), QPointF(x, bottom));
+    if (kind != QTextOption::RightTab)
+        p.drawLine(QPointF(x, bottom), QPointF(x + 5, bottom));
+    if (kind != QTextOption::LeftTab && kind != QTextOption::DelimiterTab)
+        p.drawLine(QPointF(x - 5, bottom), QPointF(x, bottom));
+    if (kind == QTextOption::DelimiterTab)
+        p.drawPoint(QPointF(x + 3, top + 2));
 }
 
 void TRuler::paintEvent(QPaintEvent*)
@@ -160,6 +252,12 @@ void TRuler::paintEvent(QPaintEvent*)
         triangle(markerPosition(FirstIndent), true);
         triangle(markerPosition(LeftIndent), false);
         triangle(markerPosition(RightIndent), false);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(Qt::black, 2));
+        const QList<QTextOption::Tab> tabs = m_editor->textCursor().blockFormat().tabPositions();
+        const QList<qreal> at = tabPositions();
+        for (int i = 0; i < at.size(); ++i)
+            drawTabMark(p, at[i], tabs[i].type);
     }
     if (m_drag != None) {
         p.setPen(QPen(Qt::black, 1, Qt::DotLine));
@@ -174,7 +272,7 @@ void TRuler::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
-    m_drag = markerAt(e->position());
+    m_drag = markerAt(e->position(), &m_dragTab);
     m_dragPos = along(e->position());
     update();
 }
@@ -188,6 +286,7 @@ void TRuler::mouseMoveEvent(QMouseEvent* e)
         return;
     }
     m_dragPos = along(e->position());
+    m_dragAcross = horizontal() ? e->position().y() : e->position().x();
     update();
 }
 
@@ -197,6 +296,19 @@ void TRuler::mouseReleaseEvent(QMouseEvent* e)
         return;
     const Marker marker = m_drag;
     m_drag = None;
+    if (marker == TabStop || marker == NewTab) {
+        // A stop dragged off the ruler goes; one let go on it moves or is added there.
+        const qreal across = horizontal() ? e->position().y() : e->position().x();
+        const bool off = across < -Thickness || across > 2 * Thickness;
+        const QList<QTextOption::Tab> tabs = m_editor->textCursor().blockFormat().tabPositions();
+        const bool known = marker == TabStop && m_dragTab >= 0 && m_dragTab < tabs.size();
+        const qreal from = known ? tabs[m_dragTab].position : -1;
+        const QTextOption::TabType kind = known ? tabs[m_dragTab].type : m_tabKind;
+        if (marker == TabStop || !off)
+            changeTabs(from, off ? -1 : fromBody(along(e->position())), kind);
+        update();
+        return;
+    }
     apply(marker, along(e->position()));
     update();
 }
@@ -224,7 +336,7 @@ void TRuler::apply(Marker marker, qreal position)
     // Indents in layout pixels, within the body.
     const qreal zoom = TPagedRichEdit::zoom();
     const qreal body = (markerPosition(MarginEnd) - markerPosition(MarginStart)) / zoom;
-    const qreal fromBody = qBound<qreal>(0, (position - markerPosition(MarginStart)) / zoom, body);
+    const qreal fromBody = this->fromBody(position);
     QTextCursor cursor = m_editor->textCursor();
     QTextBlockFormat f = cursor.blockFormat();
     QTextBlockFormat change;

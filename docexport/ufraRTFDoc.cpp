@@ -2,6 +2,7 @@
 
 #include "core/uDMMain.h"
 #include "core/uDialogs.h"
+#include "core/uGuard.h"
 #include "core/uWinPublic.h"
 #include "docexport/uDocPrint.h"
 #include "docexport/uPagedRichEdit.h"
@@ -16,6 +17,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QGridLayout>
 
 namespace {
@@ -53,13 +55,35 @@ TfraRTFDoc::TfraRTFDoc(QWidget* AOwner)
     sRichEdtExport->setAccessibleName(QStringLiteral("文档"));
     rulerHorizontal = new TRuler(Qt::Horizontal, sRichEdtExport, this);
     rulerVertical = new TRuler(Qt::Vertical, sRichEdtExport, this);
-    auto* corner = new QWidget(this);
-    corner->setFixedSize(rulerVertical->sizeHint().width(), rulerHorizontal->sizeHint().height());
-    layout->addWidget(corner, 0, 0);
+    rulerItemSelector = new QToolButton(this);
+    rulerItemSelector->setObjectName(QStringLiteral("rulerItemSelector"));
+    rulerItemSelector->setAutoRaise(true);
+    rulerItemSelector->setFixedSize(rulerVertical->sizeHint().width(), rulerHorizontal->sizeHint().height());
+    const auto showTabKind = [this] {
+        static const char16_t* const names[][2] = {
+            {u"左", u"左对齐制表位"}, {u"右", u"右对齐制表位"}, {u"中", u"居中制表位"}, {u"点", u"小数点对齐制表位"}};
+        const auto& name = names[qBound(0, int(rulerHorizontal->tabKind()), 3)];
+        rulerItemSelector->setText(QString::fromUtf16(name[0]));
+        rulerItemSelector->setToolTip(QString::fromUtf16(name[1]));
+        rulerItemSelector->setAccessibleName(QString::fromUtf16(name[1]));
+    };
+    showTabKind();
+    connect(rulerItemSelector, &QToolButton::clicked, this, [this, showTabKind] {
+        rulerHorizontal->setTabKind(TRuler::nextTabKind(rulerHorizontal->tabKind()));
+        showTabKind();
+    });
+    layout->addWidget(rulerItemSelector, 0, 0);
     layout->addWidget(rulerHorizontal, 0, 1);
     layout->addWidget(rulerVertical, 1, 0);
     layout->addWidget(sRichEdtExport, 1, 1);
     InitExportPrinter(*m_printer);
+    // Ctrl+click on a link opens its target (the editor reports only Ctrl+clicks
+    // while it is editable); the shell layer opens web addresses and files only.
+    ConnectGuarded(sRichEdtExport, &RichEditor::jumpClicked, this, [](const RtItem& item) {
+        const QString target = item.tag.isEmpty() ? item.text.trimmed() : item.tag;
+        if (!target.isEmpty())
+            ShellOpen(target);
+    });
     for (TRuler* ruler : {rulerHorizontal, rulerVertical})
         connect(ruler, &TRuler::marginsChanged, this,
             [this](const QMarginsF& margins) { m_printer->setPageMargins(margins, QPageLayout::Millimeter); });

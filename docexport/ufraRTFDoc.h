@@ -11,6 +11,7 @@ class QPrinter;
 class RichEditor;
 class RtDocument;
 class TPagedRichEdit;
+class QToolButton;
 class TRuler;
 
 // One paged, editable export document: filled with notes, a quick dictation
@@ -64,6 +65,8 @@ public:
     // set-up the print and the RTF file use.
     TRuler* rulerHorizontal;
     TRuler* rulerVertical;
+    // In the rulers' corner: the kind of tab stop a click on the ruler adds.
+    QToolButton* rulerItemSelector;
 
 private:
     void Reformat();

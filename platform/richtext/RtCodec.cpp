@@ -46,6 +46,7 @@ enum class Kind {
     Color, // a QColor property, as 0xAARRGGBB
     Length, // [type, hundredths]
     Lengths, // [[type, hundredths], ...]
+    Tabs, // tab stops: [[type, hundredths, delimiter], ...]
 };
 
 // The values a property may take, as stored (hundredths for reals). Whatever
@@ -56,6 +57,7 @@ constexpr qint64 IntMax = std::numeric_limits<int>::max();
 constexpr qint64 Px = 100; // one pixel or point in hundredths
 constexpr qint64 MaxOffset = 10000 * Px; // margins, indents, line heights
 constexpr qint64 MaxFrameSize = 1000 * Px; // borders, paddings, spacings
+constexpr qsizetype MaxTabStops = 64; // of one paragraph
 
 struct Prop {
     const char* key;
@@ -117,6 +119,7 @@ const Prop BlockProps[] = {
     {"bg", QTextFormat::BackgroundBrush, Kind::Brush},
     {"nb", QTextFormat::BlockNonBreakableLines, Kind::Bool},
     {"pb", QTextFormat::PageBreakPolicy, Kind::Flags, 0, PageBreakBits},
+    {"tabs", QTextFormat::TabPositions, Kind::Tabs},
 };
 
 const Prop TableProps[] = {
@@ -219,6 +222,13 @@ void encodeProps(const QTextFormat& f, const Prop (&props)[N], Map& out)
             QCborArray a;
             for (const QTextLength& l : f.lengthVectorProperty(p.id))
                 a.append(encodeLength(l));
+            out[key] = a;
+            break;
+        }
+        case Kind::Tabs: {
+            QCborArray a;
+            for (const QTextOption::Tab& t : f.toBlockFormat().tabPositions())
+                a.append(QCborArray {qint64(t.type), hundredths(t.position), qint64(t.delimiter.unicode())});
             out[key] = a;
             break;
         }
@@ -342,6 +352,23 @@ public:
                     QTextLength l;
                     if (decodeLength(e, &l))
                         list.append(l);
+                }
+                if (typeOk)
+                    f.setProperty(p.id, list);
+                break;
+            }
+            case Kind::Tabs: {
+                const QCborArray stops = v.toArray();
+                typeOk = v.isArray() && stops.size() <= MaxTabStops;
+                QList<QVariant> list;
+                for (const QCborValue& e : stops) {
+                    const QCborArray t = e.toArray();
+                    typeOk = typeOk && e.isArray() && t.size() == 3 && inRange(t[0], QTextOption::LeftTab, QTextOption::DelimiterTab)
+                        && inRange(t[1], 0, MaxOffset) && inRange(t[2], 0, 0xFFFF);
+                    if (!typeOk)
+                        break;
+                    list.append(QVariant::fromValue(QTextOption::Tab(t[1].toInteger() / 100.0,
+                        QTextOption::TabType(t[0].toInteger()), QChar(char16_t(t[2].toInteger())))));
                 }
                 if (typeOk)
                     f.setProperty(p.id, list);

@@ -243,6 +243,10 @@ private:
         length("\\fi", f.textIndent());
         length("\\sb", f.topMargin());
         length("\\sa", f.bottomMargin());
+        for (const QTextOption::Tab& tab : f.tabPositions()) {
+            static const char* const kinds[] = {"", "\\tqr", "\\tqc", "\\tqdec"};
+            out += QByteArray(kinds[qBound(0, int(tab.type), 3)]) + "\\tx" + QByteArray::number(twips(tab.position));
+        }
         switch (f.lineHeightType()) {
         case QTextBlockFormat::ProportionalHeight:
             if (f.lineHeight() > 0)

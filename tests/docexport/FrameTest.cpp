@@ -14,6 +14,7 @@
 #include "tests/platform/richtext/RtTestData.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/OfficeRead.h"
 #include "tests/support/RtfRead.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QTest>
 #include <QTextTable>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -287,6 +289,118 @@ TEST_F(FrameTest, ShortcutsToggleBoldItalicUnderline)
     EXPECT_TRUE(f.fontUnderline());
     QTest::keyClick(editor, Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(editor->currentCharFormat().fontWeight(), int(QFont::Normal));
+}
+
+// A link in the editable document opens its target on Ctrl+click; a plain
+// click only places the caret.
+TEST_F(FrameTest, CtrlClickFollowsALink)
+{
+    TfrmPrintPreview preview;
+    TfraRTFDoc* doc = fraModuleExportLocal->CreateRTFDoc();
+    doc->Document()->addText(QStringLiteral("see "), 0, 0);
+    doc->Document()->addText(QStringLiteral("the page"), 4, RtDocument::Continue, QStringLiteral("https://example.org/lesson"));
+    doc->Document()->addText(QStringLiteral("plain text after"), 0, 0);
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+    RichEditor* editor = doc->CurRVEdit();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    const auto pointAt = [&](int position) {
+        QTextCursor c(editor->document());
+        c.setPosition(position);
+        return editor->cursorRect(c).center() + QPoint(3, 0);
+    };
+    const QPoint link = pointAt(6);
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, link);
+    EXPECT_TRUE(shell.opened.isEmpty());
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, pointAt(14));
+    EXPECT_TRUE(shell.opened.isEmpty()); // not on the link
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, link);
+    EXPECT_EQ(shell.opened, QStringList {QStringLiteral("https://example.org/lesson")});
+}
+
+// Tab stops are set with the mouse on the ruler for the selected paragraphs,
+// of the kind the corner selector shows, and reach the RTF file.
+TEST_F(FrameTest, TabStopsAreAddedMovedAndRemovedOnTheRuler)
+{
+    TfrmPrintPreview preview;
+    TfraRTFDoc* doc = fraModuleExportLocal->CreateRTFDoc();
+    doc->Document()->addText(QStringLiteral("a\tb\tc"), 0, 0);
+    doc->Document()->addText(QStringLiteral("1\t2.5\t3"), 0, 0);
+    doc->Document()->addText(QStringLiteral("untouched"), 0, 0);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    RichEditor* editor = doc->CurRVEdit();
+    QTextCursor both(editor->document());
+    both.setPosition(1);
+    both.setPosition(editor->document()->findBlockByNumber(1).position() + 1, QTextCursor::KeepAnchor);
+    editor->setTextCursor(both);
+
+    TRuler* ruler = doc->rulerHorizontal;
+    const qreal zoom = TPagedRichEdit::zoom();
+    const auto at = [&](qreal layoutPx) {
+        return QPoint(qRound(ruler->markerPosition(TRuler::MarginStart) + layoutPx * zoom), ruler->height() - 4);
+    };
+    const auto tabs = [&](int block) {
+        QList<std::pair<int, int>> out; // rounded position, kind
+        for (const QTextOption::Tab& t : editor->document()->findBlockByNumber(block).blockFormat().tabPositions())
+            out.append({qRound(t.position), int(t.type)});
+        return out;
+    };
+    const auto click = [&](QPoint from, QPoint to) {
+        QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseRelease(ruler, Qt::LeftButton, Qt::NoModifier, to);
+    };
+
+    EXPECT_EQ(doc->rulerItemSelector->toolTip(), QStringLiteral("左对齐制表位"));
+    click(at(50), at(50));
+    QTest::mouseClick(doc->rulerItemSelector, Qt::LeftButton);
+    QTest::mouseClick(doc->rulerItemSelector, Qt::LeftButton);
+    EXPECT_EQ(doc->rulerItemSelector->toolTip(), QStringLiteral("右对齐制表位"));
+    click(at(300), at(300));
+    const QList<std::pair<int, int>> added = {{50, QTextOption::LeftTab}, {300, QTextOption::RightTab}};
+    EXPECT_EQ(tabs(0), added);
+    EXPECT_EQ(tabs(1), added);
+    EXPECT_EQ(ruler->tabPositions().size(), 2);
+
+    // Moved by a drag; the right stop dragged off the ruler goes.
+    click(at(50), at(120));
+    click(at(300), at(300) + QPoint(0, 80));
+    const QList<std::pair<int, int>> moved = {{120, QTextOption::LeftTab}};
+    EXPECT_EQ(tabs(0), moved);
+    EXPECT_EQ(tabs(1), moved);
+    EXPECT_TRUE(tabs(2).isEmpty());
+
+    // Centre and decimal stops, in the RTF a word processor reads.
+    QTest::mouseClick(doc->rulerItemSelector, Qt::LeftButton);
+    EXPECT_EQ(doc->rulerItemSelector->toolTip(), QStringLiteral("小数点对齐制表位"));
+    click(at(240), at(240));
+    QTest::mouseClick(doc->rulerItemSelector, Qt::LeftButton);
+    QTest::mouseClick(doc->rulerItemSelector, Qt::LeftButton);
+    EXPECT_EQ(doc->rulerItemSelector->toolTip(), QStringLiteral("居中制表位"));
+    click(at(400), at(400));
+    const QString file = appPath.file(QStringLiteral("tabs"));
+    dialogs.fileAnswers = {file};
+    fraModuleExportLocal->actMySave->trigger();
+    ASSERT_EQ(shell.opened.size(), 1);
+    QFile rtf(shell.opened[0]);
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = rtf.readAll();
+    EXPECT_EQ(bytes.count("\\tx1800\\tqdec\\tx3600\\tqc\\tx6000"), 2) << bytes.constData();
+    const PandocDoc pandoc = pandocRead(shell.opened[0]);
+    EXPECT_TRUE(pandoc.paragraphs.contains(QStringLiteral("1 2.5 3"))) << pandoc.paragraphs.join('|').toStdString();
+    if (!officeAvailable())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    const OfficeDoc office = officeRead(shell.opened[0]);
+    QStringList stops;
+    for (const OfficeParagraph& p : office.paragraphs) {
+        QStringList line;
+        for (const OfficeTabStop& t : p.tabs)
+            line.append(QStringLiteral("%1@%2").arg(t.type).arg(qRound(t.positionPt)));
+        if (!p.text.isEmpty())
+            stops.append(p.text + QLatin1Char(':') + line.join(QLatin1Char(' ')));
+    }
+    EXPECT_EQ(stops, (QStringList {QStringLiteral("a\tb\tc:left@90 char@180 center@300"),
+                         QStringLiteral("1\t2.5\t3:left@90 char@180 center@300"), QStringLiteral("untouched:")}));
 }
 
 TEST_F(FrameTest, ClosingThePageAsksAndReportsTheEmptyFrame)

@@ -261,3 +261,21 @@ TEST(RtBlob, RoundTripOfDocumentShapes)
         EXPECT_EQ(pictureBytes(loaded), pictureBytes(doc));
     }
 }
+
+// Tab stops set on the ruler are kept in the stored document.
+TEST(RtBlob, TabStopsOfEveryKindSurviveTheBlob)
+{
+    RtDocument doc;
+    doc.addText(QStringLiteral("a\tb\tc\td"), 0, 0);
+    const QList<QTextOption::Tab> tabs = {QTextOption::Tab(40, QTextOption::LeftTab),
+        QTextOption::Tab(120.5, QTextOption::RightTab), QTextOption::Tab(200, QTextOption::CenterTab),
+        QTextOption::Tab(300, QTextOption::DelimiterTab, QChar(u'.'))};
+    QTextBlockFormat f;
+    f.setTabPositions(tabs);
+    QTextCursor(&doc).mergeBlockFormat(f);
+    const QByteArray blob = RtBlob::save(doc);
+    RtDocument loaded;
+    ASSERT_EQ(RtBlob::load(blob, &loaded).status, RtBlobStatus::Ok);
+    EXPECT_EQ(loaded.begin().blockFormat().tabPositions(), tabs);
+    EXPECT_EQ(RtBlob::save(loaded), blob);
+}
