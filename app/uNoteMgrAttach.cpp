@@ -39,11 +39,15 @@ private:
 // "生成音频" and "生成音频并邮件": the current note's dictation rendered to MP3.
 void CreateNoteAudio(TfraModuleNoteMgr* module, bool email)
 {
-    const QString fileName = AskMp3FileName();
-    if (fileName.isEmpty())
-        return;
     TMyNote note;
     note.LoadData(module->CurrentNoteId());
+    // The mailed file is offered under the note's title (a slash in it would
+    // name a folder).
+    QString offered = email ? note.Title : QString();
+    offered.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString fileName = AskMp3FileName(offered, QStringLiteral("音频文件（*.mp3） (*.mp3)"));
+    if (fileName.isEmpty())
+        return;
     const QStringList lines = note.GetDictateItems();
     const int option = module->DisplayOption();
     QList<SpeechPiece> loop;
