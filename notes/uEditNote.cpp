@@ -14,6 +14,7 @@
 #include "notes/uCLS_Phrase.h"
 #include "notes/uCLS_Sentence.h"
 #include "notes/uCLS_Word.h"
+#include "notes/uInputLanguage.h"
 #include "notes/uRowActionsDelegate.h"
 #include "notes/uSelNote.h"
 #include "platform/completion/ComboWordCompleter.h"
@@ -490,6 +491,12 @@ QWidget* TfrmEditNote::createSentencePage()
     grid->setContentsMargins(0, 0, 0, 0);
     rveInputSentence = inputEditor(entry, "rveInputSentence", 64);
     rveInputSentence->installEventFilter(new ReturnFilter(rveInputSentence));
+    // The keyboard follows the text under the caret.
+    connect(rveInputSentence, &QTextEdit::cursorPositionChanged, this, [this] {
+        const QTextCursor caret = rveInputSentence->textCursor();
+        const QTextBlock block = caret.block();
+        FollowCaretLanguage(rveInputSentence, LanguageAtCaret(block.text(), caret.position() - block.position()));
+    });
     txtEdtSentenceTText = textEdit(entry, "txtEdtSentenceTText");
     txtEdtSentenceGLText1 = textEdit(entry, "txtEdtSentenceGLText1");
     txtEdtSentenceGLText2 = textEdit(entry, "txtEdtSentenceGLText2");

@@ -5,6 +5,7 @@
 #include "core/uGridView.h"
 #include "core/uTickColumnModel.h"
 #include "notes/uEditNote.h"
+#include "notes/uInputLanguage.h"
 #include "notes/uNoteExchange.h"
 #include "notes/uSelNote.h"
 #include "platform/completion/ComboWordCompleter.h"
@@ -577,6 +578,37 @@ TEST_F(EditNote, EditedCellsHintTheirTextAndEscGoesToTheFocusedControlFirst)
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("确定要清除当前内容吗？"));
     EXPECT_EQ(TfrmEditNote::GetText(f.rveInputPhrase), QStringLiteral("t"));
+}
+
+TEST_F(EditNote, SentenceInputPrefersLatinUnderEnglishText)
+{
+    const struct {
+        const char* text;
+        int position;
+        TCaretLanguage language;
+    } cases[] = {
+        {"", 0, TCaretLanguage::Unknown},
+        {"cat", 3, TCaretLanguage::English},
+        {"cat", 0, TCaretLanguage::English},
+        {"猫cat", 1, TCaretLanguage::Chinese},
+        {"cat 猫", 4, TCaretLanguage::Chinese},
+        {"cat, 12", 7, TCaretLanguage::Unknown},
+        {"cat", 9, TCaretLanguage::Unknown},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LanguageAtCaret(QString::fromUtf8(c.text), c.position), c.language) << c.text << " @" << c.position;
+
+    TfrmEditNote& f = open();
+    f.pcMain->setCurrentIndex(2);
+    RichEditor* in = f.rveInputSentence;
+    in->setFocus();
+    QTest::keyClicks(in, QStringLiteral("I am"));
+    EXPECT_TRUE(in->inputMethodHints() & Qt::ImhPreferLatin);
+    in->insertPlainText(QStringLiteral(" 我"));
+    EXPECT_FALSE(in->inputMethodHints() & Qt::ImhPreferLatin);
+    QTest::keyClick(in, Qt::Key_Home);
+    EXPECT_TRUE(in->inputMethodHints() & Qt::ImhPreferLatin);
+    EXPECT_EQ(in->inputMethodQuery(Qt::ImHints).toInt() & Qt::ImhPreferLatin, int(Qt::ImhPreferLatin));
 }
 
 TEST_F(EditNote, PendingCellEditIsPostedAtClose)
