@@ -1,5 +1,7 @@
 #include "notes/uInputLanguage.h"
 
+#include "platform/shell/InputMethodSwitch.h"
+
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QWidget>
@@ -37,6 +39,8 @@ void FollowCaretLanguage(QWidget* input, TCaretLanguage language)
     if (wanted == hints)
         return;
     input->setInputMethodHints(wanted);
-    if (input->hasFocus())
+    if (input->hasFocus()) {
         QGuiApplication::inputMethod()->update(Qt::ImHints);
+        SwitchChineseInput(language == TCaretLanguage::Chinese);
+    }
 }
