@@ -7,6 +7,7 @@
 #include "listening/uMp3FileName.h"
 #include "listening/uThd_CreateFileEmail.h"
 #include "listening/uThd_Dictation.h"
+#include "notes/uCLS_Note.h"
 #include "notes/uFraModuleNoteMgr.h"
 #include "platform/speech/SpVoice.h"
 
@@ -37,7 +38,16 @@ private:
 // "生成音频" and "生成音频并邮件": the current note's dictation rendered to MP3.
 void CreateNoteAudio(TfraModuleNoteMgr* module, bool email)
 {
-    const QString fileName = AskMp3FileName();
+    QString offered;
+    if (email) {
+        // The mailed file is offered under the note's title (a slash in it
+        // would name a folder).
+        TMyNote note;
+        note.LoadData(module->CurrentNoteId());
+        offered = note.Title;
+        offered.replace(QLatin1Char('/'), QLatin1Char('_'));
+    }
+    const QString fileName = AskMp3FileName(offered, QStringLiteral("音频文件（*.mp3） (*.mp3)"));
     if (fileName.isEmpty())
         return;
     TThd_CreateFileEmail::Create(email, module->CurrentNoteId(), fileName, AppPath, module->DisplayOption());

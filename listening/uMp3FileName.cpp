@@ -4,9 +4,9 @@
 
 #include <QFileInfo>
 
-QString AskMp3FileName()
+QString AskMp3FileName(const QString& offered, const QString& filter)
 {
-    QString fileName = dialogs().saveFileName(QString(), QString(), QStringLiteral("Mp3文件 (*.mp3)"));
+    QString fileName = dialogs().saveFileName(QString(), offered, filter);
     if (!fileName.isEmpty() && QFileInfo(fileName).suffix().isEmpty())
         fileName += QStringLiteral(".mp3");
     return fileName;

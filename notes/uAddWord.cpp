@@ -3,6 +3,7 @@
 #include "core/uGuard.h"
 #include "core/uTabOrder.h"
 #include "core/uWinPublic.h"
+#include "notes/uNoteDialogShared.h"
 #include "notes/uWordBank.h"
 
 #include <QEvent>
@@ -95,4 +96,14 @@ bool TfrmAddWord::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TfrmAddWord::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Over the main window, whichever window opened it.
+    if (!m_placed) {
+        m_placed = true;
+        CentreOnMainWindow(this);
+    }
 }

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <functional>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -64,6 +66,36 @@ public:
         }
         return QIdentityProxyModel::data(index, role);
     }
+};
+
+// Enter in a cell's editor keeps the typed text and hands on to the grid's
+// own Enter (the next cell).
+class EnterMovesOnDelegate : public QStyledItemDelegate {
+public:
+    EnterMovesOnDelegate(std::function<void()> next, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_next(std::move(next))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched->isWidgetType()) {
+                auto* editor = static_cast<QWidget*>(watched);
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_next();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_next;
 };
 
 } // namespace
@@ -112,6 +144,7 @@ TfrmEditBasicWords::TfrmEditBasicWords(QWidget* parent)
     tbViewWord->setTabKeyNavigation(true);
     tbViewWord->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     tbViewWord->installEventFilter(this);
+    tbViewWord->setItemDelegate(new EnterMovesOnDelegate([this] { NextCell(); }, tbViewWord));
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { placeColumns(); });
     ConnectGuarded(tbViewWord, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() == columnOf(QString::fromLatin1(DeleteColumn)))
@@ -225,25 +258,29 @@ void TfrmEditBasicWords::done(int result)
     QDialog::done(result);
 }
 
+void TfrmEditBasicWords::NextCell()
+{
+    const QModelIndex current = tbViewWord->currentIndex();
+    if (!current.isValid())
+        return;
+    int row = current.row();
+    int column = current.column();
+    do {
+        if (++column >= m_model->columnCount()) {
+            column = 0;
+            row = (row + 1) % m_model->rowCount();
+        }
+    } while (tbViewWord->isColumnHidden(column) || column == columnOf(QString::fromLatin1(DeleteColumn)));
+    tbViewWord->setCurrentIndex(m_model->index(row, column));
+}
+
 bool TfrmEditBasicWords::eventFilter(QObject* watched, QEvent* event)
 {
     // Enter goes on to the next cell, from the last cell of a row to the next row.
     if (watched == tbViewWord && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            const QModelIndex current = tbViewWord->currentIndex();
-            if (current.isValid()) {
-                int row = current.row();
-                int column = current.column();
-                do {
-                    if (++column >= m_model->columnCount()) {
-                        column = 0;
-                        row = (row + 1) % m_model->rowCount();
-                    }
-                } while (tbViewWord->isColumnHidden(column)
-                    || column == columnOf(QString::fromLatin1(DeleteColumn)));
-                tbViewWord->setCurrentIndex(m_model->index(row, column));
-            }
+            NextCell();
             return true;
         }
     }

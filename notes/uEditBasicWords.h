@@ -37,6 +37,8 @@ public:
     void actDeleteExecute(int row);
     void actSaveExecute();
     void actAddExecute();
+    // Enter: the next shown cell, from a row's last cell to the next row.
+    void NextCell();
 
     // Grid columns.
     int columnOf(const QString& field) const;

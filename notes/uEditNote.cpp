@@ -16,6 +16,7 @@
 #include "notes/uCLS_Phrase.h"
 #include "notes/uCLS_Sentence.h"
 #include "notes/uCLS_Word.h"
+#include "notes/uInputLanguage.h"
 #include "notes/uRowActionsDelegate.h"
 #include "notes/uSelNote.h"
 #include "platform/completion/ComboWordCompleter.h"
@@ -37,6 +38,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -80,6 +82,40 @@ class ReadOnlyDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
+};
+
+// A cell being edited shows its whole text as the editor's hint (the cell
+// itself may be too narrow for it).
+class HintedDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::setEditorData(editor, index);
+        editor->setToolTip(index.data(Qt::EditRole).toString());
+    }
+};
+
+// The sentence translation is edited on several lines, wrapped to the cell.
+class MultiLineDelegate : public HintedDelegate {
+public:
+    using HintedDelegate::HintedDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* editor = new QPlainTextEdit(parent);
+        editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        editor->setFrameShape(QFrame::NoFrame);
+        return editor;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        static_cast<QPlainTextEdit*>(editor)->setPlainText(index.data(Qt::EditRole).toString());
+        editor->setToolTip(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, static_cast<QPlainTextEdit*>(editor)->toPlainText(), Qt::EditRole);
+    }
 };
 
 QComboBox* completionCombo(QWidget* parent, const char* name)
@@ -459,6 +495,12 @@ QWidget* TfrmEditNote::createSentencePage()
     rveInputSentence = inputEditor(entry, "rveInputSentence", 64);
     UseActiveBorderPaper(rveInputSentence);
     rveInputSentence->installEventFilter(new ReturnFilter(rveInputSentence));
+    // The keyboard follows the text under the caret.
+    connect(rveInputSentence, &QTextEdit::cursorPositionChanged, this, [this] {
+        const QTextCursor caret = rveInputSentence->textCursor();
+        const QTextBlock block = caret.block();
+        FollowCaretLanguage(rveInputSentence, LanguageAtCaret(block.text(), caret.position() - block.position()));
+    });
     txtEdtSentenceTText = textEdit(entry, "txtEdtSentenceTText");
     txtEdtSentenceGLText1 = textEdit(entry, "txtEdtSentenceGLText1");
     txtEdtSentenceGLText2 = textEdit(entry, "txtEdtSentenceGLText2");
@@ -594,10 +636,13 @@ void TfrmEditNote::LoadData(const QString& noteId)
         // number (the export and the level search read it as one), and
         // nothing bounds it.
         for (TGridView* grid : {tbViewWord, tbViewPhrase, tbViewSentence}) {
+            grid->view()->setItemDelegate(new HintedDelegate(grid->view()));
             grid->view()->setItemDelegateForColumn(grid->columnOfField(QStringLiteral("oText")), new ReadOnlyDelegate(grid->view()));
             grid->view()->setItemDelegateForColumn(grid->columnOfField(QStringLiteral("level")),
                 new TSpinDelegate(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), grid->view()));
         }
+        tbViewSentence->view()->setItemDelegateForColumn(
+            tbViewSentence->columnOfField(QStringLiteral("tText")), new MultiLineDelegate(tbViewSentence->view()));
         propertiesStoreEditNote->restore();
     }
     // The first row of each grid is focused and shows its detail view (the
@@ -953,7 +998,21 @@ bool TfrmEditNote::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmEditNote::askClear()
 {
-    // What Esc does in the focused control: the caret list closes.
+    // Esc belongs to the focused control first: an open caret list closes,
+    // a cell being edited drops the edit; only then the window asks.
+    if (rveCompleter->isListVisible()) {
+        rveCompleter->close();
+        return;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    for (QTableView* grid : {grdWord, grdPhrase, grdSentence}) {
+        QWidget* editor = grid->indexWidget(grid->currentIndex());
+        if (editor && focus && (editor == focus || editor->isAncestorOf(focus))) {
+            QMetaObject::invokeMethod(grid, "closeEditor", Q_ARG(QWidget*, editor),
+                Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
+            return;
+        }
+    }
     rveCompleter->close();
     if (ShowConfirm(QStringLiteral("确定要清除当前内容吗？")) != DialogService::mrYes)
         return;

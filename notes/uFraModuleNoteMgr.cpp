@@ -32,6 +32,7 @@
 #include "notes/uNoteListModel.h"
 #include "notes/uNoteProperties.h"
 #include "notes/uReciteOptions.h"
+#include "notes/uFocusSelectionDelegate.h"
 #include "notes/uRowActionsDelegate.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/SqlTransaction.h"
@@ -232,6 +233,9 @@ void TfraModuleNoteMgr::CreateNoteList()
                 arrangeColumns();
         });
     m_rowButtons = new TRowActionsDelegate({}, this);
+    // The selection shows only while the list has the focus.
+    m_rowButtons->setSelectionOnlyWithFocus(true);
+    grdNoteList->setItemDelegate(new TFocusSelectionDelegate(grdNoteList));
     connect(tbViewNoteList, &TGridView::tickHeaderClicked, this,
         [this] { ToggleCheckColumn(tbViewNoteList, tbViewNoteList->tickColumn()); });
     connect(grdNoteList, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {

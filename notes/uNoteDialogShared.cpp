@@ -62,6 +62,17 @@ void SetUpNoteDialog(QDialog* dialog, int width, int height, const char* fontFam
         dialog->move(area.center() - dialog->rect().center());
 }
 
+void CentreOnMainWindow(QWidget* dialog)
+{
+    QWidget* main = nullptr;
+    for (QWidget* owner = dialog->parentWidget(); owner; owner = owner->window()->parentWidget())
+        main = owner->window();
+    if (!main)
+        return;
+    const QRect frame = dialog->frameGeometry();
+    dialog->move(dialog->pos() + main->frameGeometry().center() - frame.center());
+}
+
 QFrame* NoteDialogSeparator(QWidget* parent)
 {
     auto* line = new QFrame(parent);

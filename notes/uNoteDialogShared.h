@@ -23,6 +23,9 @@ void AddNewNotePack(QComboBox* cbbPack);
 // A note dialog's opening: tool-window border, fixed client size, font, and
 // centred on the owner's window (on the screen without one, or with onScreen).
 void SetUpNoteDialog(QDialog* dialog, int width, int height, const char* fontFamily, bool onScreen = false);
+// Centres a dialog on the program's main window: the outermost window of
+// its owners (the dialog's own size must be known: call it when shown).
+void CentreOnMainWindow(QWidget* dialog);
 // A sunken horizontal line between rows.
 QFrame* NoteDialogSeparator(QWidget* parent);
 // The row of 确定 and 取消, centred or at the right. 取消 rejects; 确定

@@ -1,5 +1,7 @@
 #include "notes/uRowActionsDelegate.h"
 
+#include "notes/uFocusSelectionDelegate.h"
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -40,6 +42,8 @@ void TRowActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 {
     QStyleOptionViewItem background = option;
     initStyleOption(&background, index);
+    if (m_selectionOnlyWithFocus)
+        HideSelectionWithoutFocus(painter, background);
     background.text.clear();
     QStyle* style = option.widget ? option.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);

@@ -15,6 +15,8 @@ public:
     explicit TRowActionsDelegate(const QList<QAction*>& actions = {}, QObject* parent = nullptr);
     void setActions(const QList<QAction*>& actions);
     int actionCount() const { return int(m_actions.size()); }
+    // The cell's selection shows only while the view has the focus.
+    void setSelectionOnlyWithFocus(bool only) { m_selectionOnlyWithFocus = only; }
     // The action whose button holds the point of the cell, or nullptr.
     QAction* actionAt(const QRect& cell, const QPoint& pos) const;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -31,4 +33,5 @@ public:
 private:
     QRect buttonRect(const QRect& cell, int i) const;
     QList<QPointer<QAction>> m_actions;
+    bool m_selectionOnlyWithFocus = false;
 };

@@ -10,6 +10,7 @@
 
 #include <QButtonGroup>
 #include <QAbstractButton>
+#include <QAction>
 #include <QFile>
 #include <QLineEdit>
 #include <QSplitter>
@@ -67,4 +68,30 @@ TEST_F(NoteTileTest, TileOpensTheNoteManagerEscHidesItsPaneAndTheLayoutIsStoredA
     ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
     const QByteArray stored = layout.readAll();
     EXPECT_TRUE(stored.contains("\"pcNav.Width\": 420")) << stored.constData();
+}
+
+TEST_F(NoteTileTest, AudioCommandsAskForAnMp3FileTheMailedOneUnderTheNoteTitle)
+{
+    dmMain->conMain.exec(QStringLiteral("update tb_note set title='Unit 3/4' where id='n1'"));
+    TfrmTolvarnMain window;
+    CreateModules(window);
+    window.show();
+    QTest::mouseClick(window.tileItemNoteMgr, Qt::LeftButton);
+    TfraModuleNoteMgr* module = fraModuleNoteMgr;
+    ASSERT_NE(module, nullptr);
+    ASSERT_EQ(dmMain->qryNote->text(QStringLiteral("id")), QStringLiteral("n1"));
+    const struct {
+        const char* action;
+        QString offered;
+    } cases[] = {{"actCreateFile", QString()}, {"actNoteEmail", QStringLiteral("Unit 3_4")}};
+    for (const auto& c : cases) {
+        QAction* action = module->findChild<QAction*>(QString::fromLatin1(c.action));
+        ASSERT_NE(action, nullptr) << c.action;
+        env.dialogs.fileRequests.clear();
+        // Cancelled: no job starts.
+        action->trigger();
+        ASSERT_EQ(env.dialogs.fileRequests.size(), 1) << c.action;
+        EXPECT_EQ(env.dialogs.fileRequests[0].fileName, c.offered) << c.action;
+        EXPECT_EQ(env.dialogs.fileRequests[0].filter, QStringLiteral("音频文件（*.mp3） (*.mp3)")) << c.action;
+    }
 }

@@ -5,6 +5,7 @@
 #include "core/uGridView.h"
 #include "core/uTickColumnModel.h"
 #include "notes/uEditNote.h"
+#include "notes/uInputLanguage.h"
 #include "notes/uNoteExchange.h"
 #include "notes/uSelNote.h"
 #include "platform/completion/ComboWordCompleter.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -525,6 +527,88 @@ TEST_F(EditNote, ScreenReadersSeeOnlyTheShownColumns)
     // Nor is the hidden id reached by a point on the screen.
     const QRect shown = word->rect();
     EXPECT_EQ(grid->childAt(shown.center().x(), shown.center().y()), word);
+}
+
+TEST_F(EditNote, EditedCellsHintTheirTextAndEscGoesToTheFocusedControlFirst)
+{
+    const QString longText = QStringLiteral("一种又圆又红的水果，生吃或做成果酱");
+    addWord(QStringLiteral("w1"), QStringLiteral("N1"), QStringLiteral("apple"), longText, QStringLiteral("n."), QStringLiteral("apple"));
+    addSentence(QStringLiteral("s1"), QStringLiteral("N1"), QStringLiteral("I am here."), QStringLiteral("我在这里。"), QStringLiteral("here"), QString(), QString());
+    addBankWord(QStringLiteral("apple"), longText, QStringLiteral("n."), QStringLiteral("apple"));
+    TfrmEditNote& f = open();
+    const auto editCell = [](TGridView* grid, const char* field) {
+        auto* view = static_cast<QTableView*>(grid->view());
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, grid->columnOfField(QString::fromLatin1(field))));
+        QTest::keyClick(view, Qt::Key_F2);
+        return QApplication::focusWidget();
+    };
+
+    // The word's translation: its whole text as the hint; Esc drops the
+    // edit and asks nothing.
+    QWidget* editor = editCell(f.tbViewWord, "tText");
+    ASSERT_NE(editor, f.grdWord);
+    EXPECT_EQ(editor->toolTip(), longText);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), f.grdWord);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    // The sentence translation takes several lines.
+    f.pcMain->setCurrentIndex(2);
+    editor = editCell(f.tbViewSentence, "tText");
+    auto* lines = qobject_cast<QPlainTextEdit*>(editor);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->toolTip(), QStringLiteral("我在这里。"));
+    lines->moveCursor(QTextCursor::End);
+    QTest::keyClick(lines, Qt::Key_Return);
+    QTest::keyClicks(lines, QStringLiteral("(here)"));
+    f.actSaveAll->trigger();
+    EXPECT_EQ(column(QStringLiteral("select tText from tb_noteSentence")), QStringList{QStringLiteral("我在这里。\n(here)")});
+
+    // An open caret list takes the first Esc; the window asks at the second.
+    f.pcMain->setCurrentIndex(1);
+    f.rveInputPhrase->setFocus();
+    QTest::keyClicks(f.rveInputPhrase, QStringLiteral("t"));
+    ASSERT_TRUE(f.lstWords->isVisible());
+    QTest::keyClick(f.rveInputPhrase, Qt::Key_Escape);
+    EXPECT_FALSE(f.lstWords->isVisible());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    dialogs.messageAnswers = {DialogService::mrNo};
+    QTest::keyClick(f.rveInputPhrase, Qt::Key_Escape);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("确定要清除当前内容吗？"));
+    EXPECT_EQ(TfrmEditNote::GetText(f.rveInputPhrase), QStringLiteral("t"));
+}
+
+TEST_F(EditNote, SentenceInputPrefersLatinUnderEnglishText)
+{
+    const struct {
+        const char* text;
+        int position;
+        TCaretLanguage language;
+    } cases[] = {
+        {"", 0, TCaretLanguage::Unknown},
+        {"cat", 3, TCaretLanguage::English},
+        {"cat", 0, TCaretLanguage::English},
+        {"猫cat", 1, TCaretLanguage::Chinese},
+        {"cat 猫", 4, TCaretLanguage::Chinese},
+        {"cat, 12", 7, TCaretLanguage::Unknown},
+        {"cat", 9, TCaretLanguage::Unknown},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LanguageAtCaret(QString::fromUtf8(c.text), c.position), c.language) << c.text << " @" << c.position;
+
+    TfrmEditNote& f = open();
+    f.pcMain->setCurrentIndex(2);
+    RichEditor* in = f.rveInputSentence;
+    in->setFocus();
+    QTest::keyClicks(in, QStringLiteral("I am"));
+    EXPECT_TRUE(in->inputMethodHints() & Qt::ImhPreferLatin);
+    in->insertPlainText(QStringLiteral(" 我"));
+    EXPECT_FALSE(in->inputMethodHints() & Qt::ImhPreferLatin);
+    QTest::keyClick(in, Qt::Key_Home);
+    EXPECT_TRUE(in->inputMethodHints() & Qt::ImhPreferLatin);
+    EXPECT_EQ(in->inputMethodQuery(Qt::ImHints).toInt() & Qt::ImhPreferLatin, int(Qt::ImhPreferLatin));
 }
 
 TEST_F(EditNote, PendingCellEditIsPostedAtClose)

@@ -523,6 +523,42 @@ TEST_F(NoteManager, RowButtonsShowTheirCaptionsAsHints)
                          QStringLiteral("编辑"), QStringLiteral("删除")}));
 }
 
+TEST_F(NoteManager, TheListShowsItsSelectionOnlyWhileItHasTheFocus)
+{
+    open();
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    clickRow(QStringLiteral("n1"));
+    const int title = frame->tbViewNoteList->columnOfField(QStringLiteral("title"));
+    const int operate = static_cast<TNoteListModel*>(frame->grdNoteList->model())->operateColumn();
+    // Empty spots of the title cell and of the button cell, on the selected
+    // row and on a row that is not selected.
+    const auto spots = [&](const QString& id) {
+        return QList<QPoint>{cell(rowOf(id), title).topRight() + QPoint(-3, 3),
+            cell(rowOf(id), operate).bottomRight() + QPoint(-2, -2)};
+    };
+    const auto colours = [&](const QString& id) {
+        QApplication::processEvents();
+        const QImage shown = frame->grdNoteList->viewport()->grab().toImage();
+        QList<QColor> out;
+        for (const QPoint& at : spots(id))
+            out << shown.pixelColor(at);
+        return out;
+    };
+    ASSERT_TRUE(frame->grdNoteList->hasFocus());
+    const QList<QColor> plain = colours(QStringLiteral("1"));
+    const QList<QColor> selected = colours(QStringLiteral("n1"));
+    for (int i = 0; i < plain.size(); ++i)
+        EXPECT_NE(selected[i], plain[i]) << i;
+    frame->baritemNotePack->setFocus(Qt::MouseFocusReason);
+    ASSERT_FALSE(frame->grdNoteList->hasFocus());
+    EXPECT_EQ(colours(QStringLiteral("n1")), plain);
+    // The selection itself stays: back in the list, it shows again.
+    EXPECT_TRUE(frame->grdNoteList->selectionModel()->isRowSelected(rowOf(QStringLiteral("n1")), {}));
+    frame->grdNoteList->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(colours(QStringLiteral("n1")), selected);
+}
+
 TEST_F(NoteManager, MultiSelectionTicksAndTheHeaderTogglesAll)
 {
     addNote(QStringLiteral("n2"), QStringLiteral("Colours"));

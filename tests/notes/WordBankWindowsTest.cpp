@@ -218,4 +218,44 @@ TEST_F(WordBankWindows, TabReachesTheSearchButtonsAndSpaceSearches)
     }
 }
 
+
+TEST_F(WordBankWindows, EnterMovesOnWhileACellIsEditedAndTheAddDialogCentresOnTheMainWindow)
+{
+    QWidget main;
+    main.setGeometry(300, 200, 1000, 700);
+    main.show();
+    TfrmEditBasicWords editor(&main);
+    editor.show();
+    editor.move(0, 0);
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.btnEdtSearch->setText("ap");
+    editor.actSearch->trigger();
+    ASSERT_EQ(dmMain->qryBasicWords->recordCount(), 2);
+    QTableView* grid = editor.tbViewWord;
+    QAbstractItemModel* model = grid->model();
+    grid->setFocus();
+    grid->setCurrentIndex(model->index(0, editor.columnOf("ciXing")));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* cellEditor = QApplication::focusWidget();
+    ASSERT_NE(cellEditor, grid);
+    QTest::keyClick(cellEditor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(cellEditor, "adj");
+    QTest::keyClick(cellEditor, Qt::Key_Return);
+    QApplication::processEvents();
+    const QString first = model->index(0, editor.columnOf("oText")).data().toString();
+    EXPECT_EQ(column("select ciXing from tb_word where oText=?", {first}), QStringList{"adj"});
+    // From the row's last shown cell to the next row's first, not editing.
+    EXPECT_EQ(grid->currentIndex(), model->index(1, editor.columnOf("oText")));
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex(), model->index(1, editor.columnOf("tText")));
+
+    TfrmAddWord dialog(&editor, QString());
+    dialog.show();
+    QApplication::processEvents();
+    const QPoint offset = dialog.frameGeometry().center() - main.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+}
+
 } // namespace

@@ -35,13 +35,15 @@ QString FakeDialogs::nextFile()
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 
-QString FakeDialogs::openFileName(const QString&, const QString&, const QString&)
+QString FakeDialogs::openFileName(const QString& caption, const QString& dir, const QString& filter)
 {
+    fileRequests.append({caption, dir, filter});
     return nextFile();
 }
 
-QString FakeDialogs::saveFileName(const QString&, const QString&, const QString&)
+QString FakeDialogs::saveFileName(const QString& caption, const QString& fileName, const QString& filter)
 {
+    fileRequests.append({caption, fileName, filter});
     return nextFile();
 }
 

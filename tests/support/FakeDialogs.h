@@ -27,6 +27,13 @@ public:
     QList<Message> messages;
     QList<Alert> alerts;
     QStringList inputPrompts;
+    // The file dialogs asked for, in order.
+    struct FileRequest {
+        QString caption;
+        QString fileName;
+        QString filter;
+    };
+    QList<FileRequest> fileRequests;
     QList<int> pauses;
 
     // Answers used in order; when empty: Yes/OK, input cancelled, no file.

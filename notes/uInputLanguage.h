@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The language of the text under the caret of the sentence input, so the
+// keyboard can follow it: the letter before the caret decides, else the one
+// after it; anything else (blanks, digits, marks, an empty text) decides
+// nothing.
+enum class TCaretLanguage { Unknown, English, Chinese };
+TCaretLanguage LanguageAtCaret(const QString& text, int position);
+
+// Tells the input method what the caret's text wants when it changes: Latin
+// preferred for English, and the desktop's Chinese input switched off for
+// English and on for Chinese while the input has the focus (fcitx5 only).
+// Unknown keeps everything as it is.
+void FollowCaretLanguage(QWidget* input, TCaretLanguage language);
