@@ -173,7 +173,7 @@ void WriteBackupArchive(const QString& archiveName, const QString& dbFileName, c
     writer.addFile(dbFileName, QString::fromLatin1(DBFileName), BackupDeflateLevel);
     writer.addFile(configuration, QString::fromLatin1(IniFileName), BackupDeflateLevel);
     writer.setProgress(progress);
-    // libzip reads both sources only now, while the snapshot folder still exists.
+    // The writer reads both sources only now, while the snapshot folder still exists.
     writer.close();
 }
 
