@@ -2,8 +2,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextTable>
 
 namespace {
@@ -15,7 +17,25 @@ struct ColumnBox {
     qreal left = -1;
     qreal right = -1;
     qreal padding = 0; // left and right padding together, format pixels
+    qreal least = 0; // the narrowest box the column's text fits in, layout pixels
 };
+
+// The width of the block's longest word as laid out now; the editor would
+// break a word that does not fit, letter by letter.
+qreal longestWord(const QTextBlock& block)
+{
+    const QTextLayout* layout = block.layout();
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, block.text());
+    qreal widest = 0;
+    for (int start = 0, at = words.toNextBoundary(); at >= 0; start = at, at = words.toNextBoundary()) {
+        if (!(words.boundaryReasons() & QTextBoundaryFinder::EndOfItem))
+            continue;
+        const QTextLine line = layout->lineForTextPosition(start);
+        if (line.isValid() && at <= line.textStart() + line.textLength())
+            widest = qMax(widest, qAbs(line.cursorToX(at) - line.cursorToX(start)));
+    }
+    return widest;
+}
 
 qreal cellPadding(const QTextTableCellFormat& cell, const QTextTableFormat& table, QTextFormat::Property side)
 {
@@ -46,6 +66,19 @@ QList<ColumnBox> columnBoxes(const QTextTable* table, qreal scale)
             boxes[c].padding = padLeft + padRight;
             break;
         }
+        // Narrower than its longest word, a column would break the word.
+        qreal text = MinTextWidth * scale;
+        for (int r = 0; r < table->rows(); ++r) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c || cell.columnSpan() != 1)
+                continue;
+            for (QTextBlock b = table->document()->findBlock(cell.firstPosition());
+                 b.isValid() && b.position() <= cell.lastPosition(); b = b.next()) {
+                const QTextBlockFormat bf = b.blockFormat();
+                text = qMax(text, longestWord(b) + (bf.leftMargin() + bf.rightMargin()) * scale);
+            }
+        }
+        boxes[c].least = text + boxes[c].padding * scale;
         if (boxes[c].left < 0)
             return {};
     }
@@ -75,8 +108,9 @@ bool MoveTableColumnEdge(QTextTable* table, int edge, qreal x, qreal scale)
     const ColumnBox& before = boxes[edge - 1];
     const ColumnBox& after = boxes[edge];
     const qreal at = (before.right + after.left) / 2;
-    const qreal lowest = before.left + (before.padding + MinTextWidth) * scale;
-    const qreal highest = after.right - (after.padding + MinTextWidth) * scale;
+    // A pixel to spare, so rounding never wraps the longest word.
+    const qreal lowest = before.left + before.least + 1;
+    const qreal highest = after.right - after.least - 1;
     if (lowest >= highest)
         return false;
     const qreal shift = qBound(lowest, x, highest) - at;

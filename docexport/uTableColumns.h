@@ -11,8 +11,9 @@ class QTextTable;
 QList<qreal> TableColumnEdges(const QTextTable* table, qreal scale);
 
 // Moves the edge between columns `edge - 1` and `edge` to `x` (layout
-// coordinates, kept a little inside the neighbouring edges): the column
-// before takes what the one after gives up, the others keep their widths.
+// coordinates; it stops where a neighbour's longest word would no longer
+// fit): the column before takes what the one after gives up, the others keep
+// their widths.
 // Every column gets a fixed width, so the layout keeps the edges where they
 // were put. One editing step; false when nothing changed.
 bool MoveTableColumnEdge(QTextTable* table, int edge, qreal x, qreal scale);

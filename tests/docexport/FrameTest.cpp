@@ -457,9 +457,11 @@ TEST_F(FrameTest, TableColumnEdgesAreDraggedOnTheRuler)
         QTextTable* table;
         int edge;
         int shift;
+        bool lands; // false: the neighbour's longest word stops it on the way
     };
     QList<qreal> after;
-    for (const Case& k : {Case {words, 2, 40}, Case {second, 1, 40}, Case {second, 2, -40}}) {
+    for (const Case& k : {Case {words, 2, 40, true}, Case {words, 4, 100, false}, Case {second, 1, 40, true},
+             Case {second, 2, -40, true}}) {
         SCOPED_TRACE(testing::Message() << "columns " << k.table->columns() << ", edge " << k.edge);
         editor->setTextCursor(k.table->cellAt(0, k.edge).firstCursorPosition());
         const QList<qreal> before = ruler->columnEdges();
@@ -470,8 +472,14 @@ TEST_F(FrameTest, TableColumnEdgesAreDraggedOnTheRuler)
         QTest::mouseRelease(ruler, Qt::LeftButton, {}, to);
         after = ruler->columnEdges();
         ASSERT_EQ(after.size(), before.size());
-        for (int e = 0; e < after.size(); ++e)
-            EXPECT_NEAR(after[e], e == k.edge ? to.x() : before[e], 1.5) << "edge " << e;
+        for (int e = 0; e < after.size(); ++e) {
+            if (e == k.edge && !k.lands) {
+                EXPECT_GT(after[e], before[e] + 20);
+                EXPECT_LT(after[e], to.x() - 20);
+            } else {
+                EXPECT_NEAR(after[e], e == k.edge ? to.x() : before[e], 1.5) << "edge " << e;
+            }
+        }
         // Every cell's text within its column, on one line as before.
         for (int c = 0; c < k.table->columns(); ++c) {
             const QTextBlock block = editor->document()->findBlock(k.table->cellAt(0, c).firstPosition());
@@ -547,10 +555,10 @@ TEST_F(FrameTest, TableColumnEdgesAreDraggedOnTheRuler)
     ASSERT_FALSE(office.tables.isEmpty());
     const QList<double> widths = office.tables[0].columnWidthsPt;
     ASSERT_EQ(widths.size(), 8);
-    // 40 screen pixels at 120 % are 25 points.
-    EXPECT_NEAR(widths[1] - widths[0], 25, 1.5);
-    EXPECT_NEAR(widths[0] - widths[2], 25, 1.5);
-    EXPECT_NEAR(widths[3], widths[0], 1.5);
+    // Three quarters of a point per pixel of 96 dpi.
+    for (int c = 0; c < 8; ++c)
+        EXPECT_NEAR(widths[c], (after[c + 1] - after[c]) / TPagedRichEdit::zoom() * 0.75, 1.5) << "column " << c;
+    EXPECT_NEAR(widths[1] - widths[0], 25, 1.5) << "40 pixels at 120 % are 25 points";
 }
 
 TEST_F(FrameTest, ClosingThePageAsksAndReportsTheEmptyFrame)
