@@ -48,10 +48,17 @@ QSize TRuler::sizeHint() const
     return horizontal() ? QSize(200, Thickness) : QSize(Thickness, 200);
 }
 
+qreal TRuler::viewStart() const
+{
+    // The skin's border around the editor moves its view off the ruler's origin.
+    const QPoint offset = m_editor->viewport()->mapToGlobal(QPoint()) - mapToGlobal(QPoint());
+    return horizontal() ? offset.x() : offset.y();
+}
+
 qreal TRuler::pageStart() const
 {
     const QPointF origin = m_editor->pageOrigin(horizontal() ? 0 : m_editor->caretPage());
-    return horizontal() ? origin.x() : origin.y();
+    return viewStart() + (horizontal() ? origin.x() : origin.y());
 }
 
 qreal TRuler::paperLength() const
@@ -162,9 +169,9 @@ QList<qreal> TRuler::columnEdges() const
         return {};
     // The ruler lines up with the editor's view, which shows the layout scrolled.
     QList<qreal> edges = TableColumnEdges(table, TPagedRichEdit::zoom());
-    const int scrolled = m_editor->horizontalScrollBar()->value();
+    const qreal shift = viewStart() - m_editor->horizontalScrollBar()->value();
     for (qreal& x : edges)
-        x -= scrolled;
+        x += shift;
     return edges;
 }
 
@@ -343,7 +350,7 @@ void TRuler::mouseReleaseEvent(QMouseEvent* e)
     }
     if (marker == ColumnEdge) {
         if (QTextTable* table = m_editor->textCursor().currentTable())
-            MoveTableColumnEdge(table, m_dragIndex, along(e->position()) + m_editor->horizontalScrollBar()->value(),
+            MoveTableColumnEdge(table, m_dragIndex, along(e->position()) - viewStart() + m_editor->horizontalScrollBar()->value(),
                 TPagedRichEdit::zoom());
         update();
         return;

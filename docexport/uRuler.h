@@ -53,7 +53,8 @@ protected:
 
 private:
     bool horizontal() const { return m_orientation == Qt::Horizontal; }
-    // Position along the ruler of the page's edge.
+    // Position along the ruler of the editor view's edge, and of the page's edge.
+    qreal viewStart() const;
     qreal pageStart() const;
     qreal paperLength() const;
     qreal along(const QPointF& p) const { return horizontal() ? p.x() : p.y(); }

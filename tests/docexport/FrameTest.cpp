@@ -428,12 +428,36 @@ TEST_F(FrameTest, TableColumnEdgesAreDraggedOnTheRuler)
     QTextTable* second = end.insertTable(1, 3, boxed);
     for (int c = 0; c < 3; ++c)
         second->cellAt(0, c).firstCursorPosition().insertText(QStringList {"one", "two", "three"}[c]);
+    // The skins draw a border round the editor, which moves its view off the rulers' origin.
+    preview.setStyleSheet(QStringLiteral("RichEditor { border: 4px solid #3c424a; }"));
     preview.show();
     // Room for the page's whole width at 120 %: nothing scrolled sideways.
     preview.resize(1400, 1000);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
     QApplication::processEvents();
     TRuler* ruler = doc->rulerHorizontal;
+    // Where a ruler position is in the frame, and whether a line of the page
+    // (dotted margin or cell lines) crosses a spot of the frame.
+    const auto inFrame = [&](TRuler* r, qreal at) { return r->mapTo(doc, r == ruler ? QPointF(at, 0) : QPointF(0, at)); };
+    const auto lineAt = [](const QImage& shot, int x, int y, bool upright) {
+        for (int step = 0; step < 6; ++step) {
+            const QRgb p = shot.pixel(upright ? x : x + step, upright ? y + step : y);
+            if (qGray(p) < 230)
+                return true;
+        }
+        return false;
+    };
+    {
+        const QImage shot = doc->grab().toImage();
+        const int below = editor->viewport()->mapTo(doc, QPoint(0, editor->viewport()->height() - 20)).y();
+        const int x = qRound(inFrame(ruler, ruler->markerPosition(TRuler::MarginStart)).x());
+        EXPECT_TRUE(lineAt(shot, x, below, true)) << "the left margin at x " << x;
+        EXPECT_FALSE(lineAt(shot, x - 3, below, true) || lineAt(shot, x + 3, below, true));
+        TRuler* vertical = doc->rulerVertical;
+        const int y = qRound(inFrame(vertical, vertical->markerPosition(TRuler::MarginStart)).y());
+        EXPECT_TRUE(lineAt(shot, x + 300, y, false)) << "the top margin at y " << y;
+        EXPECT_FALSE(lineAt(shot, x + 300, y - 3, false) || lineAt(shot, x + 300, y + 3, false));
+    }
     QTextTable* words = tables(*doc->Document()).value(0);
     ASSERT_TRUE(words);
     ASSERT_EQ(words->columns(), 8);
@@ -451,8 +475,10 @@ TEST_F(FrameTest, TableColumnEdgesAreDraggedOnTheRuler)
         EXPECT_NEAR(wordEdges[c], wordEdges.first() + c * column, 1.5) << "edge " << c;
 
     QAbstractTextDocumentLayout* layout = editor->document()->documentLayout();
-    const int scrolled = editor->horizontalScrollBar()->value();
-    const auto edgeNow = [&](QTextTable* t, int e) { return TableColumnEdges(t, TPagedRichEdit::zoom())[e] - scrolled; };
+    // Layout x on the ruler: through the view, scrolled.
+    const qreal view = editor->viewport()->mapTo(doc, QPoint()).x() - ruler->mapTo(doc, QPoint()).x()
+        - editor->horizontalScrollBar()->value();
+    const auto edgeNow = [&](QTextTable* t, int e) { return TableColumnEdges(t, TPagedRichEdit::zoom())[e] + view; };
     struct Case {
         QTextTable* table;
         int edge;
@@ -483,7 +509,7 @@ TEST_F(FrameTest, TableColumnEdgesAreDraggedOnTheRuler)
         // Every cell's text within its column, on one line as before.
         for (int c = 0; c < k.table->columns(); ++c) {
             const QTextBlock block = editor->document()->findBlock(k.table->cellAt(0, c).firstPosition());
-            const QRectF box = layout->blockBoundingRect(block).translated(-scrolled, 0);
+            const QRectF box = layout->blockBoundingRect(block).translated(view, 0);
             ASSERT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
             const qreal textRight = box.left() + block.layout()->lineAt(0).naturalTextWidth();
             EXPECT_GE(box.left(), after[c]) << block.text().toStdString();
@@ -493,19 +519,22 @@ TEST_F(FrameTest, TableColumnEdgesAreDraggedOnTheRuler)
             continue;
         // On screen: the cell borders between two columns stand at the edge,
         // nothing else crosses the row above the text.
-        const QImage shot = editor->viewport()->grab().toImage();
-        const int y = qRound(layout->blockBoundingRect(k.table->cellAt(0, 0).firstCursorPosition().block()).top()) - 3
-            - editor->verticalScrollBar()->value();
+        const QImage shot = doc->grab().toImage();
+        const int top = qRound(layout->blockBoundingRect(k.table->cellAt(0, 0).firstCursorPosition().block()).top());
+        const int y = editor->viewport()->mapTo(doc, QPoint(0, top - 3 - editor->verticalScrollBar()->value())).y();
+        QList<qreal> edges;
+        for (const qreal x : after)
+            edges.append(inFrame(ruler, x).x());
         QList<int> inked;
-        for (int x = qRound(after.first()) + 8; x < qRound(after.last()) - 8; ++x) {
+        for (int x = qRound(edges.first()) + 8; x < qRound(edges.last()) - 8; ++x) {
             if (qGray(shot.pixel(x, y)) < 200)
                 inked.append(x);
         }
-        for (int e = 1; e + 1 < after.size(); ++e)
-            inked.removeIf([&](int x) { return qAbs(x - after[e]) <= 4; });
+        for (int e = 1; e + 1 < edges.size(); ++e)
+            inked.removeIf([&](int x) { return qAbs(x - edges[e]) <= 4; });
         EXPECT_TRUE(inked.isEmpty()) << "ink off the edges at x " << inked.value(0);
-        for (int e = 1; e + 1 < after.size(); ++e)
-            EXPECT_LT(qGray(shot.pixel(qRound(after[e]) - 2, y)) + qGray(shot.pixel(qRound(after[e]) + 2, y)), 400);
+        for (int e = 1; e + 1 < edges.size(); ++e)
+            EXPECT_LT(qGray(shot.pixel(qRound(edges[e]) - 2, y)) + qGray(shot.pixel(qRound(edges[e]) + 2, y)), 400);
     }
     EXPECT_EQ(words->cellAt(0, 2).firstCursorPosition().block().text(), QStringLiteral("pear"));
 
