@@ -559,6 +559,26 @@ TEST_F(FrameTest, TableColumnEdgesAreDraggedOnTheRuler)
         EXPECT_NEAR(kept[c].rawValue(), set[c].rawValue(), 0.01);
     }
 
+    // Scrolled sideways in a narrow window, the marks still stand over the cell lines.
+    preview.resize(800, 700);
+    editor->setTextCursor(words->cellAt(0, 1).firstCursorPosition());
+    QApplication::processEvents();
+    ASSERT_GT(editor->horizontalScrollBar()->maximum(), 100);
+    editor->horizontalScrollBar()->setValue(100);
+    QApplication::processEvents();
+    {
+        const QImage shot = doc->grab().toImage();
+        const QRectF cell = layout->blockBoundingRect(words->cellAt(0, 1).firstCursorPosition().block());
+        const int y = editor->viewport()->mapTo(doc, QPoint(0, qRound(cell.top()) + 4 - editor->verticalScrollBar()->value())).y();
+        const QList<qreal> shown = ruler->columnEdges();
+        ASSERT_EQ(shown.size(), 9);
+        for (int e = 1; e < 4; ++e) {
+            const int x = qRound(inFrame(ruler, shown[e]).x());
+            EXPECT_TRUE(lineAt(shot, x, y, true)) << "edge " << e << " at x " << x;
+            EXPECT_FALSE(lineAt(shot, x - 3, y, true)) << "edge " << e << " at x " << x;
+        }
+    }
+
     // The RTF file: the word table's cell edges in twips (15 per pixel of 96 dpi).
     const QString file = appPath.file(QStringLiteral("columns.rtf"));
     dialogs.fileAnswers = {file};
