@@ -1,6 +1,7 @@
 #include "docexport/uRuler.h"
 
 #include "docexport/uPagedRichEdit.h"
+#include "docexport/uTableColumns.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,6 +9,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextTable>
 #include <algorithm>
 #include <cmath>
 
@@ -46,10 +48,17 @@ QSize TRuler::sizeHint() const
     return horizontal() ? QSize(200, Thickness) : QSize(Thickness, 200);
 }
 
+qreal TRuler::viewStart() const
+{
+    // The skin's border around the editor moves its view off the ruler's origin.
+    const QPoint offset = m_editor->viewport()->mapToGlobal(QPoint()) - mapToGlobal(QPoint());
+    return horizontal() ? offset.x() : offset.y();
+}
+
 qreal TRuler::pageStart() const
 {
     const QPointF origin = m_editor->pageOrigin(horizontal() ? 0 : m_editor->caretPage());
-    return horizontal() ? origin.x() : origin.y();
+    return viewStart() + (horizontal() ? origin.x() : origin.y());
 }
 
 qreal TRuler::paperLength() const
@@ -153,8 +162,31 @@ void TRuler::changeTabs(qreal from, qreal to, QTextOption::TabType kind)
     cursor.endEditBlock();
 }
 
-TRuler::Marker TRuler::markerAt(const QPointF& point, int* tab) const
+QList<qreal> TRuler::columnEdges() const
 {
+    const QTextTable* table = horizontal() ? m_editor->textCursor().currentTable() : nullptr;
+    if (!table)
+        return {};
+    // The ruler lines up with the editor's view, which shows the layout scrolled.
+    QList<qreal> edges = TableColumnEdges(table, TPagedRichEdit::zoom());
+    const qreal shift = viewStart() - m_editor->horizontalScrollBar()->value();
+    for (qreal& x : edges)
+        x += shift;
+    return edges;
+}
+
+TRuler::Marker TRuler::markerAt(const QPointF& point, int* index) const
+{
+    // The edges between a table's columns come before anything else; its
+    // outer edges are the margins'.
+    const QList<qreal> edges = columnEdges();
+    for (qsizetype i = 1; i + 1 < edges.size(); ++i) {
+        if (qAbs(edges[i] - along(point)) <= Grab) {
+            if (index)
+                *index = int(i);
+            return ColumnEdge;
+        }
+    }
     // Markers on one spot are told apart by the band of the ruler: the
     // first-line indent hangs in the top band, the other indents stand in the
     // bottom band, margins are taken in the middle.
@@ -174,8 +206,8 @@ TRuler::Marker TRuler::markerAt(const QPointF& point, int* tab) const
     const QList<qreal> tabs = tabPositions();
     for (int i = 0; i < tabs.size(); ++i) {
         if (qAbs(tabs[i] - along(point)) <= Grab) {
-            if (tab)
-                *tab = i;
+            if (index)
+                *index = i;
             return TabStop;
         }
     }
@@ -259,6 +291,12 @@ void TRuler::paintEvent(QPaintEvent*)
         for (int i = 0; i < at.size(); ++i)
             drawTabMark(p, at[i], tabs[i].type);
     }
+    // Column edges as grid marks across the middle of the ruler.
+    const QList<qreal> edges = columnEdges();
+    p.setPen(QColor(80, 80, 80));
+    p.setBrush(QColor(170, 170, 170));
+    for (const qreal x : edges)
+        p.drawRect(QRectF(x - 3, 6, 6, Thickness - 12));
     if (m_drag != None) {
         p.setPen(QPen(Qt::black, 1, Qt::DotLine));
         if (horizontal())
@@ -272,7 +310,7 @@ void TRuler::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
-    m_drag = markerAt(e->position(), &m_dragTab);
+    m_drag = markerAt(e->position(), &m_dragIndex);
     m_dragPos = along(e->position());
     update();
 }
@@ -281,8 +319,9 @@ void TRuler::mouseMoveEvent(QMouseEvent* e)
 {
     if (m_drag == None) {
         const Marker m = markerAt(e->position());
-        setCursor(m == MarginStart || m == MarginEnd ? (horizontal() ? Qt::SplitHCursor : Qt::SplitVCursor)
-                                                     : Qt::ArrowCursor);
+        setCursor(m == MarginStart || m == MarginEnd || m == ColumnEdge
+                ? (horizontal() ? Qt::SplitHCursor : Qt::SplitVCursor)
+                : Qt::ArrowCursor);
         return;
     }
     m_dragPos = along(e->position());
@@ -301,11 +340,18 @@ void TRuler::mouseReleaseEvent(QMouseEvent* e)
         const qreal across = horizontal() ? e->position().y() : e->position().x();
         const bool off = across < -Thickness || across > 2 * Thickness;
         const QList<QTextOption::Tab> tabs = m_editor->textCursor().blockFormat().tabPositions();
-        const bool known = marker == TabStop && m_dragTab >= 0 && m_dragTab < tabs.size();
-        const qreal from = known ? tabs[m_dragTab].position : -1;
-        const QTextOption::TabType kind = known ? tabs[m_dragTab].type : m_tabKind;
+        const bool known = marker == TabStop && m_dragIndex >= 0 && m_dragIndex < tabs.size();
+        const qreal from = known ? tabs[m_dragIndex].position : -1;
+        const QTextOption::TabType kind = known ? tabs[m_dragIndex].type : m_tabKind;
         if (marker == TabStop || !off)
             changeTabs(from, off ? -1 : fromBody(along(e->position())), kind);
+        update();
+        return;
+    }
+    if (marker == ColumnEdge) {
+        if (QTextTable* table = m_editor->textCursor().currentTable())
+            MoveTableColumnEdge(table, m_dragIndex, along(e->position()) - viewStart() + m_editor->horizontalScrollBar()->value(),
+                TPagedRichEdit::zoom());
         update();
         return;
     }

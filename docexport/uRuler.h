@@ -13,7 +13,9 @@ class TPagedRichEdit;
 // on the bottom edge) of the caret's paragraph (of the document's own paragraphs, not
 // inside tables). Its tab stops are those of the caret's paragraph: a click on
 // the body adds one of the chosen kind to the selected paragraphs, a drag
-// moves one, and a drag off the ruler removes it. The vertical one sits at
+// moves one, and a drag off the ruler removes it. In a table it shows the
+// column edges instead, and dragging one between two columns gives the width
+// one column gains from its neighbour. The vertical one sits at
 // the editor's left and moves the top and bottom margins of the page that
 // holds the caret.
 class TRuler : public QWidget {
@@ -25,10 +27,13 @@ public:
 
     // What can be dragged, and where it is now on the ruler (pixels along it;
     // negative when it is not shown).
-    enum Marker { None, MarginStart, MarginEnd, FirstIndent, LeftIndent, RightIndent, TabStop, NewTab };
+    enum Marker { None, MarginStart, MarginEnd, FirstIndent, LeftIndent, RightIndent, TabStop, NewTab, ColumnEdge };
     qreal markerPosition(Marker marker) const;
     // Where the caret paragraph's tab stops are on the ruler.
     QList<qreal> tabPositions() const;
+    // Where the column edges of the caret's table are on the ruler, the
+    // table's outer ones included; empty outside a table.
+    QList<qreal> columnEdges() const;
 
     // The kind of tab stop a click adds (the ruler's item selector).
     QTextOption::TabType tabKind() const { return m_tabKind; }
@@ -48,12 +53,13 @@ protected:
 
 private:
     bool horizontal() const { return m_orientation == Qt::Horizontal; }
-    // Position along the ruler of the page's edge.
+    // Position along the ruler of the editor view's edge, and of the page's edge.
+    qreal viewStart() const;
     qreal pageStart() const;
     qreal paperLength() const;
     qreal along(const QPointF& p) const { return horizontal() ? p.x() : p.y(); }
     bool indentsShown() const;
-    Marker markerAt(const QPointF& point, int* tab = nullptr) const;
+    Marker markerAt(const QPointF& point, int* index = nullptr) const;
     void apply(Marker marker, qreal position);
     // Changes the tab stops of every selected paragraph: removes the stop at
     // `from` (layout pixels from the body's start; negative: none) and adds
@@ -68,6 +74,6 @@ private:
     Marker m_drag = None;
     qreal m_dragPos = 0;
     qreal m_dragAcross = 0;
-    int m_dragTab = -1;
+    int m_dragIndex = -1;
     QTextOption::TabType m_tabKind = QTextOption::LeftTab;
 };

@@ -7,6 +7,7 @@
 #include "docexport/uPrintOptions.h"
 #include "docexport/uPrintPreview.h"
 #include "docexport/uRuler.h"
+#include "docexport/uTableColumns.h"
 #include "docexport/ufraRTFDoc.h"
 #include "platform/richtext/RtBlob.h"
 #include "platform/richtext/RtFormat.h"
@@ -17,17 +18,21 @@
 #include "tests/support/OfficeRead.h"
 #include "tests/support/RtfRead.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextTable>
 #include <QTimer>
 #include <QToolButton>
@@ -401,6 +406,208 @@ TEST_F(FrameTest, TabStopsAreAddedMovedAndRemovedOnTheRuler)
     }
     EXPECT_EQ(stops, (QStringList {QStringLiteral("a\tb\tc:left@90 char@180 center@300"),
                          QStringLiteral("1\t2.5\t3:left@90 char@180 center@300"), QStringLiteral("untouched:")}));
+}
+
+// In a table the ruler shows the column edges where the layout put them; an
+// edge dragged with the mouse lands where it was let go, the column after it
+// gives up the width, the text stays in its cells, one undo takes it back,
+// and the RTF file carries the new widths.
+TEST_F(FrameTest, TableColumnEdgesAreDraggedOnTheRuler)
+{
+    TfrmPrintPreview preview;
+    TfraRTFDoc* doc = showNote(0);
+    RichEditor* editor = doc->CurRVEdit();
+    // A table with borders, cell padding and spacing after the note's.
+    QTextTableFormat boxed;
+    boxed.setBorder(1);
+    boxed.setCellPadding(5);
+    boxed.setCellSpacing(3);
+    boxed.setWidth(QTextLength(QTextLength::PercentageLength, 60));
+    QTextCursor end(editor->document());
+    end.movePosition(QTextCursor::End);
+    QTextTable* second = end.insertTable(1, 3, boxed);
+    for (int c = 0; c < 3; ++c)
+        second->cellAt(0, c).firstCursorPosition().insertText(QStringList {"one", "two", "three"}[c]);
+    // The skins draw a border round the editor, which moves its view off the rulers' origin.
+    preview.setStyleSheet(QStringLiteral("RichEditor { border: 4px solid #3c424a; }"));
+    preview.show();
+    // Room for the page's whole width at 120 %: nothing scrolled sideways.
+    preview.resize(1400, 1000);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    QApplication::processEvents();
+    TRuler* ruler = doc->rulerHorizontal;
+    // Where a ruler position is in the frame, and whether a line of the page
+    // (dotted margin or cell lines) crosses a spot of the frame.
+    const auto inFrame = [&](TRuler* r, qreal at) { return r->mapTo(doc, r == ruler ? QPointF(at, 0) : QPointF(0, at)); };
+    const auto lineAt = [](const QImage& shot, int x, int y, bool upright) {
+        for (int step = 0; step < 6; ++step) {
+            const QRgb p = shot.pixel(upright ? x : x + step, upright ? y + step : y);
+            if (qGray(p) < 230)
+                return true;
+        }
+        return false;
+    };
+    {
+        const QImage shot = doc->grab().toImage();
+        const int below = editor->viewport()->mapTo(doc, QPoint(0, editor->viewport()->height() - 20)).y();
+        const int x = qRound(inFrame(ruler, ruler->markerPosition(TRuler::MarginStart)).x());
+        EXPECT_TRUE(lineAt(shot, x, below, true)) << "the left margin at x " << x;
+        EXPECT_FALSE(lineAt(shot, x - 3, below, true) || lineAt(shot, x + 3, below, true));
+        TRuler* vertical = doc->rulerVertical;
+        const int y = qRound(inFrame(vertical, vertical->markerPosition(TRuler::MarginStart)).y());
+        EXPECT_TRUE(lineAt(shot, x + 300, y, false)) << "the top margin at y " << y;
+        EXPECT_FALSE(lineAt(shot, x + 300, y - 3, false) || lineAt(shot, x + 300, y + 3, false));
+    }
+    QTextTable* words = tables(*doc->Document()).value(0);
+    ASSERT_TRUE(words);
+    ASSERT_EQ(words->columns(), 8);
+    editor->moveCursor(QTextCursor::Start);
+    EXPECT_TRUE(ruler->columnEdges().isEmpty()) << "the caret is in the title, outside the tables";
+    editor->setTextCursor(words->cellAt(0, 2).firstCursorPosition());
+
+    // The word table fills the body: its outer edges are the margins, its columns share it equally.
+    const QList<qreal> wordEdges = ruler->columnEdges();
+    ASSERT_EQ(wordEdges.size(), 9);
+    EXPECT_NEAR(wordEdges.first(), ruler->markerPosition(TRuler::MarginStart), 1.5);
+    EXPECT_NEAR(wordEdges.last(), ruler->markerPosition(TRuler::MarginEnd), 1.5);
+    const qreal column = (wordEdges.last() - wordEdges.first()) / 8;
+    for (int c = 1; c < 8; ++c)
+        EXPECT_NEAR(wordEdges[c], wordEdges.first() + c * column, 1.5) << "edge " << c;
+
+    QAbstractTextDocumentLayout* layout = editor->document()->documentLayout();
+    // Layout x on the ruler: through the view, scrolled.
+    const qreal view = editor->viewport()->mapTo(doc, QPoint()).x() - ruler->mapTo(doc, QPoint()).x()
+        - editor->horizontalScrollBar()->value();
+    const auto edgeNow = [&](QTextTable* t, int e) { return TableColumnEdges(t, TPagedRichEdit::zoom())[e] + view; };
+    struct Case {
+        QTextTable* table;
+        int edge;
+        int shift;
+        bool lands; // false: the neighbour's longest word stops it on the way
+    };
+    QList<qreal> after;
+    for (const Case& k : {Case {words, 2, 40, true}, Case {words, 4, 100, false}, Case {second, 1, 40, true},
+             Case {second, 2, -40, true}}) {
+        SCOPED_TRACE(testing::Message() << "columns " << k.table->columns() << ", edge " << k.edge);
+        editor->setTextCursor(k.table->cellAt(0, k.edge).firstCursorPosition());
+        const QList<qreal> before = ruler->columnEdges();
+        ASSERT_EQ(before.size(), k.table->columns() + 1);
+        const QPoint from(qRound(before[k.edge]), 12), to(qRound(before[k.edge]) + k.shift, 12);
+        QTest::mousePress(ruler, Qt::LeftButton, {}, from);
+        QTest::mouseMove(ruler, to);
+        QTest::mouseRelease(ruler, Qt::LeftButton, {}, to);
+        after = ruler->columnEdges();
+        ASSERT_EQ(after.size(), before.size());
+        for (int e = 0; e < after.size(); ++e) {
+            if (e == k.edge && !k.lands) {
+                EXPECT_GT(after[e], before[e] + 20);
+                EXPECT_LT(after[e], to.x() - 20);
+            } else {
+                EXPECT_NEAR(after[e], e == k.edge ? to.x() : before[e], 1.5) << "edge " << e;
+            }
+        }
+        // Every cell's text within its column, on one line as before.
+        for (int c = 0; c < k.table->columns(); ++c) {
+            const QTextBlock block = editor->document()->findBlock(k.table->cellAt(0, c).firstPosition());
+            const QRectF box = layout->blockBoundingRect(block).translated(view, 0);
+            ASSERT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+            const qreal textRight = box.left() + block.layout()->lineAt(0).naturalTextWidth();
+            EXPECT_GE(box.left(), after[c]) << block.text().toStdString();
+            EXPECT_LE(textRight, after[c + 1]) << block.text().toStdString();
+        }
+        if (k.table != second)
+            continue;
+        // On screen: the cell borders between two columns stand at the edge,
+        // nothing else crosses the row above the text.
+        const QImage shot = doc->grab().toImage();
+        const int top = qRound(layout->blockBoundingRect(k.table->cellAt(0, 0).firstCursorPosition().block()).top());
+        const int y = editor->viewport()->mapTo(doc, QPoint(0, top - 3 - editor->verticalScrollBar()->value())).y();
+        QList<qreal> edges;
+        for (const qreal x : after)
+            edges.append(inFrame(ruler, x).x());
+        QList<int> inked;
+        for (int x = qRound(edges.first()) + 8; x < qRound(edges.last()) - 8; ++x) {
+            if (qGray(shot.pixel(x, y)) < 200)
+                inked.append(x);
+        }
+        for (int e = 1; e + 1 < edges.size(); ++e)
+            inked.removeIf([&](int x) { return qAbs(x - edges[e]) <= 4; });
+        EXPECT_TRUE(inked.isEmpty()) << "ink off the edges at x " << inked.value(0);
+        for (int e = 1; e + 1 < edges.size(); ++e)
+            EXPECT_LT(qGray(shot.pixel(qRound(edges[e]) - 2, y)) + qGray(shot.pixel(qRound(edges[e]) + 2, y)), 400);
+    }
+    EXPECT_EQ(words->cellAt(0, 2).firstCursorPosition().block().text(), QStringLiteral("pear"));
+
+    // One undo step takes back one drag; redo brings it again.
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_NEAR(edgeNow(second, 2), after[2] + 40, 1.5);
+    EXPECT_NEAR(edgeNow(words, 2), wordEdges[2] + 40, 1.5);
+    QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_NEAR(edgeNow(second, 2), after[2], 1.5);
+    after = TableColumnEdges(words, TPagedRichEdit::zoom());
+
+    // The widths are kept in the stored document.
+    RtDocument stored;
+    ASSERT_EQ(RtBlob::load(RtBlob::save(*doc->Document()), &stored).status, RtBlobStatus::Ok);
+    const QList<QTextLength> kept = tables(stored).value(0)->format().columnWidthConstraints();
+    const QList<QTextLength> set = words->format().columnWidthConstraints();
+    ASSERT_EQ(kept.size(), set.size());
+    for (qsizetype c = 0; c < set.size(); ++c) {
+        EXPECT_EQ(kept[c].type(), QTextLength::FixedLength);
+        EXPECT_NEAR(kept[c].rawValue(), set[c].rawValue(), 0.01);
+    }
+
+    // Scrolled sideways in a narrow window, the marks still stand over the cell lines.
+    preview.resize(800, 700);
+    editor->setTextCursor(words->cellAt(0, 1).firstCursorPosition());
+    QApplication::processEvents();
+    ASSERT_GT(editor->horizontalScrollBar()->maximum(), 100);
+    editor->horizontalScrollBar()->setValue(100);
+    QApplication::processEvents();
+    {
+        const QImage shot = doc->grab().toImage();
+        const QRectF cell = layout->blockBoundingRect(words->cellAt(0, 1).firstCursorPosition().block());
+        const int y = editor->viewport()->mapTo(doc, QPoint(0, qRound(cell.top()) + 4 - editor->verticalScrollBar()->value())).y();
+        const QList<qreal> shown = ruler->columnEdges();
+        ASSERT_EQ(shown.size(), 9);
+        for (int e = 1; e < 4; ++e) {
+            const int x = qRound(inFrame(ruler, shown[e]).x());
+            EXPECT_TRUE(lineAt(shot, x, y, true)) << "edge " << e << " at x " << x;
+            EXPECT_FALSE(lineAt(shot, x - 3, y, true)) << "edge " << e << " at x " << x;
+        }
+    }
+
+    // The RTF file: the word table's cell edges in twips (15 per pixel of 96 dpi).
+    const QString file = appPath.file(QStringLiteral("columns.rtf"));
+    dialogs.fileAnswers = {file};
+    fraModuleExportLocal->actMySave->trigger();
+    const QByteArray rtf = fileBytes(file);
+    const qsizetype row = rtf.indexOf("\\trowd");
+    ASSERT_GE(row, 0);
+    QList<int> cellx;
+    const QString firstRow = QString::fromLatin1(rtf.mid(row, rtf.indexOf("\\row", row) - row));
+    for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("\\\\cellx(\\d+)")).globalMatch(firstRow))
+        cellx.append(m.captured(1).toInt());
+    ASSERT_EQ(cellx.size(), 8) << firstRow.toStdString();
+    for (int c = 0; c < 8; ++c)
+        EXPECT_NEAR(cellx[c], (after[c + 1] - after[0]) / TPagedRichEdit::zoom() * 15, 20) << "column " << c;
+    const PandocDoc pandoc = pandocRead(file);
+    ASSERT_FALSE(pandoc.tables.isEmpty());
+    EXPECT_EQ(pandoc.tables[0].value(0), (QStringList {QStringLiteral("apple"), QStringLiteral("苹果"),
+                                             QStringLiteral("pear"), QStringLiteral("梨"), QStringLiteral("peach"),
+                                             QStringLiteral("桃"), QStringLiteral("plum"), QStringLiteral("李子")}));
+    if (!officeAvailable())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    const OfficeDoc office = officeRead(file);
+    ASSERT_FALSE(office.tables.isEmpty());
+    const QList<double> widths = office.tables[0].columnWidthsPt;
+    ASSERT_EQ(widths.size(), 8);
+    // Three quarters of a point per pixel of 96 dpi.
+    for (int c = 0; c < 8; ++c)
+        EXPECT_NEAR(widths[c], (after[c + 1] - after[c]) / TPagedRichEdit::zoom() * 0.75, 1.5) << "column " << c;
+    EXPECT_NEAR(widths[1] - widths[0], 25, 1.5) << "40 pixels at 120 % are 25 points";
 }
 
 TEST_F(FrameTest, ClosingThePageAsksAndReportsTheEmptyFrame)
