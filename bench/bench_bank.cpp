@@ -17,6 +17,7 @@
 #include "platform/db/SqlStatement.h"
 #include "platform/db/SqlTransaction.h"
 #include "platform/richtext/RichEditor.h"
+#include "platform/rowset/RowsetXmlReader.h"
 #include "questionbank/uBankExchange.h"
 #include "questionbank/uFraBankList.h"
 #include "questionbank/uFraModuleQuestionBank.h"
@@ -144,6 +145,20 @@ int main(int argc, char** argv)
     const double exportMs = exportTimer.ms();
     std::printf("export %d questions: %8.1f ms, %.1f MB file, peak memory +%.1f MB\n", exported, exportMs,
                 QFile(file).size() / 1048576.0, peakMb() - mark);
+    {
+        // The file's parsing alone, on this thread: the import overlaps it
+        // with the database's work, so this is the least the import can take.
+        QFile xml(file);
+        xml.open(QIODevice::ReadOnly);
+        Timer parseTimer;
+        RowsetXmlReader reader(&xml);
+        reader.readHeader();
+        QVariantList row;
+        int rows = 0;
+        while (reader.readRow(row))
+            ++rows;
+        std::printf("parse %d questions alone: %8.1f ms\n", rows, parseTimer.ms());
+    }
     mark = peakMb();
     Timer importTimer;
     const int imported = ImportBankDirectory(dmMain->conMain, file, QString::fromLatin1(BigDirectory));

@@ -1,6 +1,7 @@
 #include "questionbank/uBankExchange.h"
 
 #include "core/uRowsetTable.h"
+#include "platform/db/SqlCacheScope.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlStatement.h"
 #include "platform/db/SqlTransaction.h"
@@ -13,6 +14,10 @@
 #include <algorithm>
 
 namespace {
+
+// The import frees and re-allocates every replaced question's pages; a cache
+// of many questions keeps those dirty pages from spilling (each spill a sync).
+constexpr int ImportCacheKiB = 32 * 1024;
 
 QString selectList(const RowsetColumns& columns)
 {
@@ -152,6 +157,7 @@ int ImportBankDirectory(SqlConnection& connection, const QString& fileName, cons
         // Rows are read, checked and written one at a time inside the one
         // transaction, so a file of any size needs the memory of one question;
         // the first fault rolls everything back.
+        SqlCacheScope cache(connection, ImportCacheKiB);
         SqlTransaction transaction(connection);
         SqlStatement remove(connection, QStringLiteral("delete from tb_question where id=?"));
         SqlStatement insert(connection, QStringLiteral("insert into tb_question (%1) values (%2)")

@@ -107,6 +107,7 @@ TEST_F(BankExchangeTest, QuestionsXmlCannotCarryAreRefusedByNumberAndNoFileIsWri
 TEST_F(BankExchangeTest, HostileFilesChangeNothingAndSayWhatIsWrong)
 {
     const QList<QVariantList> before = table();
+    const QVariant cacheSize = scalar("pragma cache_size");
     const char* names[] = {"external-entity", "entity-expansion", "undeclared-column", "bad-hex", "odd-hex",
                            "level-not-a-number", "truncated", "no-schema", "text-in-row",
                            "wrong-namespace", "trailing-element", "duplicate-column", "not-xml", "empty",
@@ -121,6 +122,7 @@ TEST_F(BankExchangeTest, HostileFilesChangeNothingAndSayWhatIsWrong)
         }
         EXPECT_EQ(table(), before) << name;
         EXPECT_FALSE(dmMain->conMain.inTransaction()) << name;
+        EXPECT_EQ(scalar("pragma cache_size"), cacheSize) << name;
     }
     // A file whose last question is bad leaves the earlier ones out as well.
     ASSERT_EQ(ExportBankDirectory(dmMain->conMain, "A", file("a.xml")), 2);
