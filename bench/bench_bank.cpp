@@ -3,7 +3,8 @@
 // Prints the time and the growth of the peak memory (resident set) for
 // opening the bank module (list shown, first preview drawn), and for
 // exporting and importing that directory as an XML file, with the ratio of
-// the import's time to the export's.
+// the import's time to the export's: once into the same directory (the
+// questions unchanged) and once into another (every question replaced).
 //
 //   bench_bank [questions=10000] [folder]   (a folder holding a filled database is reused)
 // bench-libs: tolvarn_questionbank
@@ -165,6 +166,13 @@ int main(int argc, char** argv)
     const double importMs = importTimer.ms();
     std::printf("import %d questions: %8.1f ms, peak memory +%.1f MB\n", imported, importMs, peakMb() - mark);
     std::printf("import / export: %.2f\n", importMs / exportMs);
+    // Into another directory every question differs (by its directory), so
+    // each one is replaced; then back, leaving the database as it was.
+    Timer replaceTimer;
+    ImportBankDirectory(dmMain->conMain, file, QString::fromLatin1(DefaultDirectory));
+    const double replaceMs = replaceTimer.ms();
+    ImportBankDirectory(dmMain->conMain, file, QString::fromLatin1(BigDirectory));
+    std::printf("import replacing every question: %8.1f ms, import / export: %.2f\n", replaceMs, replaceMs / exportMs);
     std::printf("peak memory of the run: %.1f MB\n", peakMb());
     delete module;
     delete dmMain;
