@@ -3,7 +3,8 @@
 // Prints the time and the growth of the peak memory (resident set) for
 // opening the bank module (list shown, first preview drawn), and for
 // exporting and importing that directory as an XML file, with the ratio of
-// the import's time to the export's.
+// the import's time to the export's: once into the same directory (the
+// questions unchanged) and once into another (every question replaced).
 //
 //   bench_bank [questions=10000] [folder]   (a folder holding a filled database is reused)
 // bench-libs: tolvarn_questionbank
@@ -17,6 +18,7 @@
 #include "platform/db/SqlStatement.h"
 #include "platform/db/SqlTransaction.h"
 #include "platform/richtext/RichEditor.h"
+#include "platform/rowset/RowsetXmlReader.h"
 #include "questionbank/uBankExchange.h"
 #include "questionbank/uFraBankList.h"
 #include "questionbank/uFraModuleQuestionBank.h"
@@ -144,12 +146,33 @@ int main(int argc, char** argv)
     const double exportMs = exportTimer.ms();
     std::printf("export %d questions: %8.1f ms, %.1f MB file, peak memory +%.1f MB\n", exported, exportMs,
                 QFile(file).size() / 1048576.0, peakMb() - mark);
+    {
+        // The file's parsing alone, on this thread: the import overlaps it
+        // with the database's work, so this is the least the import can take.
+        QFile xml(file);
+        xml.open(QIODevice::ReadOnly);
+        Timer parseTimer;
+        RowsetXmlReader reader(&xml);
+        reader.readHeader();
+        QVariantList row;
+        int rows = 0;
+        while (reader.readRow(row))
+            ++rows;
+        std::printf("parse %d questions alone: %8.1f ms\n", rows, parseTimer.ms());
+    }
     mark = peakMb();
     Timer importTimer;
     const int imported = ImportBankDirectory(dmMain->conMain, file, QString::fromLatin1(BigDirectory));
     const double importMs = importTimer.ms();
     std::printf("import %d questions: %8.1f ms, peak memory +%.1f MB\n", imported, importMs, peakMb() - mark);
     std::printf("import / export: %.2f\n", importMs / exportMs);
+    // Into another directory every question differs (by its directory), so
+    // each one is replaced; then back, leaving the database as it was.
+    Timer replaceTimer;
+    ImportBankDirectory(dmMain->conMain, file, QString::fromLatin1(DefaultDirectory));
+    const double replaceMs = replaceTimer.ms();
+    ImportBankDirectory(dmMain->conMain, file, QString::fromLatin1(BigDirectory));
+    std::printf("import replacing every question: %8.1f ms, import / export: %.2f\n", replaceMs, replaceMs / exportMs);
     std::printf("peak memory of the run: %.1f MB\n", peakMb());
     delete module;
     delete dmMain;

@@ -1,6 +1,7 @@
 #include "notes/uEditBasicWords.h"
 
 #include "core/uDMMain.h"
+#include "core/uEditKey.h"
 #include "core/uGridAccessible.h"
 #include "core/uGuard.h"
 #include "core/uWinPublic.h"
@@ -139,8 +140,8 @@ TfrmEditBasicWords::TfrmEditBasicWords(QWidget* parent)
     tbViewWord->setModel(m_model);
     tbViewWord->setSelectionBehavior(QAbstractItemView::SelectItems);
     tbViewWord->setSelectionMode(QAbstractItemView::SingleSelection);
-    tbViewWord->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    new TEditKeyTriggers(tbViewWord, QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed
+        | QAbstractItemView::SelectedClicked);
     tbViewWord->setTabKeyNavigation(true);
     tbViewWord->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     tbViewWord->installEventFilter(this);

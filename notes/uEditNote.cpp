@@ -4,6 +4,7 @@
 #include "core/uDMMain.h"
 #include "core/uDevPublic.h"
 #include "core/uDialogs.h"
+#include "core/uEditKey.h"
 #include "core/uGridView.h"
 #include "core/uGuard.h"
 #include "core/uPropertyStore.h"
@@ -399,8 +400,7 @@ QTableView* TfrmEditNote::createGrid(QWidget* parent, const char* name)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     // A double click loads the row into the entry; a click on the focused
     // cell or typing edits in place.
-    grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
-        | QAbstractItemView::SelectedClicked);
+    new TEditKeyTriggers(grid, QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     grid->horizontalHeader()->setFixedHeight(32);
     grid->verticalHeader()->setDefaultSectionSize(26);
     grid->setMinimumHeight(80);

@@ -10,7 +10,6 @@
 #include "platform/db/SqlStatement.h"
 #include "platform/db/SqlTransaction.h"
 #include "platform/rowset/RowsetXmlWriter.h"
-#include "platform/shell/Shell.h"
 #include "platform/zip/ZipWriter.h"
 
 #include <QDir>
@@ -225,7 +224,7 @@ bool BatchExportNotes(const QStringList& noteIds)
     PackNoteWorkingFiles(archive);
     ShowInfo(QStringLiteral("导出成功！"));
     dialogs().pause(100);
-    shell().showInFileManager(archive);
+    ShowSavedFile(archive);
     ClearNoteWorkingFiles();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "questionbank/uBankExchange.h"
 
 #include "core/uRowsetTable.h"
+#include "platform/db/SqlCacheScope.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlStatement.h"
 #include "platform/db/SqlTransaction.h"
@@ -11,8 +12,13 @@
 #include <QSaveFile>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 namespace {
+
+// The import frees and re-allocates every replaced question's pages; a cache
+// of many questions keeps those dirty pages from spilling (each spill a sync).
+constexpr int ImportCacheKiB = 32 * 1024;
 
 QString selectList(const RowsetColumns& columns)
 {
@@ -46,6 +52,19 @@ void checkSchema(const RowsetColumns& file)
         if (file.at(at).type != need.type)
             refuse(QStringLiteral("列 %1 的类型不对。").arg(QLatin1String(need.name)));
     }
+}
+
+// Whether the table holds the row as it is: each column compared with its
+// own affinity, as an insert of the values would store them.
+bool isUnchanged(std::optional<SqlStatement>& unchanged, const QVariantList& values)
+{
+    if (!unchanged)
+        return false;
+    unchanged->reset();
+    unchanged->bindAll(values);
+    const bool found = unchanged->next();
+    unchanged->reset();
+    return found;
 }
 
 } // namespace
@@ -152,10 +171,24 @@ int ImportBankDirectory(SqlConnection& connection, const QString& fileName, cons
         // Rows are read, checked and written one at a time inside the one
         // transaction, so a file of any size needs the memory of one question;
         // the first fault rolls everything back.
+        SqlCacheScope cache(connection, ImportCacheKiB);
         SqlTransaction transaction(connection);
         SqlStatement remove(connection, QStringLiteral("delete from tb_question where id=?"));
         SqlStatement insert(connection, QStringLiteral("insert into tb_question (%1) values (%2)")
                                             .arg(quoted.join(QLatin1Char(',')), marks));
+        // A question the file holds unchanged is left as it is: replacing it
+        // would free and write again every page of its documents. Only a file
+        // that gives every column can show a question unchanged.
+        std::optional<SqlStatement> unchanged;
+        if (names.size() == table.size()) {
+            QStringList same;
+            for (int i = 0; i < names.size(); ++i)
+                same.append(quoted.at(i) + (names.at(i).compare(QLatin1String("id"), Qt::CaseInsensitive) == 0
+                                                   ? QStringLiteral("=?")
+                                                   : QStringLiteral(" is ?")));
+            unchanged.emplace(connection,
+                              QStringLiteral("select 1 from tb_question where %1").arg(same.join(QStringLiteral(" and "))));
+        }
         QSet<QString> ids;
         int count = 0;
         QVariantList read;
@@ -168,15 +201,17 @@ int ImportBankDirectory(SqlConnection& connection, const QString& fileName, cons
             if (ids.contains(id))
                 refuse(QStringLiteral("题目 %1 出现了两次。").arg(id));
             ids.insert(id);
-            remove.reset();
-            remove.bind(0, id);
-            remove.exec();
             for (int i = 0; i < from.size(); ++i)
                 values[i] = std::move(read[from.at(i)]);
             values[packColumn] = packId;
-            insert.reset();
-            insert.bindAll(values);
-            insert.exec();
+            if (!isUnchanged(unchanged, values)) {
+                remove.reset();
+                remove.bind(0, id);
+                remove.exec();
+                insert.reset();
+                insert.bindAll(values);
+                insert.exec();
+            }
             if (progress)
                 progress(reader.bytesRead(), reader.size());
         }

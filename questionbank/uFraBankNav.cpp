@@ -13,7 +13,6 @@
 #include "platform/db/IdList.h"
 #include "platform/db/SqlStatement.h"
 #include "platform/db/SqlTransaction.h"
-#include "platform/shell/Shell.h"
 #include "questionbank/uBankExchange.h"
 #include "questionbank/uDBTreeList.h"
 #include "questionbank/uFraBankList.h"
@@ -619,7 +618,7 @@ void TfraBankNav::actExportExecute()
         file += QStringLiteral(".xml");
     ExportBankDirectory(dmMain->conMain, currentDirectoryId(), file);
     dialogs().pause(100);
-    shell().showInFileManager(file);
+    ShowSavedFile(file);
 }
 
 void TfraBankNav::actImportExecute()

@@ -1,11 +1,14 @@
 #include "platform/rowset/RowsetXmlReader.h"
 
+#include "platform/rowset/HexRunDevice.h"
+
 #include <QBuffer>
 #include <QDate>
 #include <QDateTime>
 #include <array>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <type_traits>
 
 namespace {
 
@@ -93,7 +96,10 @@ bool decodeBase64(QStringView text, QByteArray* bytes)
     return true;
 }
 
-bool decodeHex(QStringView text, QByteArray* bytes)
+// Hex digits as the XML reader gives them (UTF-16) or as they stood in the
+// file (set aside by HexRunDevice).
+template <typename Unit>
+bool decodeHex(const Unit* in, qsizetype size, QByteArray* bytes)
 {
     // -1 for every code unit that is not a hex digit.
     static const auto digits = [] {
@@ -105,14 +111,14 @@ bool decodeHex(QStringView text, QByteArray* bytes)
             table['a' + c] = table['A' + c] = char(10 + c);
         return table;
     }();
-    if (text.size() % 2 != 0)
+    if (size % 2 != 0)
         return false;
-    bytes->resize(text.size() / 2);
+    bytes->resize(size / 2);
     char* out = bytes->data();
-    const char16_t* in = text.utf16();
-    for (qsizetype i = 0, n = text.size(); i < n; i += 2) {
-        const char16_t a = in[i];
-        const char16_t b = in[i + 1];
+    using U = std::make_unsigned_t<Unit>;
+    for (qsizetype i = 0; i < size; i += 2) {
+        const U a = U(in[i]);
+        const U b = U(in[i + 1]);
         if (a >= 128 || b >= 128)
             return false;
         const int high = digits[a];
@@ -132,8 +138,14 @@ bool is(const QXmlStreamReader& xml, const char* ns, const char* name)
 } // namespace
 
 RowsetXmlReader::RowsetXmlReader(QIODevice* device)
-    : m_xml(std::make_unique<QXmlStreamReader>(device))
+    : m_device(std::make_unique<HexRunDevice>(device))
+    , m_xml(std::make_unique<QXmlStreamReader>(m_device.get()))
 {
+}
+
+QString RowsetXmlReader::attributeText(QStringView value) const
+{
+    return m_device->holdsToken(value) ? m_device->expand(value) : value.toString();
 }
 
 RowsetXmlReader::~RowsetXmlReader() = default;
@@ -211,8 +223,8 @@ void RowsetXmlReader::readSchema()
 void RowsetXmlReader::readAttributeType()
 {
     const QXmlStreamAttributes attributes = m_xml->attributes();
-    const QString attributeName = attributes.value(QLatin1String("name")).toString();
-    QString columnName = attributes.value(QLatin1String(RowsetNs::Rowset), QLatin1String("name")).toString();
+    const QString attributeName = attributeText(attributes.value(QLatin1String("name")));
+    QString columnName = attributeText(attributes.value(QLatin1String(RowsetNs::Rowset), QLatin1String("name")));
     if (columnName.isEmpty())
         columnName = attributeName;
     if (attributeName.isEmpty())
@@ -227,12 +239,12 @@ void RowsetXmlReader::readAttributeType()
     Encoding encoding = Encoding::Plain;
     bool typed = false;
     const auto takeType = [&](const QXmlStreamAttributes& from) {
-        const QStringView type = from.value(QLatin1String(RowsetNs::DataType), QLatin1String("type"));
+        const QString type = attributeText(from.value(QLatin1String(RowsetNs::DataType), QLatin1String("type")));
         if (type.isEmpty())
             return;
         Declared declared{};
         if (typed || !typeOf(type, &declared))
-            fail(QStringLiteral("列 %1 的类型 %2 不受支持。").arg(columnName, type.toString()));
+            fail(QStringLiteral("列 %1 的类型 %2 不受支持。").arg(columnName, type));
         column.type = declared.type;
         encoding = declared.encoding;
         typed = true;
@@ -282,7 +294,23 @@ bool RowsetXmlReader::readRow(QVariantList& values)
         const int column = attribute.namespaceUri().isEmpty() ? int(m_attributeNames.indexOf(attribute.name())) : -1;
         if (column < 0)
             fail(QStringLiteral("行中有未定义的列 %1。").arg(attribute.qualifiedName()));
-        const QStringView text = attribute.value();
+        // A picture's hex digits come straight from the file; any other value
+        // set aside is put back as the text it was.
+        QByteArray run;
+        const bool isRun = m_device->takeRun(attribute.value(), &run);
+        if (isRun && m_encodings.at(column) == Encoding::Plain && m_columns.at(column).type == RowsetType::Binary) {
+            QByteArray bytes("");
+            if (!decodeHex(run.constData(), run.size(), &bytes))
+                fail(QStringLiteral("列 %1 的值不符合其类型。").arg(m_columns.at(column).name));
+            values[column] = bytes;
+            continue;
+        }
+        QString expanded;
+        if (isRun)
+            expanded = QString::fromLatin1(run);
+        else if (m_device->holdsToken(attribute.value()))
+            expanded = m_device->expand(attribute.value());
+        const QStringView text = isRun || !expanded.isNull() ? QStringView(expanded) : attribute.value();
         bool ok = true;
         switch (m_encodings.at(column)) {
         case Encoding::Date:
@@ -313,7 +341,7 @@ bool RowsetXmlReader::readRow(QVariantList& values)
                 break;
             case RowsetType::Binary: {
                 QByteArray bytes("");
-                ok = decodeHex(text, &bytes);
+                ok = decodeHex(text.utf16(), text.size(), &bytes);
                 values[column] = bytes;
                 break;
             }
@@ -325,6 +353,7 @@ bool RowsetXmlReader::readRow(QVariantList& values)
     }
     if (!nextElement() || !m_xml->isEndElement())
         fail(QStringLiteral("行元素不应有内容。"));
+    m_device->forgetPassedRuns();
     return true;
 }
 

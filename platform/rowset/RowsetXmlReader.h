@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <memory>
 
+class HexRunDevice;
 class QIODevice;
 class QXmlStreamReader;
 
@@ -44,7 +45,9 @@ private:
     void readSchema();
     void readAttributeType();
     void expectEndOfDocument();
+    QString attributeText(QStringView value) const;
 
+    std::unique_ptr<HexRunDevice> m_device;
     std::unique_ptr<QXmlStreamReader> m_xml;
     RowsetColumns m_columns;
     QList<Encoding> m_encodings;

@@ -3,6 +3,7 @@
 
 #include "core/uDMMain.h"
 #include "core/uGridView.h"
+#include "core/uIniOptions.h"
 #include "core/uTickColumnModel.h"
 #include "notes/uEditNote.h"
 #include "notes/uInputLanguage.h"
@@ -401,6 +402,32 @@ TEST_F(EditNote, LevelsDeleteAndDetailView)
     EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("确定要删除当前记录吗？"));
 }
 
+// F2 is also a capture key, grabbed for the whole desktop: the grids offer it
+// as their edit key only while no capture key takes it.
+TEST_F(EditNote, F2EditsACellOnlyWhenNoCaptureKeyTakesIt)
+{
+    addWord(QStringLiteral("w1"), QStringLiteral("N1"), QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("n."), QStringLiteral("apple"), 3);
+    TfrmEditNote& f = open();
+    auto* grid = static_cast<QTableView*>(f.tbViewWord->view());
+    const struct {
+        const char* tiMu;
+        const char* daAn;
+        bool edits;
+    } cases[] = {{"F2", "F3", false}, {"F9", "F3", true}, {"F9", "F2", false}, {"F9", "Ctrl+F2", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tiMu << " " << c.daAn);
+        IniOptions->HotKeyCapture_TiMu = QLatin1String(c.tiMu);
+        IniOptions->HotKeyCapture_DaAn = QLatin1String(c.daAn);
+        f.txtEdtWordTText->setFocus(Qt::OtherFocusReason);
+        grid->setFocus(Qt::OtherFocusReason);
+        grid->setCurrentIndex(grid->model()->index(0, f.tbViewWord->columnOfField(QStringLiteral("level"))));
+        QTest::keyClick(grid, Qt::Key_F2);
+        EXPECT_EQ(grid->indexWidget(grid->currentIndex()) != nullptr, c.edits);
+        if (QWidget* editor = grid->indexWidget(grid->currentIndex()))
+            QTest::keyClick(editor, Qt::Key_Escape);
+    }
+}
+
 // Keys typed into a level cell, as the pupil edits it in place.
 void typeIntoCell(QTableView* grid, const QModelIndex& cell, const QString& keys)
 {
@@ -424,6 +451,7 @@ TEST_F(EditNote, LevelCellsStoreOnlyWholeNumbersSoTheNoteStillExports)
     addWord(QStringLiteral("w1"), QStringLiteral("N1"), QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("n."), QStringLiteral("apple"), 3);
     addPhrase(QStringLiteral("p1"), QStringLiteral("N1"), QStringLiteral("pick up"), QStringLiteral("捡起"), QStringLiteral("pick"), QString(), 4);
     addSentence(QStringLiteral("s1"), QStringLiteral("N1"), QStringLiteral("I am here."), QStringLiteral("我在这里。"), QStringLiteral("here"), QString(), QString(), 5);
+    IniOptions->HotKeyCapture_TiMu = QStringLiteral("F9"); // leaves F2 to edit with
     TfrmEditNote& f = open();
     const struct {
         int page;

@@ -330,6 +330,11 @@ TEST_F(NoteExchange, CommandsAskReportAndTidyUp)
     EXPECT_THAT(shell.shown, ElementsAre(target + ".itvr"));
     for (const char* f : TmpNoteFile)
         EXPECT_FALSE(QFile::exists(AppFile(QString::fromLatin1(f)))) << f;
+    // No file manager to show it in: the pupil is told where the file went.
+    shell.works = false;
+    dialogs.fileAnswers = {target + "2"};
+    EXPECT_TRUE(BatchExportNotes({"N1"}));
+    EXPECT_EQ(dialogs.messages.last().text, "文件已保存：" + target + "2.itvr");
 
     EXPECT_TRUE(ImportNotesFromFile({}).NoteIds.isEmpty());
     exec("delete from tb_note where id='N1'");

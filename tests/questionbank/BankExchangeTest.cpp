@@ -89,6 +89,43 @@ TEST_F(BankExchangeTest, ExportThenImportIntoAnotherDirectoryMovesTheQuestionsUn
     EXPECT_EQ(fileBytes(file("again.xml")), document);
 }
 
+// Importing the file again gives each question back as the file holds it,
+// whatever changed since in the table, down to the type of a value; a
+// question the file holds unchanged keeps its number.
+TEST_F(BankExchangeTest, ImportingAgainRestoresChangedQuestionsAndKeepsUnchangedOnes)
+{
+    ASSERT_EQ(ExportBankDirectory(dmMain->conMain, "A", file("a.xml")), 2);
+    const QList<QVariantList> exported = table();
+    const auto types = [] {
+        return scalar("select group_concat(typeof(lvl)||typeof(description)||typeof(remark)||typeof(tmp3)||"
+                      "typeof(question)||typeof(answer)||typeof(annex), ',') from (select * from tb_question order by id)")
+            .toString();
+    };
+    const QString exportedTypes = types();
+    const char* changes[] = {
+        "update tb_question set lvl=4 where id='q1'",
+        "update tb_question set lvl='3x' where id='q1'",
+        "update tb_question set description=null where id='q2'",
+        "update tb_question set remark=null where id='q1'",
+        "update tb_question set tmp3='' where id='q1'",
+        "update tb_question set question=cast(question as text) where id='q1'",
+        "update tb_question set answer=substr(answer,1,255)||x'00' where id='q1'",
+        "update tb_question set annex=x'' where id='q2'",
+        "update tb_question set packId='B' where id='q2'",
+        "delete from tb_question where id='q1'",
+    };
+    for (const char* change : changes) {
+        exec(change);
+        ASSERT_NE(table(), exported) << change;
+        const QVariant unchanged = scalar("select rowid from tb_question where id=?", {QString(change).contains("'q1'") ? "q2" : "q1"});
+        ASSERT_EQ(ImportBankDirectory(dmMain->conMain, file("a.xml"), "A"), 2);
+        EXPECT_EQ(table(), exported) << change;
+        EXPECT_EQ(types(), exportedTypes) << change;
+        EXPECT_EQ(scalar("select rowid from tb_question where id=?", {QString(change).contains("'q1'") ? "q2" : "q1"}),
+                  unchanged) << change;
+    }
+}
+
 TEST_F(BankExchangeTest, QuestionsXmlCannotCarryAreRefusedByNumberAndNoFileIsWritten)
 {
     exec("update tb_question set remark=? where id='q2'", {QString("bell\x07")});
@@ -107,6 +144,7 @@ TEST_F(BankExchangeTest, QuestionsXmlCannotCarryAreRefusedByNumberAndNoFileIsWri
 TEST_F(BankExchangeTest, HostileFilesChangeNothingAndSayWhatIsWrong)
 {
     const QList<QVariantList> before = table();
+    const QVariant cacheSize = scalar("pragma cache_size");
     const char* names[] = {"external-entity", "entity-expansion", "undeclared-column", "bad-hex", "odd-hex",
                            "level-not-a-number", "truncated", "no-schema", "text-in-row",
                            "wrong-namespace", "trailing-element", "duplicate-column", "not-xml", "empty",
@@ -121,6 +159,7 @@ TEST_F(BankExchangeTest, HostileFilesChangeNothingAndSayWhatIsWrong)
         }
         EXPECT_EQ(table(), before) << name;
         EXPECT_FALSE(dmMain->conMain.inTransaction()) << name;
+        EXPECT_EQ(scalar("pragma cache_size"), cacheSize) << name;
     }
     // A file whose last question is bad leaves the earlier ones out as well.
     ASSERT_EQ(ExportBankDirectory(dmMain->conMain, "A", file("a.xml")), 2);

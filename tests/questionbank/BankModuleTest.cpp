@@ -191,6 +191,11 @@ TEST_F(BankModuleTest, ExportShowsTheNewFileAndDeletingTheCategoryKeepsItsQuesti
     ASSERT_EQ(desktop.shown, QStringList{appPath.file("out.xml")});
     EXPECT_TRUE(fileBytes(appPath.file("out.xml")).contains("<z:row id='q3'"));
     EXPECT_EQ(dialogs.pauses, QList<int>{100});
+    // No file manager to show it in: the pupil is told where the file went.
+    desktop.works = false;
+    dialogs.fileAnswers = {appPath.file("out2.xml")};
+    nav->actExport->trigger();
+    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("文件已保存：") + appPath.file("out2.xml"));
 
     dialogs.messageAnswers = {DialogService::mrYes};
     nav->CategoryMenuClick(1);

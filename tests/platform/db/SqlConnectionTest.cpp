@@ -1,5 +1,6 @@
 #include "tests/support/FileBytes.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlCacheScope.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlStatement.h"
 #include "platform/db/SqlTransaction.h"
@@ -275,6 +276,26 @@ TEST(SqlTransaction, RollsBackUnlessCommitted)
     }
     EXPECT_EQ(t.count(), 2);
     EXPECT_FALSE(t.db.inTransaction());
+}
+
+TEST(SqlCacheScope, EnlargesTheCacheForItsScopeOnlyAndKeepsTheData)
+{
+    TestDatabase t;
+    const auto cacheSize = [&] { return t.db.scalar(QStringLiteral("pragma cache_size")).toLongLong(); };
+    t.db.exec(QStringLiteral("pragma cache_size=-3000"));
+    try {
+        SqlCacheScope cache(t.db, 32 * 1024);
+        EXPECT_EQ(cacheSize(), -32 * 1024);
+        SqlTransaction transaction(t.db);
+        t.addItem(QStringLiteral("1"), QStringLiteral("one"));
+        transaction.commit();
+        throw DbError(QStringLiteral("later fault"));
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(cacheSize(), -3000);
+    t.db.close();
+    t.db.reopen();
+    EXPECT_EQ(t.count(), 1);
 }
 
 TEST(SqlTransaction, NestedScopesUndoOnlyTheirOwnWrites)

@@ -211,6 +211,63 @@ TEST(RowsetXml, TypesAndPendingRowsOfOtherWritersAreRead)
     }
 }
 
+// Long runs of hex digits (a picture's) are read from the file's bytes apart
+// from the XML reader; whatever column or place they stand in, what is read
+// is what was written.
+TEST(RowsetXml, LongHexRunsReadAsWrittenWhereverTheyStand)
+{
+    QByteArray picture;
+    for (int i = 0; i < 70000; ++i) // more than one read of the file
+        picture.append(char(i * 7 % 251));
+    const QByteArray mixedCase = picture.toHex().toUpper().left(3001) + picture.toHex().mid(3001, 3999);
+    const QByteArray looksLikeHex = QByteArray(3000, 'a') + "0F";
+    const auto doc = [](const char* type, const QByteArray& before, const QByteArray& attribute) {
+        return QByteArray("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+                          "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+                          "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>\n"
+                          "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
+                          "<s:AttributeType name='v'><s:datatype dt:type='") +
+               type + "'/></s:AttributeType></s:ElementType></s:Schema><rs:data>\n" + before + "<z:row v=" +
+               attribute + "/>\n<z:row v='00'/></rs:data></xml>";
+    };
+    const struct {
+        const char* type;
+        QByteArray before;
+        QByteArray attribute;
+        QVariant expected; // null: refused, as not of the column's type
+    } cases[] = {
+        {"bin.hex", "", "'" + picture.toHex() + "'", picture},
+        {"bin.hex", "", "\"" + mixedCase + "\"", QByteArray::fromHex(mixedCase)},
+        {"bin.hex", "<!-- x='" + looksLikeHex + "' -->", "'" + looksLikeHex + "'", QByteArray::fromHex(looksLikeHex)},
+        {"bin.hex", "", "'" + looksLikeHex + "0'", QVariant()},
+        {"string", "", "'" + mixedCase + "'", QString::fromLatin1(mixedCase)},
+        {"string", "", "\"it's " + looksLikeHex + "' and '" + mixedCase + "'\"",
+            QString::fromLatin1("it's " + looksLikeHex + "' and '" + mixedCase + "'")},
+        {"string", "", "'hexrun_ghijklmnopqrstuvwxyzghijklmnopqrst_0_'",
+            QString("hexrun_ghijklmnopqrstuvwxyzghijklmnopqrst_0_")},
+        {"int", "", "'" + QByteArray(2000, '1') + "'", QVariant()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.attribute.left(40).constData());
+        const QByteArray document = doc(c.type, c.before, c.attribute);
+        if (c.expected.isNull()) {
+            const QString error = readError(document);
+            EXPECT_TRUE(error.startsWith(QStringLiteral("第 3 行")) && error.contains(QStringLiteral("不符合其类型")))
+                << error.toStdString();
+            continue;
+        }
+        QList<QVariantList> rows;
+        RowsetXmlReader::readAll(document, &rows);
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[0][0].typeId(), c.expected.typeId());
+        EXPECT_TRUE(rows[0][0] == c.expected);
+    }
+    // A fault after a long run names its line as before.
+    QByteArray broken = doc("bin.hex", "", "'" + picture.toHex() + "'");
+    broken.replace("<z:row v='00'/>", "<z:row w='00'/>");
+    EXPECT_TRUE(readError(broken).startsWith(QStringLiteral("第 4 行"))) << readError(broken).toStdString();
+}
+
 TEST(RowsetXml, ReadAheadGivesTheRowsInOrderThenTheFaultAndStopsWhenLeft)
 {
     QList<QVariantList> rows;
