@@ -568,7 +568,7 @@ TEST_F(EditNote, EditedCellsHintTheirTextAndEscGoesToTheFocusedControlFirst)
         auto* view = static_cast<QTableView*>(grid->view());
         view->setFocus();
         view->setCurrentIndex(view->model()->index(0, grid->columnOfField(QString::fromLatin1(field))));
-        QTest::keyClick(view, Qt::Key_F2);
+        view->edit(view->currentIndex());
         return QApplication::focusWidget();
     };
 

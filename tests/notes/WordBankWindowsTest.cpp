@@ -268,7 +268,7 @@ TEST_F(WordBankWindows, EnterMovesOnWhileACellIsEditedAndTheAddDialogCentresOnTh
     QAbstractItemModel* model = grid->model();
     grid->setFocus();
     grid->setCurrentIndex(model->index(0, editor.columnOf("ciXing")));
-    QTest::keyClick(grid, Qt::Key_F2);
+    grid->edit(grid->currentIndex());
     QWidget* cellEditor = QApplication::focusWidget();
     ASSERT_NE(cellEditor, grid);
     QTest::keyClick(cellEditor, Qt::Key_A, Qt::ControlModifier);
