@@ -77,6 +77,13 @@ protected:
         rve = std::make_unique<RichEditor>();
         rve->rtDocument()->setStyles(RtTextStyles::defaults());
     }
+    // Shows the editor and waits until it has the keyboard.
+    static bool showActive(QWidget& window)
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        return QTest::qWaitForWindowActive(&window);
+    }
     // Two pictures with a paragraph between them; the first has no name.
     void twoPictures()
     {
@@ -479,9 +486,7 @@ TEST_F(EditImagesTest, LeavingTheEraserWithoutAToolBringsBackTheHandCursor)
     twoPictures();
     TfrmEditImages frm;
     frm.LoadImages4Rve(rve.get());
-    frm.show();
-    QApplication::setActiveWindow(&frm);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    ASSERT_TRUE(showActive(frm));
     struct Case {
         const char* what;
         std::function<void()> act;
@@ -520,9 +525,7 @@ TEST_F(EditImagesTest, OneUndoRemovesATextBoxWithItsText)
     twoPictures();
     TfrmEditImages frm;
     frm.LoadImages4Rve(rve.get());
-    frm.show();
-    QApplication::setActiveWindow(&frm);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    ASSERT_TRUE(showActive(frm));
     TfraImageItem* item = frm.CurItem();
     item->zoom(400);
     const QImage before = item->model()->Flattened();
@@ -554,9 +557,7 @@ TEST_F(EditImagesTest, ManualWhiteningShowsThePictureAt100Percent)
     twoPictures();
     TfrmEditImages frm;
     frm.LoadImages4Rve(rve.get());
-    frm.show();
-    QApplication::setActiveWindow(&frm);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    ASSERT_TRUE(showActive(frm));
     TfraImageItem* item = frm.CurItem();
     item->zoom(250);
     ASSERT_EQ(frm.spinEdtZoom->value(), 250);
@@ -576,9 +577,7 @@ TEST_F(EditImagesTest, ToolKeysWorkWhateverModifiersAreHeldButNotOnTheKeypad)
     twoPictures();
     TfrmEditImages frm;
     frm.LoadImages4Rve(rve.get());
-    frm.show();
-    QApplication::setActiveWindow(&frm);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    ASSERT_TRUE(showActive(frm));
     EXPECT_EQ(frm.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
     const struct {
         Qt::Key key;
@@ -658,9 +657,7 @@ TEST_F(EditImagesTest, PastedLayersArePickedMovedAndResizedWithTheMouse)
     TfrmEditImages frm;
     frm.LoadImages4Rve(rve.get());
     frm.iRve = rve.get();
-    frm.show();
-    QApplication::setActiveWindow(&frm);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    ASSERT_TRUE(showActive(frm));
     TfraImageItem* item = frm.CurItem();
     QGuiApplication::clipboard()->setImage(picture(20, 20, qRgb(220, 0, 0)));
     frm.RunTool(TfrmEditImages::Paste);
