@@ -52,13 +52,15 @@ public:
     {
         lap("Qt and the application");
         dmMain = new TdmMain;
-        dmMain->DataModuleCreate();
-        lap("data module (open with key)");
+        dmMain->BeginCreate();
+        lap("data module (open started)");
     }
     void CreateMainWindow() override
     {
         frmTolvarnMain = new TfrmTolvarnMain;
         lap("main window and skin");
+        dmMain->FinishCreate();
+        lap("open with key, lists");
         CreateModules(*frmTolvarnMain);
         lap("module pages");
         InstallCaptureHotKeys(*frmTolvarnMain, GlobalHotKeys::create());
