@@ -100,9 +100,11 @@ public:
 
     void CreateMainWindow() override
     {
+        // The window and the question input module read nothing from the
+        // database: they are made while its key is derived.
         frmTolvarnMain = new TfrmTolvarnMain;
-        dmMain->FinishCreate();
         CreateModules(*frmTolvarnMain);
+        dmMain->FinishCreate();
         // The modules are in place by now: the keys are registered last.
         InstallCaptureHotKeys(*frmTolvarnMain, GlobalHotKeys::create());
         ConnectGuarded(&m_app, &TApplication::terminationRequested, frmTolvarnMain, &QWidget::close);

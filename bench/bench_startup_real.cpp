@@ -59,10 +59,10 @@ public:
     {
         frmTolvarnMain = new TfrmTolvarnMain;
         lap("main window and skin");
-        dmMain->FinishCreate();
-        lap("open with key, lists");
         CreateModules(*frmTolvarnMain);
         lap("module pages");
+        dmMain->FinishCreate();
+        lap("open with key, lists");
         InstallCaptureHotKeys(*frmTolvarnMain, GlobalHotKeys::create());
         frmTolvarnMain->show();
     }
