@@ -96,6 +96,11 @@ public:
     {
         dmMain = new TdmMain;
         dmMain->BeginCreate();
+        // Ended during a start-up message, the run makes no window: the
+        // database is finished here, so that an unusable one is still said
+        // and a usable one lets the ending write the configuration.
+        if (TApplication::terminating())
+            dmMain->FinishCreate();
     }
 
     void CreateMainWindow() override
