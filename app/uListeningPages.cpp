@@ -5,7 +5,7 @@
 #include "listening/uFraModuleChi2Eng.h"
 #include "listening/uFraModuleShortEssay.h"
 
-void AttachListeningModules(TfrmTolvarnMain& window)
+void AttachQuickDictation(TfrmTolvarnMain& window)
 {
     auto* quick = new TfraModuleChi2Eng;
     quick->InitModuleLayout();
@@ -14,7 +14,10 @@ void AttachListeningModules(TfrmTolvarnMain& window)
         quick->GetData(QString());
     });
     window.addLayoutStore([quick] { quick->StoreLayout(); });
+}
 
+void AttachShortEssays(TfrmTolvarnMain& window)
+{
     auto* shortEssay = new TfraModuleShortEssay;
     shortEssay->InitModuleLayout();
     window.attachModule(QStringLiteral("tileItemShortEssay"), shortEssay,

@@ -2,6 +2,7 @@
 
 class TfrmTolvarnMain;
 
-// Puts the listening modules on their tiles: each is set up once, refreshed
-// every time its tile opens, and its layout stored when the window goes.
-void AttachListeningModules(TfrmTolvarnMain& window);
+// Put a listening module on its tile: it is set up once, refreshed every time
+// its tile opens, and its layout stored when the window goes.
+void AttachQuickDictation(TfrmTolvarnMain& window);
+void AttachShortEssays(TfrmTolvarnMain& window);

@@ -13,6 +13,23 @@
 
 #include <QPointer>
 
+namespace {
+
+void AttachQuestionBank(TfrmTolvarnMain& window)
+{
+    auto* questionBank = new TfraModuleQuestionBank;
+    questionBank->InitModuleLayout();
+    ConnectGuarded(questionBank, &TfraModuleQuestionBank::OnEditQuestions, &window, &TfrmTolvarnMain::EditQuestions);
+    // Listed on every opening, the first included: categories and directories
+    // too, which the save options of the question input add while the bank is
+    // away.
+    window.attachModule(QStringLiteral("tileItemQuestionBank"), questionBank,
+        [questionBank] { RunGuarded([questionBank] { questionBank->GetData(); }); });
+    window.addLayoutStore([questionBank] { questionBank->StoreLayouts(); });
+}
+
+} // namespace
+
 void CreateModules(TfrmTolvarnMain& window)
 {
     auto* questionInput = new TfraModuleQuestionInput;
@@ -30,17 +47,12 @@ void CreateModules(TfrmTolvarnMain& window)
     if (!dmMain)
         return;
     InstallNotePrintSource();
-    AttachNoteManager(window);
-    AttachListeningModules(window);
     AttachWordBankCommands(window);
-
-    auto* questionBank = new TfraModuleQuestionBank;
-    questionBank->InitModuleLayout();
-    RunGuarded([questionBank] { questionBank->GetData(); });
-    ConnectGuarded(questionBank, &TfraModuleQuestionBank::OnEditQuestions, &window, &TfrmTolvarnMain::EditQuestions);
-    // Categories and directories too: the save options of the question input
-    // add them while the bank is away.
-    window.attachModule(QStringLiteral("tileItemQuestionBank"), questionBank,
-        [questionBank] { RunGuarded([questionBank] { questionBank->GetData(); }); });
-    window.addLayoutStore([questionBank] { questionBank->StoreLayouts(); });
+    // The other pages are built when their tile first opens: each lists its
+    // data on every opening anyway, and nothing outside the page needs it
+    // before then.
+    window.setPageBuilder(QStringLiteral("tileItemNoteMgr"), [&window] { AttachNoteManager(window); });
+    window.setPageBuilder(QStringLiteral("tileItemChi2Eng"), [&window] { AttachQuickDictation(window); });
+    window.setPageBuilder(QStringLiteral("tileItemShortEssay"), [&window] { AttachShortEssays(window); });
+    window.setPageBuilder(QStringLiteral("tileItemQuestionBank"), [&window] { AttachQuestionBank(window); });
 }

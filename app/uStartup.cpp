@@ -51,17 +51,29 @@ int RunStartup(StartupSteps& steps, const QString& program)
 {
     if (EnforceShortDateFormat(program))
         return 0;
+    const auto cannotGoOn = [&](const StartupError& e, bool windowMade) {
+        ShowError(e.message() + QStringLiteral("\n\n程序无法继续运行，将退出。"));
+        if (windowMade)
+            steps.DestroyMainWindow();
+        steps.DestroyDataModule();
+        return 1;
+    };
     try {
         step([&] { steps.CreateDataModule(); });
     } catch (const StartupError& e) {
-        ShowError(e.message() + QStringLiteral("\n\n程序无法继续运行，将退出。"));
-        steps.DestroyDataModule();
-        return 1;
+        return cannotGoOn(e, false);
     }
     // A termination signal during start-up (a start-up message was open) ends
     // the run here: nothing more opens, and the ending writes the configuration.
-    if (!TApplication::terminating())
-        step([&] { steps.CreateMainWindow(); });
+    if (!TApplication::terminating()) {
+        // The database is opened while the window is made: one that cannot be
+        // used is reported before the window shows.
+        try {
+            step([&] { steps.CreateMainWindow(); });
+        } catch (const StartupError& e) {
+            return cannotGoOn(e, true);
+        }
+    }
     if (!TApplication::terminating())
         step([&] { steps.CreateProgressWindow(); });
     const int code = TApplication::terminating() ? 0 : steps.RunMessageLoop();
@@ -83,13 +95,21 @@ public:
     void CreateDataModule() override
     {
         dmMain = new TdmMain;
-        dmMain->DataModuleCreate();
+        dmMain->BeginCreate();
+        // Ended during a start-up message, the run makes no window: the
+        // database is finished here, so that an unusable one is still said
+        // and a usable one lets the ending write the configuration.
+        if (TApplication::terminating())
+            dmMain->FinishCreate();
     }
 
     void CreateMainWindow() override
     {
+        // The window and the question input module read nothing from the
+        // database: they are made while its key is derived.
         frmTolvarnMain = new TfrmTolvarnMain;
         CreateModules(*frmTolvarnMain);
+        dmMain->FinishCreate();
         // The modules are in place by now: the keys are registered last.
         InstallCaptureHotKeys(*frmTolvarnMain, GlobalHotKeys::create());
         ConnectGuarded(&m_app, &TApplication::terminationRequested, frmTolvarnMain, &QWidget::close);

@@ -240,6 +240,9 @@ void TTileControl::ActivateDetail(TTileItem* item)
 {
     if (!item || !item->detailPage())
         return;
+    emit detailAboutToActivate(item);
+    if (!item->detailPage())
+        return;
     m_active = item;
     m_detailPages->setCurrentWidget(item->detailPage());
     m_detailTab->setText(item->detailCaption());

@@ -67,6 +67,9 @@ public:
     int cellSize() const { return m_metrics.cell; }
 
 signals:
+    // Before the item's detail page is shown, so that a page made only when
+    // first needed can be put in its place (setDetailPage).
+    void detailAboutToActivate(TTileItem* item);
     // Each time a detail page opens (also when another page was open before).
     void detailActivated(TTileItem* item);
     void detailClosed(TTileItem* item);

@@ -226,6 +226,7 @@ void TfrmTolvarnMain::CreateTiles()
     btnMinimize = cornerButton("btnMinimize", actMinimize);
     btnClose = cornerButton("btnClose", actClose);
 
+    ConnectGuarded(tileCtrlMain, &TTileControl::detailAboutToActivate, this, &TfrmTolvarnMain::buildPage);
     ConnectGuarded(tileCtrlMain, &TTileControl::detailActivated, this, [this](TTileItem* item) {
         if (item == tileItemNoteMgr)
             tileItemNoteMgrActivateDetail();
@@ -336,10 +337,28 @@ void TfrmTolvarnMain::setDetailPage(const QString& tileName, QWidget* page, std:
     m_detailOpeners[item] = std::move(onOpen);
 }
 
-QWidget* TfrmTolvarnMain::detailPage(const QString& tileName) const
+void TfrmTolvarnMain::setPageBuilder(const QString& tileName, std::function<void()> build)
 {
     auto* item = tileCtrlMain->findChild<TTileItem*>(tileName);
-    return item ? item->detailPage() : nullptr;
+    if (!item || !item->detailPage())
+        throw std::invalid_argument("no module tile " + tileName.toStdString());
+    m_pageBuilders[item] = std::move(build);
+}
+
+void TfrmTolvarnMain::buildPage(TTileItem* item)
+{
+    const std::function<void()> build = m_pageBuilders.take(item);
+    if (build)
+        RunGuarded(build);
+}
+
+QWidget* TfrmTolvarnMain::detailPage(const QString& tileName)
+{
+    auto* item = tileCtrlMain->findChild<TTileItem*>(tileName);
+    if (!item)
+        return nullptr;
+    buildPage(item);
+    return item->detailPage();
 }
 
 void TfrmTolvarnMain::setCaptureHotKeys(CaptureHotKeysPort* port)

@@ -82,7 +82,12 @@ public:
     // A module frame as the tile's detail page; its OnChangeCaptureState
     // switches the capture hot keys (SetCaptureHotKeysActive).
     void attachModule(const QString& tileName, TfraModuleBase* module, std::function<void()> onOpen = {});
-    QWidget* detailPage(const QString& tileName) const;
+    // A module built only when its tile first opens (or its page is asked
+    // for): build attaches it and adds its layout store, so a page never built
+    // leaves its stored layout alone. Runs once.
+    void setPageBuilder(const QString& tileName, std::function<void()> build);
+    // The tile's page, built first when it is still waiting for its builder.
+    QWidget* detailPage(const QString& tileName);
     void setQuestionInput(QuestionInputPort* port) { m_questionInput = port; }
     void setNoteManager(NoteManagerPort* port) { m_noteManager = port; }
     // Registers the hot keys at once; they are unregistered when the window goes.
@@ -151,6 +156,7 @@ private:
     void InitTileTitle();
     void CreateModulePages();
     void FormResize();
+    void buildPage(TTileItem* item);
     // Hides the tiles while a modal command runs and shows them again however it ends.
     void runWithTilesHidden(const std::function<void()>& command);
     // Shown again, the tiles give the keyboard back to the control that had it
@@ -167,6 +173,7 @@ private:
     std::array<QAction*, 5> m_captureActions{};
     QList<std::function<void()>> m_layoutStores;
     QMap<TTileItem*, std::function<void()>> m_detailOpeners;
+    QMap<TTileItem*, std::function<void()>> m_pageBuilders;
     std::unique_ptr<TBackupRestore> m_backupRestore;
     QPointer<QWidget> m_focusBeforeTilesHidden;
     bool m_destroyed = false;

@@ -52,8 +52,8 @@ public:
     {
         lap("Qt and the application");
         dmMain = new TdmMain;
-        dmMain->DataModuleCreate();
-        lap("data module (open with key)");
+        dmMain->BeginCreate();
+        lap("data module (open started)");
     }
     void CreateMainWindow() override
     {
@@ -61,6 +61,8 @@ public:
         lap("main window and skin");
         CreateModules(*frmTolvarnMain);
         lap("module pages");
+        dmMain->FinishCreate();
+        lap("open with key, lists");
         InstallCaptureHotKeys(*frmTolvarnMain, GlobalHotKeys::create());
         frmTolvarnMain->show();
     }

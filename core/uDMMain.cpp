@@ -177,6 +177,12 @@ QList<Dataset*> TdmMain::datasets() const
 
 void TdmMain::DataModuleCreate()
 {
+    BeginCreate();
+    FinishCreate();
+}
+
+void TdmMain::BeginCreate()
+{
     dts.clear();
     AppPath = DetectAppPath();
     // A restore killed half-way is completed before either of its files is read.
@@ -187,6 +193,13 @@ void TdmMain::DataModuleCreate()
     if (m_iniUnreadable)
         ShowWarning(QStringLiteral("配置文件无法读取：%1\n本次运行使用默认设置，退出时不会改写这个文件。\n请检查它是否是文件、是否有读取权限。")
                         .arg(QDir::toNativeSeparators(iniFile)));
+    // The key derivation is most of the start-up's time: it runs while the
+    // skin and the main window are made. The worker reads the key and AppPath,
+    // which nothing changes before FinishCreate.
+    m_opening = std::async(std::launch::async, [this, file = AppPath + QString::fromLatin1(DBFileName)] {
+        QString error;
+        return ConnectSQLite(conMain, file, &error) ? QString() : error;
+    });
     try {
         ApplySkin(IniOptions->SystemSkin);
     } catch (const std::exception& e) {
@@ -199,8 +212,14 @@ void TdmMain::DataModuleCreate()
     m_sharedVoice = new SpVoice(m_speechEngine, &OpenLiveAudio);
     SharedVoice = m_sharedVoice;
     SharedVoice->SetVolume(100);
-    QString error;
-    if (!ConnectSQLite(conMain, AppPath + QString::fromLatin1(DBFileName), &error))
+}
+
+void TdmMain::FinishCreate()
+{
+    if (!m_opening.valid())
+        throw StartupError(QStringLiteral("数据库没有打开。"));
+    const QString error = m_opening.get();
+    if (!error.isEmpty())
         throw StartupError(error);
     // Every module reads its own tables from the first window on: without one
     // of them the program cannot run, so it says so here rather than fail in
@@ -269,6 +288,8 @@ void TdmMain::InitQuestionConsts()
 
 void TdmMain::DataModuleDestroy()
 {
+    if (m_opening.valid())
+        m_opening.wait();
     if (!m_created)
         return;
     m_created = false;

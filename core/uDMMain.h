@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <atomic>
+#include <future>
 #include <memory>
 #include <stdexcept>
 
@@ -75,7 +76,15 @@ public:
     explicit TdmMain(QObject* parent = nullptr);
     ~TdmMain() override;
 
+    // BeginCreate, then FinishCreate.
     void DataModuleCreate();
+    // The two halves of the creation, so that the main window can be built
+    // while the database key is derived: the first loads the configuration,
+    // applies the skin and starts opening the database on a worker thread;
+    // the second waits for that and does the rest (a StartupError when the
+    // database cannot be used). Nothing may use conMain in between.
+    void BeginCreate();
+    void FinishCreate();
     void DataModuleDestroy();
     void InitConsts();
     void InitQuestionConsts();
@@ -132,6 +141,9 @@ private:
     QList<Dataset*> m_queries;
     bool m_created = false;
     bool m_iniUnreadable = false; // then it is not written at the end either
+    // The worker opening conMain; its result is the error, empty on success.
+    // Declared after conMain, so that it is waited for before conMain goes.
+    std::future<QString> m_opening;
 };
 
 extern TdmMain* dmMain;

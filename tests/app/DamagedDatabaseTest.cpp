@@ -66,8 +66,8 @@ void guarded(const std::function<void()>& open, std::function<void(QDialog*)> us
 }
 
 const Case Cases[] = {
-    // The bank is built and loaded while the main window is composed.
-    {"我的题库（启动时）", "tb_question", [](TfrmTolvarnMain&) {}},
+    // The bank is built and loaded when its tile first opens.
+    {"我的题库（首次打开）", "tb_question", [](TfrmTolvarnMain& w) { openTile(w, w.tileItemQuestionBank); }},
     {"我的题库", "tb_pack", [](TfrmTolvarnMain& w) { openTile(w, w.tileItemQuestionBank); }},
     {"我的题库", "tb_category", [](TfrmTolvarnMain& w) { openTile(w, w.tileItemQuestionBank); }},
     {"笔记管理", "tb_note", [](TfrmTolvarnMain& w) { openTile(w, w.tileItemNoteMgr); }},

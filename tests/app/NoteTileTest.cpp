@@ -42,9 +42,9 @@ TEST_F(NoteTileTest, TileOpensTheNoteManagerEscHidesItsPaneAndTheLayoutIsStoredA
         TfrmTolvarnMain window;
         CreateModules(window);
         window.show();
-        ASSERT_NE(fraModuleNoteMgr, nullptr);
         QTest::mouseClick(window.tileItemNoteMgr, Qt::LeftButton);
         EXPECT_EQ(window.tileCtrlMain->activeDetail(), window.tileItemNoteMgr);
+        ASSERT_NE(fraModuleNoteMgr, nullptr);
         TfraModuleNoteMgr* module = fraModuleNoteMgr;
         EXPECT_TRUE(module->isVisible());
         EXPECT_EQ(module->baritemEmailRec->text(), QStringLiteral("parent@example.org"));

@@ -158,6 +158,31 @@ TEST_F(DataModuleFixture, DatabaseThatCannotBeOpenedStopsStartUpAndCreatesNothin
     }
 }
 
+// The run can end between the two halves (the window failed): the opening
+// is waited for, and as the database was never found usable, the
+// configuration is not written.
+TEST_F(DataModuleFixture, AnOpeningNeverFinishedIsWaitedForAndWritesNothing)
+{
+    writeSkin();
+    const QString db = appPath.file(QString::fromLatin1(DBFileName));
+    const QByteArray before = fileBytes(db);
+    dmMain = new TdmMain;
+    dmMain->BeginCreate();
+    dmMain->DataModuleDestroy();
+    delete dmMain;
+    dmMain = nullptr;
+    EXPECT_FALSE(QFile::exists(appPath.file(QString::fromLatin1(IniFileName))));
+    EXPECT_EQ(fileBytes(db), before);
+
+    // Finished, the same start writes it at the end.
+    dmMain = new TdmMain;
+    dmMain->BeginCreate();
+    dmMain->FinishCreate();
+    EXPECT_GT(dmMain->conMain.scalar(QStringLiteral("select count(*) from sqlite_master")).toInt(), 0);
+    dmMain->DataModuleDestroy();
+    EXPECT_TRUE(QFile::exists(appPath.file(QString::fromLatin1(IniFileName))));
+}
+
 TEST_F(DataModuleFixture, AnEmptyKeyInTheConfigurationIsNamedAtStartUp)
 {
     writeIni("Database", "Key", QString());

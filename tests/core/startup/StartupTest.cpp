@@ -5,6 +5,7 @@
 #include "tests/support/TempAppPath.h"
 #include "core/uCLS_Version.h"
 #include "core/uConst.h"
+#include "core/uDMMain.h"
 #include "app/uStartup.h"
 #include "core/uRestart.h"
 #include "app/uTolvarnMain.h"
@@ -125,6 +126,44 @@ TEST(Startup, ErrorInOneStepIsShownAndTheRestGoesOn)
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("错误"));
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("boom"));
+}
+
+// The database is found unusable either by the data module's step or, opened
+// while the window is made, by the main window's: either way the run ends
+// before any window shows, and what was made is taken down.
+TEST(Startup, AnUnusableDatabaseEndsTheRunBeforeAnyWindowShows)
+{
+    struct Case {
+        const char* failingStep;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"dm+", {"dm+", "dm-"}},
+        {"main+", {"dm+", "main+", "main-", "dm-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failingStep);
+        RestartFlagGuard guard;
+        FakeDateFormat format(QStringLiteral("yyyy-MM-dd"));
+        FakeDialogs dialogs;
+        struct Failing : RecordingSteps {
+            explicit Failing(QString at) : at(std::move(at)) { }
+            void CreateDataModule() override { record(QStringLiteral("dm+")); }
+            void CreateMainWindow() override { record(QStringLiteral("main+")); }
+            void record(const QString& step)
+            {
+                calls << step;
+                if (step == at)
+                    throw StartupError(QStringLiteral("无法打开数据库"));
+            }
+            QString at;
+        } steps{QString::fromLatin1(c.failingStep)};
+        EXPECT_EQ(RunStartup(steps, QStringLiteral("/p/tolvarn")), 1);
+        EXPECT_EQ(steps.calls, c.calls);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("无法打开数据库")));
+        EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("程序无法继续运行")));
+    }
 }
 
 TEST(Startup, RestoreRestartsOnlyAfterTheRunHasEnded)
