@@ -1,5 +1,8 @@
 #include "platform/ocr/OcrEngine.h"
 
+#include "platform/imaging/GreyImage.h"
+#include "platform/imaging/ParallelRows.h"
+
 #include <QDir>
 
 #include <tesseract/baseapi.h>
@@ -9,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <clocale>
+#include <exception>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,19 +57,21 @@ constexpr int kLayoutDpi = 300;
 QImage Reduced(const QImage& grey, int f)
 {
     QImage out(grey.width() / f, grey.height() / f, QImage::Format_Grayscale8);
-    std::vector<int> sum(size_t(out.width()));
-    for (int y = 0; y < out.height(); ++y) {
-        std::fill(sum.begin(), sum.end(), 0);
-        for (int k = 0; k < f; ++k) {
-            const uchar* s = grey.constScanLine(y * f + k);
+    ParallelRows(out.height(), grey.width() * f, [&](int y0, int y1) {
+        std::vector<int> sum(size_t(out.width()));
+        for (int y = y0; y < y1; ++y) {
+            std::fill(sum.begin(), sum.end(), 0);
+            for (int k = 0; k < f; ++k) {
+                const uchar* s = grey.constScanLine(y * f + k);
+                for (int x = 0; x < out.width(); ++x)
+                    for (int j = 0; j < f; ++j)
+                        sum[size_t(x)] += s[x * f + j];
+            }
+            uchar* d = out.scanLine(y);
             for (int x = 0; x < out.width(); ++x)
-                for (int j = 0; j < f; ++j)
-                    sum[size_t(x)] += s[x * f + j];
+                d[x] = uchar(sum[size_t(x)] / (f * f));
         }
-        uchar* d = out.scanLine(y);
-        for (int x = 0; x < out.width(); ++x)
-            d[x] = uchar(sum[size_t(x)] / (f * f));
-    }
+    });
     return out;
 }
 
@@ -127,8 +134,12 @@ void OcrEngine::Warm(const QString& folder, const QString& code, int engines)
     for (size_t i = 0; i < fresh.size(); ++i)
         threads.emplace_back([&, i] {
             NoOpenMpTeams();
-            fresh[i] = std::make_unique<tesseract::TessBaseAPI>();
-            ok[i] = fresh[i]->Init(path.constData(), lang.constData(), tesseract::OEM_LSTM_ONLY) == 0;
+            try {
+                fresh[i] = std::make_unique<tesseract::TessBaseAPI>();
+                ok[i] = fresh[i]->Init(path.constData(), lang.constData(), tesseract::OEM_LSTM_ONLY) == 0;
+            } catch (...) {
+                ok[i] = 0;
+            }
         });
     for (auto& t : threads)
         t.join();
@@ -148,7 +159,7 @@ QString OcrEngine::Recognize(const QImage& image, const QString& folder, const Q
     NumericCLocale cLocale;
     NoOpenMpTeams();
     Warm(folder, code, 1);
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    const QImage grey = image.format() == QImage::Format_Grayscale8 ? image : ToGrey8(image);
 
     // The page's layout, found once by the first engine.
     const int f = std::max(1, std::min({dpi / kLayoutDpi, grey.width(), grey.height()}));
@@ -164,8 +175,9 @@ QString OcrEngine::Recognize(const QImage& image, const QString& folder, const Q
     };
     std::vector<Line> lines;
     {
+        // No iterator: a page without anything on it.
         std::unique_ptr<tesseract::PageIterator> it(first.AnalyseLayout());
-        if (it) {
+        if (it && !it->Empty(tesseract::RIL_TEXTLINE)) {
             do {
                 int l, t, r, b;
                 if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b))
@@ -183,22 +195,38 @@ QString OcrEngine::Recognize(const QImage& image, const QString& folder, const Q
     // The lines, by a pool of warm engines.
     Warm(folder, code, std::min(PoolSize(), int(lines.size())));
     const int engines = std::min(int(m_pool.size()), int(lines.size()));
+    // The widest lines first, so that no engine is left with a long one at the end.
+    std::vector<size_t> order(lines.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return lines[a].box.width() > lines[b].box.width(); });
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
+    std::exception_ptr error;
+    std::mutex errorLock;
     const QRect page = grey.rect();
     auto work = [&](tesseract::TessBaseAPI* api) {
         NoOpenMpTeams();
         api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
-        for (size_t i = next++; i < lines.size(); i = next++) {
-            const QImage part = grey.copy(lines[i].box & page);
-            api->SetImage(part.constBits(), part.width(), part.height(), 1, int(part.bytesPerLine()));
-            api->SetSourceResolution(dpi);
-            std::unique_ptr<char[]> text(api->GetUTF8Text());
+        try {
+            for (size_t n = next++; n < order.size() && !failed; n = next++) {
+                const size_t i = order[n];
+                const QImage part = grey.copy(lines[i].box & page);
+                api->SetImage(part.constBits(), part.width(), part.height(), 1, int(part.bytesPerLine()));
+                api->SetSourceResolution(dpi);
+                std::unique_ptr<char[]> text(api->GetUTF8Text());
+                api->Clear();
+                if (!text)
+                    failed = true;
+                else
+                    lines[i].text = QString::fromUtf8(text.get()).trimmed();
+            }
+        } catch (...) {
             api->Clear();
-            if (!text)
-                failed = true;
-            else
-                lines[i].text = QString::fromUtf8(text.get()).trimmed();
+            failed = true;
+            const std::lock_guard<std::mutex> hold(errorLock);
+            error = std::current_exception();
         }
     };
     std::vector<std::thread> threads;
@@ -207,6 +235,8 @@ QString OcrEngine::Recognize(const QImage& image, const QString& folder, const Q
     work(m_pool.front().get());
     for (auto& t : threads)
         t.join();
+    if (error)
+        std::rethrow_exception(error);
     if (failed)
         throw OcrError(QStringLiteral("识别引擎没有返回结果"));
 
