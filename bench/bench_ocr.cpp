@@ -22,6 +22,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -125,6 +127,14 @@ double commandMs(const QString& png, const QString& folder, QString& text)
     return t.nsecsElapsed() / 1e6;
 }
 
+// CPU time of this process (or of its finished children), in ms.
+double cpuMs(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -164,23 +174,29 @@ int main(int argc, char** argv)
     for (const Case& c : cases) {
         const QString png = dir.filePath(QStringLiteral("picture.png"));
         c.picture.save(png);
-        std::vector<double> ours, prepare, command;
+        std::vector<double> ours, prepare, command, oursCpu, commandCpu;
         QString oursText, commandText;
         for (int r = 0; r < runs; ++r) {
+            const double cpu0 = cpuMs(RUSAGE_SELF);
             t.restart();
             const QImage prepared = PrepareForRecognition(c.picture);
             prepare.push_back(t.nsecsElapsed() / 1e6);
             oursText = engine.Recognize(prepared, folder, QStringLiteral("eng"), RecognitionDpi());
             ours.push_back(t.nsecsElapsed() / 1e6);
+            oursCpu.push_back(cpuMs(RUSAGE_SELF) - cpu0);
+            const double child0 = cpuMs(RUSAGE_CHILDREN);
             command.push_back(commandMs(png, folder, commandText));
+            commandCpu.push_back(cpuMs(RUSAGE_CHILDREN) - child0);
         }
         if (qEnvironmentVariableIsSet("BENCH_OCR_SHOW"))
             std::printf("%s\n---\n%s\n", qPrintable(oursText), qPrintable(commandText));
         const double o = median(ours), m = median(command);
         std::printf("%s, medians of %d interleaved runs\n", c.name, runs);
-        std::printf("  ours (3x prepared, warm pool):     %7.0f ms  words %5.1f %%\n", o, accuracy(c.lines, oursText));
+        std::printf("  ours (3x prepared, warm pool):     %7.0f ms  words %5.1f %%  (CPU %.0f ms)\n", o,
+                    accuracy(c.lines, oursText), median(oursCpu));
         std::printf("    of which the 3x preparation:     %7.0f ms\n", median(prepare));
-        std::printf("  tesseract command, 1 thread:       %7.0f ms  words %5.1f %%\n", m, accuracy(c.lines, commandText));
+        std::printf("  tesseract command, 1 thread:       %7.0f ms  words %5.1f %%  (CPU %.0f ms)\n", m,
+                    accuracy(c.lines, commandText), median(commandCpu));
         std::printf("  ratio ours / command:              %7.2f\n", o / m);
     }
     return 0;

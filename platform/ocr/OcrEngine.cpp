@@ -158,7 +158,7 @@ QString OcrEngine::Recognize(const QImage& image, const QString& folder, const Q
         return {};
     NumericCLocale cLocale;
     NoOpenMpTeams();
-    Warm(folder, code, 1);
+    Warm(folder, code, PoolSize());
     const QImage grey = image.format() == QImage::Format_Grayscale8 ? image : ToGrey8(image);
 
     // The page's layout, found once by the first engine.
@@ -192,8 +192,7 @@ QString OcrEngine::Recognize(const QImage& image, const QString& folder, const Q
     if (lines.empty())
         return {};
 
-    // The lines, by a pool of warm engines.
-    Warm(folder, code, std::min(PoolSize(), int(lines.size())));
+    // The lines, by the pool of warm engines.
     const int engines = std::min(int(m_pool.size()), int(lines.size()));
     // The widest lines first, so that no engine is left with a long one at the end.
     std::vector<size_t> order(lines.size());
