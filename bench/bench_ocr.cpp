@@ -10,6 +10,7 @@
 //   QT_QPA_PLATFORM=offscreen bench_ocr [runs]
 //   BENCH_OCR_SHOW=1 prints the texts, to see where words went wrong.
 
+#include "platform/imaging/GreyImage.h"
 #include "platform/imaging/Strokes.h"
 #include "platform/ocr/OcrEngine.h"
 #include "tests/support/TextPicture.h"
@@ -168,20 +169,24 @@ int main(int argc, char** argv)
     OcrEngine engine;
     QElapsedTimer t;
     t.start();
-    engine.Recognize(PrepareForRecognition(cases[0].picture), folder, QStringLiteral("eng"), RecognitionDpi());
+    engine.Recognize(ToGrey8(PrepareForRecognition(cases[0].picture)), folder, QStringLiteral("eng"), RecognitionDpi());
     std::printf("first recognition, engines cold: %.0f ms\n", t.nsecsElapsed() / 1e6);
 
     for (const Case& c : cases) {
         const QString png = dir.filePath(QStringLiteral("picture.png"));
         c.picture.save(png);
-        std::vector<double> ours, prepare, command, oursCpu, commandCpu;
+        std::vector<double> ours, prepare, grey, command, oursCpu, commandCpu;
         QString oursText, commandText;
         for (int r = 0; r < runs; ++r) {
             const double cpu0 = cpuMs(RUSAGE_SELF);
             t.restart();
             const QImage prepared = PrepareForRecognition(c.picture);
             prepare.push_back(t.nsecsElapsed() / 1e6);
-            oursText = engine.Recognize(prepared, folder, QStringLiteral("eng"), RecognitionDpi());
+            QElapsedTimer g;
+            g.start();
+            const QImage greyPicture = ToGrey8(prepared);
+            grey.push_back(g.nsecsElapsed() / 1e6);
+            oursText = engine.Recognize(greyPicture, folder, QStringLiteral("eng"), RecognitionDpi());
             ours.push_back(t.nsecsElapsed() / 1e6);
             oursCpu.push_back(cpuMs(RUSAGE_SELF) - cpu0);
             const double child0 = cpuMs(RUSAGE_CHILDREN);
@@ -195,6 +200,7 @@ int main(int argc, char** argv)
         std::printf("  ours (3x prepared, warm pool):     %7.0f ms  words %5.1f %%  (CPU %.0f ms)\n", o,
                     accuracy(c.lines, oursText), median(oursCpu));
         std::printf("    of which the 3x preparation:     %7.0f ms\n", median(prepare));
+        std::printf("    and its grey copy:               %7.0f ms\n", median(grey));
         std::printf("  tesseract command, 1 thread:       %7.0f ms  words %5.1f %%  (CPU %.0f ms)\n", m,
                     accuracy(c.lines, commandText), median(commandCpu));
         std::printf("  ratio ours / command:              %7.2f\n", o / m);

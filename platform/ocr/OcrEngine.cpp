@@ -1,8 +1,5 @@
 #include "platform/ocr/OcrEngine.h"
 
-#include "platform/imaging/GreyImage.h"
-#include "platform/imaging/ParallelRows.h"
-
 #include <QDir>
 
 #include <tesseract/baseapi.h>
@@ -57,21 +54,19 @@ constexpr int kLayoutDpi = 300;
 QImage Reduced(const QImage& grey, int f)
 {
     QImage out(grey.width() / f, grey.height() / f, QImage::Format_Grayscale8);
-    ParallelRows(out.height(), grey.width() * f, [&](int y0, int y1) {
-        std::vector<int> sum(size_t(out.width()));
-        for (int y = y0; y < y1; ++y) {
-            std::fill(sum.begin(), sum.end(), 0);
-            for (int k = 0; k < f; ++k) {
-                const uchar* s = grey.constScanLine(y * f + k);
-                for (int x = 0; x < out.width(); ++x)
-                    for (int j = 0; j < f; ++j)
-                        sum[size_t(x)] += s[x * f + j];
-            }
-            uchar* d = out.scanLine(y);
+    std::vector<int> sum(size_t(out.width()));
+    for (int y = 0; y < out.height(); ++y) {
+        std::fill(sum.begin(), sum.end(), 0);
+        for (int k = 0; k < f; ++k) {
+            const uchar* s = grey.constScanLine(y * f + k);
             for (int x = 0; x < out.width(); ++x)
-                d[x] = uchar(sum[size_t(x)] / (f * f));
+                for (int j = 0; j < f; ++j)
+                    sum[size_t(x)] += s[x * f + j];
         }
-    });
+        uchar* d = out.scanLine(y);
+        for (int x = 0; x < out.width(); ++x)
+            d[x] = uchar(sum[size_t(x)] / (f * f));
+    }
     return out;
 }
 
@@ -159,7 +154,7 @@ QString OcrEngine::Recognize(const QImage& image, const QString& folder, const Q
     NumericCLocale cLocale;
     NoOpenMpTeams();
     Warm(folder, code, PoolSize());
-    const QImage grey = image.format() == QImage::Format_Grayscale8 ? image : ToGrey8(image);
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
 
     // The page's layout, found once by the first engine.
     const int f = std::max(1, std::min({dpi / kLayoutDpi, grey.width(), grey.height()}));

@@ -35,7 +35,9 @@ public:
     static QString LanguageFile(const QString& folder, const QString& code);
 
     // The text of the whole picture of `dpi` dots per inch, laid out as a page.
-    // Throws OcrError when the engine cannot start or recognise.
+    // A grey picture is read as it is; others are converted first (Qt's
+    // conversion is exact but slow on a large picture: callers with one pass
+    // it grey). Throws OcrError when the engine cannot start or recognise.
     QString Recognize(const QImage& image, const QString& folder, const QString& code, int dpi);
 
     // The shared engine of the program.
