@@ -207,6 +207,8 @@ QString OcrEngine::Recognize(const QImage& image, const QString& folder, const Q
             for (size_t n = next++; n < order.size() && !failed; n = next++) {
                 const size_t i = order[n];
                 const QImage part = grey.copy(lines[i].box & page);
+                if (part.isNull())
+                    continue;
                 api->SetImage(part.constBits(), part.width(), part.height(), 1, int(part.bytesPerLine()));
                 api->SetSourceResolution(dpi);
                 std::unique_ptr<char[]> text(api->GetUTF8Text());
