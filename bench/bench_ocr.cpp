@@ -1,12 +1,16 @@
 // bench-libs: tolvarn_ocr tolvarn_imaging
 //
-// Recognition of a 1920 x 1080 capture of rendered English text: our path
-// (3x Hermite preparation, warm Tesseract LSTM engine on the calling thread)
-// against the `tesseract` command on the same picture, in one run, with the
-// word accuracy of each against the text drawn. Prints wall times in ms.
+// Recognition of two pictures: a 1920 x 1080 capture of drawn English text and
+// an 800 x 600 photographed page (turned, unevenly lit, blurred, grainy). Our
+// path (3x Hermite preparation at 900 dpi, layout once, lines on the warm
+// engine pool) against the `tesseract` command on the same picture, one
+// OpenMP thread, runs interleaved; medians of wall time in ms, the word
+// accuracy of each against the text drawn, and the ratio ours / command.
 //
-//   QT_QPA_PLATFORM=offscreen bench_ocr
+//   QT_QPA_PLATFORM=offscreen bench_ocr [runs]
+//   BENCH_OCR_SHOW=1 prints the texts, to see where words went wrong.
 
+#include "platform/imaging/GreyImage.h"
 #include "platform/imaging/Strokes.h"
 #include "platform/ocr/OcrEngine.h"
 #include "tests/support/TextPicture.h"
@@ -16,10 +20,14 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -33,25 +41,69 @@ const QStringList kSentences = {
     QStringLiteral("If you had studied harder, you would have passed the examination."),
     QStringLiteral("Tom asked me whether I could help him with his homework."),
 };
-constexpr int kLines = 24;
-QString line(int i) { return QStringLiteral("%1. %2").arg(i + 1).arg(kSentences[i % kSentences.size()]); }
-
-QImage capture()
+QStringList numberedLines(int count)
 {
-    QStringList lines;
-    for (int i = 0; i < kLines; ++i)
-        lines << line(i);
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << QStringLiteral("%1. %2").arg(i + 1).arg(kSentences[i % kSentences.size()]);
+    return out;
+}
+
+QImage capture(const QStringList& lines)
+{
     return TextPicture({1920, 1080}, QColor(244, 244, 238), QColor(25, 25, 35), 22, lines, {40, 50}, 42);
+}
+
+// A page photographed by a phone: the paper turned a little, light falling
+// off towards one corner, the focus soft and the sensor grainy.
+QImage photographedPage(const QStringList& lines)
+{
+    QImage page(800, 600, QImage::Format_RGB32);
+    {
+        QPainter p(&page);
+        QLinearGradient light(0, 0, 800, 600);
+        light.setColorAt(0, QColor(226, 222, 210));
+        light.setColorAt(1, QColor(188, 183, 172));
+        p.fillRect(page.rect(), light);
+        p.translate(400, 300);
+        p.rotate(1.2);
+        p.translate(-400, -300);
+        QFont f(QStringLiteral("DejaVu Serif"));
+        f.setPixelSize(15);
+        p.setFont(f);
+        p.setPen(QColor(40, 38, 44));
+        p.setRenderHint(QPainter::TextAntialiasing);
+        for (int i = 0; i < lines.size(); ++i)
+            p.drawText(24, 40 + 30 * i, lines[i]);
+    }
+    // Soft focus: a 3x3 box blur; then grain.
+    QImage soft = page;
+    QRandomGenerator rng(7);
+    for (int y = 1; y < page.height() - 1; ++y) {
+        auto* d = reinterpret_cast<QRgb*>(soft.scanLine(y));
+        for (int x = 1; x < page.width() - 1; ++x) {
+            int r = 0, g = 0, b = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                const auto* s = reinterpret_cast<const QRgb*>(page.constScanLine(y + dy));
+                for (int dx = -1; dx <= 1; ++dx) {
+                    r += qRed(s[x + dx]);
+                    g += qGreen(s[x + dx]);
+                    b += qBlue(s[x + dx]);
+                }
+            }
+            const int n = int(rng.bounded(11)) - 5;
+            d[x] = qRgb(std::clamp(r / 9 + n, 0, 255), std::clamp(g / 9 + n, 0, 255), std::clamp(b / 9 + n, 0, 255));
+        }
+    }
+    return soft;
 }
 
 QStringList words(const QString& text) { return text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
 // Share of the expected words found in order (longest common subsequence).
-double accuracy(const QString& got)
+double accuracy(const QStringList& lines, const QString& got)
 {
-    QStringList want;
-    for (int i = 0; i < kLines; ++i)
-        want += words(line(i));
+    const QStringList want = words(lines.join(QLatin1Char(' ')));
     const QStringList have = words(got);
     std::vector<std::vector<int>> l(want.size() + 1, std::vector<int>(have.size() + 1, 0));
     for (int i = 1; i <= want.size(); ++i)
@@ -60,12 +112,11 @@ double accuracy(const QString& got)
     return 100.0 * l[want.size()][have.size()] / want.size();
 }
 
-double commandMs(const QString& png, const QString& folder, const char* threads, QString& text)
+double commandMs(const QString& png, const QString& folder, QString& text)
 {
     QProcess proc;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (threads)
-        env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QLatin1String(threads));
+    env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
     proc.setProcessEnvironment(env);
     QElapsedTimer t;
     t.start();
@@ -77,11 +128,32 @@ double commandMs(const QString& png, const QString& folder, const char* threads,
     return t.nsecsElapsed() / 1e6;
 }
 
+// CPU time of this process (or of its finished children), in ms.
+double cpuMs(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Case {
+    const char* name;
+    QStringList lines;
+    QImage picture;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QString folder;
     for (const char* d : {"/usr/share/tesseract-ocr/5/tessdata", "/usr/share/tesseract-ocr/4.00/tessdata"})
         if (QFileInfo::exists(OcrEngine::LanguageFile(QLatin1String(d), QStringLiteral("eng"))))
@@ -90,39 +162,48 @@ int main(int argc, char** argv)
         std::printf("eng.traineddata not found\n");
         return 1;
     }
-    const QImage pic = capture();
+    const QStringList capLines = numberedLines(24), photoLines = numberedLines(18);
+    const Case cases[] = {{"1920x1080 capture, 24 lines", capLines, capture(capLines)},
+                          {"800x600 photographed page, 18 lines", photoLines, photographedPage(photoLines)}};
     QTemporaryDir dir;
-    const QString png = dir.filePath(QStringLiteral("capture.png"));
-    const QString pngPrepared = dir.filePath(QStringLiteral("prepared.png"));
-    pic.save(png);
-    PrepareForRecognition(pic).save(pngPrepared);
-
     OcrEngine engine;
     QElapsedTimer t;
     t.start();
-    QString ours = engine.Recognize(PrepareForRecognition(pic), folder, QStringLiteral("eng"));
-    const double cold = t.nsecsElapsed() / 1e6;
-    t.restart();
-    ours = engine.Recognize(PrepareForRecognition(pic), folder, QStringLiteral("eng"));
-    const double warm = t.nsecsElapsed() / 1e6;
-    t.restart();
-    const QString oursPlain = engine.Recognize(pic, folder, QStringLiteral("eng"));
-    const double warmPlain = t.nsecsElapsed() / 1e6;
+    engine.Recognize(ToGrey8(PrepareForRecognition(cases[0].picture)), folder, QStringLiteral("eng"), RecognitionDpi());
+    std::printf("first recognition, engines cold: %.0f ms\n", t.nsecsElapsed() / 1e6);
 
-    QString cmdText, cmdText1, cmdPrepared;
-    const double cmd = commandMs(png, folder, nullptr, cmdText);
-    const double cmd1 = commandMs(png, folder, "1", cmdText1);
-    const double cmdPrep = commandMs(pngPrepared, folder, "1", cmdPrepared);
-
-    if (qEnvironmentVariableIsSet("BENCH_OCR_SHOW")) // the texts, to see where words went wrong
-        std::printf("%s\n---\n%s\n", qPrintable(ours), qPrintable(cmdText1));
-    std::printf("recognition of a 1920x1080 capture, %d lines of text\n", kLines);
-    std::printf("  ours, 3x prepared, cold engine:     %8.0f ms  words %5.1f %%\n", cold, accuracy(ours));
-    std::printf("  ours, 3x prepared, warm engine:     %8.0f ms  words %5.1f %%\n", warm, accuracy(ours));
-    std::printf("  ours, unprepared, warm engine:      %8.0f ms  words %5.1f %%\n", warmPlain, accuracy(oursPlain));
-    std::printf("  tesseract command, OpenMP default:  %8.0f ms  words %5.1f %%\n", cmd, accuracy(cmdText));
-    std::printf("  tesseract command, OMP_THREAD_LIMIT=1: %5.0f ms  words %5.1f %%\n", cmd1, accuracy(cmdText1));
-    std::printf("  tesseract command on the 3x picture, 1 thread: %5.0f ms  words %5.1f %%\n", cmdPrep,
-                accuracy(cmdPrepared));
+    for (const Case& c : cases) {
+        const QString png = dir.filePath(QStringLiteral("picture.png"));
+        c.picture.save(png);
+        std::vector<double> ours, prepare, grey, command, oursCpu, commandCpu;
+        QString oursText, commandText;
+        for (int r = 0; r < runs; ++r) {
+            const double cpu0 = cpuMs(RUSAGE_SELF);
+            t.restart();
+            const QImage prepared = PrepareForRecognition(c.picture);
+            prepare.push_back(t.nsecsElapsed() / 1e6);
+            QElapsedTimer g;
+            g.start();
+            const QImage greyPicture = ToGrey8(prepared);
+            grey.push_back(g.nsecsElapsed() / 1e6);
+            oursText = engine.Recognize(greyPicture, folder, QStringLiteral("eng"), RecognitionDpi());
+            ours.push_back(t.nsecsElapsed() / 1e6);
+            oursCpu.push_back(cpuMs(RUSAGE_SELF) - cpu0);
+            const double child0 = cpuMs(RUSAGE_CHILDREN);
+            command.push_back(commandMs(png, folder, commandText));
+            commandCpu.push_back(cpuMs(RUSAGE_CHILDREN) - child0);
+        }
+        if (qEnvironmentVariableIsSet("BENCH_OCR_SHOW"))
+            std::printf("%s\n---\n%s\n", qPrintable(oursText), qPrintable(commandText));
+        const double o = median(ours), m = median(command);
+        std::printf("%s, medians of %d interleaved runs\n", c.name, runs);
+        std::printf("  ours (3x prepared, warm pool):     %7.0f ms  words %5.1f %%  (CPU %.0f ms)\n", o,
+                    accuracy(c.lines, oursText), median(oursCpu));
+        std::printf("    of which the 3x preparation:     %7.0f ms\n", median(prepare));
+        std::printf("    and its grey copy:               %7.0f ms\n", median(grey));
+        std::printf("  tesseract command, 1 thread:       %7.0f ms  words %5.1f %%  (CPU %.0f ms)\n", m,
+                    accuracy(c.lines, commandText), median(commandCpu));
+        std::printf("  ratio ours / command:              %7.2f\n", o / m);
+    }
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/imaging/Resample.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kRecognitionDpi = 900;
 }
@@ -13,6 +15,8 @@ QImage ThickenStrokes(const QImage& src)
     const QImage big = Resample(src, SizeForResolution(src.size(), kRecordedDpi, kRecognitionDpi), ResampleFilter::Lanczos3);
     return Resample(big, src.size(), ResampleFilter::Lanczos3);
 }
+
+int RecognitionDpi(int dpi) { return std::max(dpi, kRecognitionDpi); }
 
 QImage PrepareForRecognition(const QImage& src, int dpi)
 {

@@ -13,3 +13,6 @@ QImage ThickenStrokes(const QImage& src);
 // The picture handed to recognition: below 900 dpi it is enlarged to 900 dpi
 // with the Hermite filter (three times for a picture of `dpi` 300).
 QImage PrepareForRecognition(const QImage& src, int dpi = kRecordedDpi);
+
+// The resolution of the picture PrepareForRecognition gives for one of `dpi`.
+int RecognitionDpi(int dpi = kRecordedDpi);

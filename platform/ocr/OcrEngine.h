@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace tesseract {
 class TessBaseAPI;
@@ -16,9 +17,10 @@ public:
     using UserError::UserError;
 };
 
-// Text recognition with Tesseract's LSTM engine. The engine is created on the
-// first recognition and kept warm for the next ones with the same language
-// file; language files are "<folder>/<code>.traineddata".
+// Text recognition with Tesseract's LSTM engine. The page's layout is found
+// once, and its lines are recognised in parallel by a pool of engines, created
+// on first need and kept warm for the next recognitions with the same
+// language file; language files are "<folder>/<code>.traineddata".
 class OcrEngine {
 public:
     OcrEngine();
@@ -32,14 +34,20 @@ public:
     // "<folder>/<code>.traineddata".
     static QString LanguageFile(const QString& folder, const QString& code);
 
-    // The text of the whole picture, laid out as a page. Throws OcrError when
-    // the engine cannot start or recognise.
-    QString Recognize(const QImage& image, const QString& folder, const QString& code);
+    // The text of the whole picture of `dpi` dots per inch, laid out as a page.
+    // A grey picture is read as it is; others are converted first (Qt's
+    // conversion is exact but slow on a large picture: callers with one pass
+    // it grey). Throws OcrError when the engine cannot start or recognise.
+    QString Recognize(const QImage& image, const QString& folder, const QString& code, int dpi);
 
     // The shared engine of the program.
     static OcrEngine& Shared();
 
 private:
-    std::unique_ptr<tesseract::TessBaseAPI> m_api;
+    static int PoolSize();
+    // At least `engines` engines for the language file, each read on its own thread.
+    void Warm(const QString& folder, const QString& code, int engines);
+
+    std::vector<std::unique_ptr<tesseract::TessBaseAPI>> m_pool;
     QString m_folder, m_code;
 };

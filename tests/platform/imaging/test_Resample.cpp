@@ -70,6 +70,20 @@ TEST(Resample, HermiteEnlargementKeepsBlockCentresAndBlendsEdges)
     EXPECT_EQ(PrepareForRecognition(img, 900), img);
 }
 
+// The resolution recognition is told is the one the prepared picture has.
+TEST(Resample, RecognitionResolutionMatchesThePreparedPicture)
+{
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    const struct {
+        int dpi, expected;
+    } cases[] = {{150, 900}, {300, 900}, {600, 900}, {900, 900}, {1200, 1200}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(RecognitionDpi(c.dpi), c.expected) << c.dpi;
+        EXPECT_EQ(PrepareForRecognition(img, c.dpi).height(), qRound(10.0 * c.expected / c.dpi)) << c.dpi;
+    }
+}
+
 TEST(Resample, ThickeningKeepsSizeAndSpreadsAThinStroke)
 {
     QImage img(40, 20, QImage::Format_RGB32);

@@ -52,17 +52,63 @@ TEST(OcrEngine, RecognisesRenderedSentencesWordForWord)
     const QString folder = tessdata();
     ASSERT_FALSE(folder.isEmpty()) << "tesseract-ocr-eng is not installed";
     OcrEngine engine;
-    const QString text = engine.Recognize(PrepareForRecognition(renderedText()), folder, QStringLiteral("eng"));
+    const QString text = engine.Recognize(PrepareForRecognition(renderedText()), folder, QStringLiteral("eng"), RecognitionDpi());
     EXPECT_EQ(words(text), words(kSentences.join(QLatin1Char(' ')))) << text.toStdString();
     // Warm engine, a part of the picture only.
     const QImage first = renderedText().copy(0, 0, 900, 50);
-    EXPECT_EQ(words(engine.Recognize(PrepareForRecognition(first), folder, QStringLiteral("eng"))),
+    EXPECT_EQ(words(engine.Recognize(PrepareForRecognition(first), folder, QStringLiteral("eng"), RecognitionDpi())),
               words(kSentences[0]));
+}
+
+// More lines than the engine pool has engines, in two parts apart: the text
+// comes back in reading order, a line break after each line and an empty line
+// where a paragraph ends (the engine's own paragraphs: at least between the
+// parts), as from a page read in one piece.
+TEST(OcrEngine, ManyLinesComeBackInOrderWithTheirParagraphs)
+{
+    const QString folder = tessdata();
+    ASSERT_FALSE(folder.isEmpty()) << "tesseract-ocr-eng is not installed";
+    QStringList first, second;
+    for (int i = 0; i < 9; ++i)
+        first << QStringLiteral("Line %1 of the first part: %2").arg(i + 1).arg(kSentences[i % kSentences.size()]);
+    for (int i = 0; i < 5; ++i)
+        second << QStringLiteral("Line %1 of the second part: %2").arg(i + 1).arg(kSentences[i % kSentences.size()]);
+    QImage page(1200, 40 + 34 * 9 + 90 + 34 * 5, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        p.drawImage(0, 0, TextPicture({1200, 40 + 34 * 9}, Qt::white, Qt::black, 20, first, {30, 40}, 34));
+        p.drawImage(0, 40 + 34 * 9 + 50, TextPicture({1200, 40 + 34 * 5}, Qt::white, Qt::black, 20, second, {30, 40}, 34));
+    }
+    OcrEngine engine;
+    const QString text = engine.Recognize(PrepareForRecognition(page), folder, QStringLiteral("eng"), RecognitionDpi());
+    EXPECT_EQ(text.split(QLatin1Char('\n'), Qt::SkipEmptyParts), first + second) << text.toStdString();
+    EXPECT_TRUE(text.contains(first.last() + QStringLiteral("\n\n") + second.first() + QLatin1Char('\n')))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(second.last() + QStringLiteral("\n\n"))) << text.toStdString();
+}
+
+TEST(OcrEngine, PicturesWithoutTextGiveNoText)
+{
+    const QString folder = tessdata();
+    ASSERT_FALSE(folder.isEmpty()) << "tesseract-ocr-eng is not installed";
+    OcrEngine engine;
+    const struct {
+        QSize size;
+        QColor fill;
+    } cases[] = {{{1, 1}, Qt::black}, {{2, 700}, Qt::white}, {{600, 300}, QColor(240, 240, 235)}};
+    for (const auto& c : cases) {
+        QImage img(c.size, QImage::Format_RGB32);
+        img.fill(c.fill);
+        EXPECT_EQ(engine.Recognize(PrepareForRecognition(img), folder, QStringLiteral("eng"), RecognitionDpi()).trimmed(),
+                  QString())
+            << c.size.width() << "x" << c.size.height();
+    }
 }
 
 TEST(OcrEngine, MissingLanguageFileIsAnError)
 {
     QTemporaryDir empty;
     OcrEngine engine;
-    EXPECT_THROW(engine.Recognize(renderedText(), empty.path(), QStringLiteral("eng")), OcrError);
+    EXPECT_THROW(engine.Recognize(renderedText(), empty.path(), QStringLiteral("eng"), kRecordedDpi), OcrError);
 }
