@@ -1,4 +1,5 @@
 #include "tests/notes/NoteFixture.h"
+#include "tests/support/EditKeyCases.h"
 #include "tests/support/FakeSharedVoice.h"
 
 #include "core/uDMMain.h"
@@ -402,30 +403,13 @@ TEST_F(EditNote, LevelsDeleteAndDetailView)
     EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("确定要删除当前记录吗？"));
 }
 
-// F2 is also a capture key, grabbed for the whole desktop: the grids offer it
-// as their edit key only while no capture key takes it.
 TEST_F(EditNote, F2EditsACellOnlyWhenNoCaptureKeyTakesIt)
 {
     addWord(QStringLiteral("w1"), QStringLiteral("N1"), QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("n."), QStringLiteral("apple"), 3);
     TfrmEditNote& f = open();
     auto* grid = static_cast<QTableView*>(f.tbViewWord->view());
-    const struct {
-        const char* tiMu;
-        const char* daAn;
-        bool edits;
-    } cases[] = {{"F2", "F3", false}, {"F9", "F3", true}, {"F9", "F2", false}, {"F9", "Ctrl+F2", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tiMu << " " << c.daAn);
-        IniOptions->HotKeyCapture_TiMu = QLatin1String(c.tiMu);
-        IniOptions->HotKeyCapture_DaAn = QLatin1String(c.daAn);
-        f.txtEdtWordTText->setFocus(Qt::OtherFocusReason);
-        grid->setFocus(Qt::OtherFocusReason);
-        grid->setCurrentIndex(grid->model()->index(0, f.tbViewWord->columnOfField(QStringLiteral("level"))));
-        QTest::keyClick(grid, Qt::Key_F2);
-        EXPECT_EQ(grid->indexWidget(grid->currentIndex()) != nullptr, c.edits);
-        if (QWidget* editor = grid->indexWidget(grid->currentIndex()))
-            QTest::keyClick(editor, Qt::Key_Escape);
-    }
+    ExpectF2EditsOnlyWhileNoCaptureKeyTakesIt(grid, f.txtEdtWordTText,
+        grid->model()->index(0, f.tbViewWord->columnOfField(QStringLiteral("level"))));
 }
 
 // Keys typed into a level cell, as the pupil edits it in place.

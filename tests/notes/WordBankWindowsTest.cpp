@@ -1,4 +1,5 @@
 #include "tests/notes/NoteFixture.h"
+#include "tests/support/EditKeyCases.h"
 #include "tests/support/FakeSharedVoice.h"
 
 #include "core/uDMMain.h"
@@ -188,8 +189,6 @@ TEST_F(WordBankWindows, DictionaryListsThreeSectionsAndFollowsJumps)
 }
 
 
-// F2 is also a capture key, grabbed for the whole desktop: the word grid
-// offers it as its edit key only while no capture key takes it.
 TEST_F(WordBankWindows, F2EditsACellOnlyWhenNoCaptureKeyTakesIt)
 {
     TfrmEditBasicWords editor;
@@ -199,23 +198,7 @@ TEST_F(WordBankWindows, F2EditsACellOnlyWhenNoCaptureKeyTakesIt)
     editor.btnEdtSearch->setText("%");
     editor.actSearch->trigger();
     QTableView* grid = editor.tbViewWord;
-    const struct {
-        const char* tiMu;
-        const char* daAn;
-        bool edits;
-    } cases[] = {{"F2", "F3", false}, {"F9", "F3", true}, {"F9", "F2", false}, {"F9", "Ctrl+F2", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tiMu << " " << c.daAn);
-        IniOptions->HotKeyCapture_TiMu = QLatin1String(c.tiMu);
-        IniOptions->HotKeyCapture_DaAn = QLatin1String(c.daAn);
-        editor.btnEdtSearch->setFocus(Qt::OtherFocusReason);
-        grid->setFocus(Qt::OtherFocusReason);
-        grid->setCurrentIndex(grid->model()->index(0, editor.columnOf("tText")));
-        QTest::keyClick(grid, Qt::Key_F2);
-        EXPECT_EQ(grid->indexWidget(grid->currentIndex()) != nullptr, c.edits);
-        if (QWidget* cell = grid->indexWidget(grid->currentIndex()))
-            QTest::keyClick(cell, Qt::Key_Escape);
-    }
+    ExpectF2EditsOnlyWhileNoCaptureKeyTakesIt(grid, editor.btnEdtSearch, grid->model()->index(0, editor.columnOf("tText")));
     EXPECT_EQ(count("select count(*) from tb_word where tText='苹果'"), 1);
 }
 
