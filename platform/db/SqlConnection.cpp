@@ -1,6 +1,7 @@
 #include "platform/db/SqlConnection.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/PageKey.h"
 #include "platform/db/SqlStatement.h"
 #include "platform/db/SqliteError.h"
 
@@ -78,22 +79,41 @@ void SqlConnection::openWith(const QString& fileName, const QByteArray& key, con
     if (fileKey.isEmpty())
         throw DbError(QStringLiteral("无法打开数据库：%1\n数据库密钥是空的。").arg(shown(file)), SQLITE_NOTADB);
 
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        sqlite3_close_v2(db);
-        throw DbError(QStringLiteral("无法打开数据库文件：%1\n%2").arg(shown(file), detail), rc);
-    }
-    sqlite3_busy_timeout(db, BusyTimeoutMs);
-    try {
-        applyKey(db, fileKey);
-    } catch (...) {
-        sqlite3_close_v2(db);
-        throw;
-    }
+    const auto openHandle = [&file] {
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+            sqlite3_close_v2(db);
+            throw DbError(QStringLiteral("无法打开数据库文件：%1\n%2").arg(shown(file), detail), rc);
+        }
+        sqlite3_busy_timeout(db, BusyTimeoutMs);
+        return db;
+    };
     // A wrong key is only found at the first read.
-    rc = sqlite3_exec(db, probe, nullptr, nullptr, nullptr);
+    const auto keyAndProbe = [probe](sqlite3* db, const QByteArray& keyText) {
+        try {
+            applyKey(db, keyText);
+        } catch (...) {
+            sqlite3_close_v2(db);
+            throw;
+        }
+        return sqlite3_exec(db, probe, nullptr, nullptr, nullptr);
+    };
+
+    // Deriving the key is most of an open's time, and ours is faster than the
+    // library's. Where ours does not fit the file (other settings, a wrong
+    // key, not our database) the library derives it from the passphrase, so
+    // that a failure keeps its own text; a locked file is not tried twice.
+    sqlite3* db = openHandle();
+    const QByteArray raw = rawPageKey(file, fileKey);
+    int rc = raw.isEmpty() ? SQLITE_NOTADB : keyAndProbe(db, raw);
+    const int primary = sqlite3_extended_errcode(db) & 0xff;
+    if (rc != SQLITE_OK && primary != SQLITE_BUSY && primary != SQLITE_LOCKED) {
+        sqlite3_close_v2(db);
+        db = openHandle();
+        rc = keyAndProbe(db, fileKey);
+    }
     if (rc != SQLITE_OK) {
         const int code = sqlite3_extended_errcode(db);
         const QString detail = QString::fromUtf8(sqlite3_errmsg(db));
