@@ -1,9 +1,8 @@
 #include "platform/mail/SmtpSender.h"
 
-#include <curl/curl.h>
+#include "platform/mail/CurlLibrary.h"
 
 #include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -98,9 +97,6 @@ SmtpAccount SmtpAccountFromServer(const QString& server)
 
 SmtpResult SendMail(const SmtpAccount& account, const QString& from, const QStringList& recipients, const QByteArray& message)
 {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
     SmtpResult result;
     if (account.host.isEmpty()) {
         result.error = QStringLiteral("没有设置 smtp 服务器，请在“详细设置”中填写。");
@@ -110,7 +106,12 @@ SmtpResult SendMail(const SmtpAccount& account, const QString& from, const QStri
         result.error = QStringLiteral("没有设置接收邮箱，请在“详细设置”中填写。");
         return result;
     }
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* api = curlLibrary();
+    if (!api) {
+        result.error = QStringLiteral("无法加载发送邮件的组件（libcurl.so.4），请安装 libcurl4。");
+        return result;
+    }
+    CURL* curl = api->easyInit();
     if (!curl) {
         result.error = QStringLiteral("无法启动发送邮件的组件。");
         return result;
@@ -124,39 +125,39 @@ SmtpResult SendMail(const SmtpAccount& account, const QString& from, const QStri
     const QByteArray caFile = account.caFile.toLocal8Bit();
     curl_slist* rcpt = nullptr;
     for (const QString& r : recipients)
-        rcpt = curl_slist_append(rcpt, bracketed(r).constData());
+        rcpt = api->slistAppend(rcpt, bracketed(r).constData());
     Upload upload{&message};
     char errorText[CURL_ERROR_SIZE] = {};
 
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    api->easySetopt(curl, CURLOPT_URL, url.constData());
+    api->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     if (!implicitTls)
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+        api->easySetopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
     if (!caFile.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+        api->easySetopt(curl, CURLOPT_CAINFO, caFile.constData());
     if (!user.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        api->easySetopt(curl, CURLOPT_USERNAME, user.constData());
+        api->easySetopt(curl, CURLOPT_PASSWORD, password.constData());
     }
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, sender.constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &readMessage);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    api->easySetopt(curl, CURLOPT_MAIL_FROM, sender.constData());
+    api->easySetopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+    api->easySetopt(curl, CURLOPT_UPLOAD, 1L);
+    api->easySetopt(curl, CURLOPT_READFUNCTION, &readMessage);
+    api->easySetopt(curl, CURLOPT_READDATA, &upload);
+    api->easySetopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
+    api->easySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    api->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->easySetopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     // A stalled server ends the send; a slow but moving upload does not.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 120L);
+    api->easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api->easySetopt(curl, CURLOPT_LOW_SPEED_TIME, 120L);
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = api->easyPerform(curl);
     result.ok = code == CURLE_OK;
     if (!result.ok)
         result.error = failureText(code, account, errorText);
-    curl_slist_free_all(rcpt);
-    curl_easy_cleanup(curl);
+    api->slistFreeAll(rcpt);
+    api->easyCleanup(curl);
     password.fill('\0');
     return result;
 }

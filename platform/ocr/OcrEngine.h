@@ -2,15 +2,13 @@
 
 #include "platform/error/UserError.h"
 
+#include <QDir>
 #include <QImage>
 #include <QString>
 
 #include <memory>
-#include <vector>
 
-namespace tesseract {
-class TessBaseAPI;
-}
+class OcrPool;
 
 class OcrError : public UserError {
 public:
@@ -32,7 +30,10 @@ public:
     // empty for a name without a code.
     static QString LanguageCode(const QString& name);
     // "<folder>/<code>.traineddata".
-    static QString LanguageFile(const QString& folder, const QString& code);
+    static QString LanguageFile(const QString& folder, const QString& code)
+    {
+        return QDir(folder).filePath(code + QStringLiteral(".traineddata"));
+    }
 
     // The text of the whole picture of `dpi` dots per inch, laid out as a page.
     // A grey picture is read as it is; others are converted first (Qt's
@@ -44,10 +45,5 @@ public:
     static OcrEngine& Shared();
 
 private:
-    static int PoolSize();
-    // At least `engines` engines for the language file, each read on its own thread.
-    void Warm(const QString& folder, const QString& code, int engines);
-
-    std::vector<std::unique_ptr<tesseract::TessBaseAPI>> m_pool;
-    QString m_folder, m_code;
+    std::unique_ptr<OcrPool> m_pool;
 };

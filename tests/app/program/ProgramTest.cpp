@@ -58,6 +58,24 @@ TEST(Program, TerminationSignalsCloseNormallyAndWriteTheConfiguration)
     }
 }
 
+// Recognition and mail bring dozens of libraries that a start-up has no use
+// for: they are loaded when first used, not with the window.
+TEST(Program, StartsWithoutTheRecognitionAndMailLibraries)
+{
+    TempAppPath appPath;
+    appPath.createDatabase();
+    QProcess process;
+    ASSERT_TRUE(start(process, appPath));
+    QThread::msleep(1500);
+    ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
+    const QByteArray maps = fileBytes(QStringLiteral("/proc/%1/maps").arg(process.processId()));
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    ASSERT_TRUE(maps.contains("libQt6Widgets"));
+    for (const char* library : {"libtesseract", "liblept", "libcurl", "libtolvarn_ocr_tesseract"})
+        EXPECT_FALSE(maps.contains(library)) << library;
+}
+
 TEST(Program, MissingDatabaseIsReportedAndNoFileIsCreated)
 {
     TempAppPath appPath;
