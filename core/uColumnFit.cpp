@@ -11,7 +11,19 @@
 
 QList<int> FittedColumnWidths(const QList<int>& widths, const QList<bool>& fixed, int room, int least, int keepBefore)
 {
+    return FittedColumnWidths(widths, fixed, room, QList<int>(widths.size(), least), keepBefore);
+}
+
+QList<int> FittedColumnWidths(
+    const QList<int>& widths, const QList<bool>& fixed, int room, const QList<int>& least, int keepBefore)
+{
     QList<int> out = widths;
+    const auto leastOf = [&](const QList<int>& columns) {
+        int sum = 0;
+        for (int i : columns)
+            sum += least.value(i);
+        return sum;
+    };
     const auto isFixed = [&](int i) { return i < fixed.size() && fixed.at(i); };
     int taken = 0;
     QList<int> flexible;
@@ -24,7 +36,7 @@ QList<int> FittedColumnWidths(const QList<int>& widths, const QList<bool>& fixed
             flexible.append(i);
     }
     int space = room - taken;
-    if (keepBefore > 0 && (flexible.isEmpty() || space < least * int(flexible.size())))
+    if (keepBefore > 0 && (flexible.isEmpty() || space < leastOf(flexible)))
         return FittedColumnWidths(widths, fixed, room, least, 0);
     if (flexible.isEmpty())
         return out;
@@ -33,9 +45,9 @@ QList<int> FittedColumnWidths(const QList<int>& widths, const QList<bool>& fixed
     QList<int> shared = flexible;
     for (bool settled = false; !settled;) {
         settled = true;
-        if (space < least * int(shared.size())) {
+        if (space < leastOf(shared)) {
             for (int i : shared)
-                out[i] = least;
+                out[i] = least.value(i);
             return out;
         }
         qint64 total = 0;
@@ -50,9 +62,9 @@ QList<int> FittedColumnWidths(const QList<int>& widths, const QList<bool>& fixed
             end = next;
         }
         for (int k = 0; k < shared.size(); ++k) {
-            if (out[shared.at(k)] < least) {
-                out[shared.at(k)] = least;
-                space -= least;
+            if (out[shared.at(k)] < least.value(shared.at(k))) {
+                out[shared.at(k)] = least.value(shared.at(k));
+                space -= least.value(shared.at(k));
                 shared.removeAt(k);
                 settled = false;
                 break;

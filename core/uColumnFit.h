@@ -19,3 +19,7 @@ void FitColumnsToWidth(QTableView* grid, const QList<int>& fixedColumns = {});
 // user drags), unless the others would fall below `least`.
 QList<int> FittedColumnWidths(const QList<int>& widths, const QList<bool>& fixed, int room, int least,
     int keepBefore = 0);
+// The same with a least width for each column (in the order of `widths`), for
+// lists whose columns hold buttons or dates that must not be cut.
+QList<int> FittedColumnWidths(const QList<int>& widths, const QList<bool>& fixed, int room,
+    const QList<int>& least, int keepBefore = 0);

@@ -1,48 +1,11 @@
 #include "listening/uFitColumns.h"
 
+#include "core/uColumnFit.h"
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
-
-QList<int> FitColumnWidths(const QList<int>& weights, const QList<int>& minimums, int available)
-{
-    const qsizetype n = weights.size();
-    QList<int> widths(n, 0);
-    QList<bool> held(n, false);
-    for (;;) {
-        int space = available;
-        qint64 weight = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            if (held[i])
-                space -= minimums.value(i);
-            else
-                weight += qMax(1, weights[i]);
-        }
-        bool changed = false;
-        int given = 0;
-        qsizetype last = -1;
-        for (qsizetype i = 0; i < n; ++i) {
-            if (held[i]) {
-                widths[i] = minimums.value(i);
-                continue;
-            }
-            widths[i] = weight > 0 ? int(qint64(qMax(0, space)) * qMax(1, weights[i]) / weight) : 0;
-            given += widths[i];
-            last = i;
-            if (widths[i] < minimums.value(i)) {
-                held[i] = true;
-                changed = true;
-            }
-        }
-        if (!changed) {
-            // Rounding leftovers go to the last free column, so the row is filled exactly.
-            if (last >= 0 && space > given)
-                widths[last] += space - given;
-            return widths;
-        }
-    }
-}
 
 TColumnFitter::TColumnFitter(QTableView* view)
     : QObject(view)
@@ -104,10 +67,12 @@ void TColumnFitter::fit()
         if (header->isSectionHidden(i))
             continue;
         shown.append(i);
-        weights.append(m_weights[i]);
+        // Only shown columns are passed, so a width of 0 here is a weight
+        // not yet known, not a hidden column: it counts as one.
+        weights.append(qMax(1, m_weights[i]));
         minimums.append(m_minimums[i]);
     }
-    const QList<int> widths = FitColumnWidths(weights, minimums, m_view->viewport()->width());
+    const QList<int> widths = FittedColumnWidths(weights, {}, m_view->viewport()->width(), minimums);
     m_fitting = true;
     for (qsizetype k = 0; k < shown.size(); ++k)
         header->resizeSection(shown[k], widths[k]);

@@ -6,11 +6,6 @@
 
 class QTableView;
 
-// Widths that fill `available` in the proportions of `weights`, none below its
-// minimum: a column held at its minimum gives up its share to the others. When
-// the minimums alone exceed the space, the minimums.
-QList<int> FitColumnWidths(const QList<int>& weights, const QList<int>& minimums, int available);
-
 // Keeps the shown columns of a grid filling its width ("automatic column
 // widths"), in proportion to their weights: at first the widths the grid was
 // given, later those a user drags or a stored layout sets. Each column keeps

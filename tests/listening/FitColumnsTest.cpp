@@ -1,26 +1,27 @@
 #include "listening/uFitColumns.h"
 
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <gtest/gtest.h>
 
-TEST(FitColumnWidths, FillTheSpaceInProportionKeepingEachMinimum)
+// Columns whose width is not known yet (zero) still share the grid evenly.
+TEST(ColumnFitter, ZeroWeightsCountAsOne)
 {
-    const struct {
-        const char* name;
-        QList<int> weights;
-        QList<int> minimums;
-        int available;
-        QList<int> widths;
-    } cases[] = {
-        {"proportional", {20, 67, 149, 64}, {0, 0, 0, 0}, 600, {40, 134, 298, 128}},
-        {"rounding goes to the last", {1, 1, 1}, {0, 0, 0}, 100, {33, 33, 34}},
-        {"a column held at its minimum", {20, 67, 149, 28}, {10, 80, 50, 130}, 400, {22, 80, 168, 130}},
-        {"held columns free space for others", {10, 10, 80}, {30, 30, 0}, 100, {30, 30, 40}},
-        {"minimums beyond the space", {1, 1}, {80, 90}, 100, {80, 90}},
-        {"no space", {5, 5}, {0, 0}, 0, {0, 0}},
-        {"zero weights count as one", {0, 0}, {0, 0}, 10, {5, 5}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(FitColumnWidths(c.weights, c.minimums, c.available), c.widths);
-    }
+    QStandardItemModel model(1, 2);
+    QTableView grid;
+    grid.setModel(&model);
+    grid.verticalHeader()->hide();
+    QHeaderView* header = grid.horizontalHeader();
+    header->setMinimumSectionSize(0);
+    header->resizeSection(0, 0);
+    header->resizeSection(1, 0);
+    TColumnFitter fitter(&grid);
+    grid.resize(212, 120);
+    grid.show();
+    fitter.fit();
+    const int room = grid.viewport()->width();
+    ASSERT_GT(room, 10);
+    EXPECT_EQ(header->sectionSize(0), room / 2);
+    EXPECT_EQ(header->sectionSize(1), room - room / 2);
 }

@@ -38,6 +38,28 @@ TEST(ColumnFit, WidthsShareTheRoomInProportion)
     }
 }
 
+TEST(ColumnFit, EachColumnKeepsItsOwnLeastWidth)
+{
+    const struct {
+        const char* name;
+        QList<int> weights;
+        QList<int> least;
+        int room;
+        QList<int> widths;
+    } cases[] = {
+        {"proportional", {20, 67, 149, 64}, {0, 0, 0, 0}, 600, {40, 134, 298, 128}},
+        {"rounding fills the row", {1, 1, 1}, {0, 0, 0}, 100, {33, 33, 34}},
+        {"a column held at its least", {20, 67, 149, 28}, {10, 80, 50, 130}, 400, {22, 80, 168, 130}},
+        {"held columns free space for others", {10, 10, 80}, {30, 30, 0}, 100, {30, 30, 40}},
+        {"least widths beyond the room", {1, 1}, {80, 90}, 100, {80, 90}},
+        {"no room", {5, 5}, {0, 0}, 0, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FittedColumnWidths(c.weights, {}, c.room, c.least), c.widths);
+    }
+}
+
 int used(const QHeaderView* header)
 {
     int total = 0;
