@@ -1,6 +1,7 @@
 #include "listening/uFraModuleChi2Eng.h"
 
 #include "core/uActionList.h"
+#include "core/uColumnFit.h"
 #include "core/uDMMain.h"
 #include "core/uDialogs.h"
 #include "core/uFlowToolBar.h"
@@ -17,7 +18,6 @@
 #include "listening/uExternalText.h"
 #include "listening/uMp3FileName.h"
 #include "listening/uEssayListModel.h"
-#include "listening/uFitColumns.h"
 #include "listening/uListeningBar.h"
 #include "listening/uMemoPopup.h"
 #include "listening/uRowButtonsDelegate.h"

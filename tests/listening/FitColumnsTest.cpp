@@ -1,4 +1,4 @@
-#include "listening/uFitColumns.h"
+#include "core/uColumnFit.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>
