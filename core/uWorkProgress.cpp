@@ -25,10 +25,14 @@ TWorkProgress::~TWorkProgress()
 void TWorkProgress::report(qint64 done, qint64 total)
 {
     if (!m_window) {
-        // A window of its own, so that no earlier use's bar shows; centred on
-        // the main window like the shared one.
-        QWidget* owner = frmPublic_Progress ? frmPublic_Progress->parentWidget() : QApplication::activeWindow();
-        m_window = std::make_unique<TfrmPublic_Progress>(owner);
+        // The shared window (init starts its bar empty); a window of its own
+        // only where the program has not made one.
+        if (frmPublic_Progress) {
+            m_window = frmPublic_Progress;
+        } else {
+            m_own = std::make_unique<TfrmPublic_Progress>(QApplication::activeWindow());
+            m_window = m_own.get();
+        }
         m_window->init(m_hint, 100);
         m_window->show();
         m_sinceEvents.start();

@@ -26,10 +26,11 @@ public:
     TProgressFn callback();
 
     // The window, once shown.
-    TfrmPublic_Progress* window() const { return m_window.get(); }
+    TfrmPublic_Progress* window() const { return m_window; }
 
 private:
     QString m_hint;
-    std::unique_ptr<TfrmPublic_Progress> m_window;
+    TfrmPublic_Progress* m_window = nullptr;
+    std::unique_ptr<TfrmPublic_Progress> m_own;
     QElapsedTimer m_sinceEvents;
 };

@@ -18,7 +18,7 @@
 class RowsetReadAhead {
 public:
     // Starts reading. The file must exist and be readable (the caller says so
-    // in its own words first); a file that cannot be opened reads as empty.
+    // in its own words first); one that cannot be opened faults at readHeader().
     explicit RowsetReadAhead(const QString& fileName, int depth = 4);
     // Stops the worker and waits for it.
     ~RowsetReadAhead();

@@ -231,16 +231,8 @@ TEST_F(NoteExchange, HostileOrBrokenArchivesChangeNothing)
         {"repeated id", with([](auto& e) {
              QList<QVariantList> rows;
              const RowsetColumns columns = RowsetXmlReader::readAll(e[1].data, &rows);
-             QByteArray xml;
-             QBuffer buffer(&xml);
-             buffer.open(QIODevice::WriteOnly);
-             RowsetXmlWriter w(&buffer);
-             w.writeHeader(columns);
-             for (const QVariantList& row : rows)
-                 w.writeRow(row);
-             w.writeRow(rows.first());
-             w.finish();
-             e[1].data = xml;
+             rows.append(rows.first());
+             e[1].data = document(columns, rows);
          }), "编号 w1 出现了两次"},
     };
     exec("update tb_note set title='本地' where id='N1'");

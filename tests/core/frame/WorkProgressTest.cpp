@@ -38,3 +38,24 @@ TEST(WorkProgress, ShowsAtTheFirstReportFollowsTheWorkAndHidesAtItsEnd)
     }
     EXPECT_FALSE(progressShown());
 }
+
+TEST(WorkProgress, UsesTheSharedWindowStartingItEmpty)
+{
+    TfrmPublic_Progress shared;
+    frmPublic_Progress = &shared;
+    // An earlier use left the bar full.
+    shared.init(QStringLiteral("正在备份数据，请稍候..."), 100);
+    for (int i = 0; i < 100; ++i)
+        shared.StepIt();
+    {
+        TWorkProgress progress(QStringLiteral("正在导入题目..."));
+        progress.report(1, 4);
+        EXPECT_EQ(progress.window(), &shared);
+        EXPECT_TRUE(shared.isVisible());
+        EXPECT_EQ(shared.position(), 25);
+        EXPECT_EQ(shared.peak(), 25);
+        EXPECT_EQ(shared.hint(), QStringLiteral("正在导入题目..."));
+    }
+    EXPECT_FALSE(shared.isVisible());
+    frmPublic_Progress = nullptr;
+}
