@@ -335,6 +335,14 @@ QString refusedDatabase(const QString& archiveName, const QString& why)
     return QStringLiteral("压缩文件 %1 中的数据库无法使用，未作还原。\n%2").arg(shown(archiveName), why);
 }
 
+// The readers below take files, not bytes: an entry's head goes to staging first.
+void writeScratch(const QString& fileName, const QByteArray& bytes)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        throw ZipError(QStringLiteral("无法写入文件：%1\n%2").arg(shown(fileName), f.errorString()));
+}
+
 // The key the restarted program will use: the restored configuration's, or
 // the current one when the archive has none. The configuration's size was
 // checked before.
@@ -347,11 +355,7 @@ QByteArray restoredKey(ZipExtractor& archive, const QString& staging)
         return IniOptions->DatabaseKey.toUtf8();
     }
     const QString copy = QDir(staging).filePath(QStringLiteral("key-check.ini"));
-    QFile f(copy);
-    const QByteArray text = archive.readHead(ini, MaxRestoredConfigurationSize);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
-        throw ZipError(QStringLiteral("无法写入文件：%1\n%2").arg(shown(copy), f.errorString()));
-    f.close();
+    writeScratch(copy, archive.readHead(ini, MaxRestoredConfigurationSize));
     const QString key = IniFile(copy).readString(QStringLiteral("Database"), QStringLiteral("Key"),
         QString::fromLatin1(DefaultDatabaseKey));
     QFile::remove(copy);
@@ -376,12 +380,7 @@ QByteArray checkDatabaseEntry(ZipExtractor& archive, const QString& archiveName,
                 .arg(entry.size)
                 .arg(entry.compressedSize)));
     const QString head = QDir(staging).filePath(QStringLiteral("head-check.db"));
-    {
-        QFile f(head);
-        const QByteArray bytes = archive.readHead(index, DatabaseHeadSize);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            throw ZipError(QStringLiteral("无法写入文件：%1\n%2").arg(shown(head), f.errorString()));
-    }
+    writeScratch(head, archive.readHead(index, DatabaseHeadSize));
     try {
         SqlConnection::checkFirstPage(head, key);
     } catch (const DbError& e) {

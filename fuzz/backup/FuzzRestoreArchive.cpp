@@ -8,11 +8,11 @@
 // mutates the data of one entry (or its name) and writes the archive again.
 #include "core/uBackup.h"
 
+#include "fuzz/FuzzInputFile.h"
 #include "platform/error/UserError.h"
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QList>
 #include <QTemporaryDir>
 #include <cstddef>
@@ -143,11 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString folder = root.filePath(QStringLiteral("app"));
     QDir(folder).removeRecursively();
     QDir().mkpath(folder + QStringLiteral("/tmp"));
-    QFile file(archive);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        abort();
-    file.write(reinterpret_cast<const char*>(data), qint64(size));
-    file.close();
+    WriteFuzzInput(archive, data, size);
     try {
         RestoreBackupArchive(archive, folder);
     } catch (const UserError&) {

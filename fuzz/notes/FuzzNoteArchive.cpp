@@ -9,6 +9,8 @@
 // archive again; now and then it mutates the archive's own bytes.
 #include "notes/uNoteDocument.h"
 
+#include "fuzz/FuzzInputFile.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -137,11 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString folder = root.filePath(QStringLiteral("tmp"));
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    QFile file(archive);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        abort();
-    file.write(reinterpret_cast<const char*>(data), qint64(size));
-    file.close();
+    WriteFuzzInput(archive, data, size);
     try {
         UnpackNoteArchive(archive, folder);
         for (int i = 0; i < 4; ++i) {

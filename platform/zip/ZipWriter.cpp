@@ -114,6 +114,15 @@ void ZipWriter::removePartial()
     m_partial.clear();
 }
 
+// A close that failed leaves neither the descriptor nor the partial file
+// behind, even while the writer itself lives on.
+void ZipWriter::abandon()
+{
+    ::close(m_fd);
+    m_fd = -1;
+    removePartial();
+}
+
 void ZipWriter::setProgress(std::function<void(double done)> progress)
 {
     m_progress = std::move(progress);
@@ -312,19 +321,13 @@ void ZipWriter::close()
     try {
         writeEntries();
     } catch (const ZipError&) {
-        ::close(m_fd);
-        m_fd = -1;
-        removePartial();
+        abandon();
         throw;
     } catch (const WriteFailed& e) {
-        ::close(m_fd);
-        m_fd = -1;
-        removePartial();
+        abandon();
         throw ZipError(QStringLiteral("无法写入压缩文件：%1\n%2").arg(shown(m_archiveName), systemError(e.code)));
     } catch (const std::exception&) {
-        ::close(m_fd);
-        m_fd = -1;
-        removePartial();
+        abandon();
         throw ZipError(QStringLiteral("无法写入压缩文件：%1\n压缩失败。").arg(shown(m_archiveName)));
     }
     const int closed = ::close(m_fd);

@@ -43,6 +43,7 @@ public:
 private:
     struct Entry;
     void removePartial();
+    void abandon();
     void write(const char* data, qsizetype size);
     void writeEntries();
     QByteArray localHeader(const Entry& entry) const;
