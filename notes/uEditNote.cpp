@@ -98,6 +98,7 @@ public:
 };
 
 // The sentence translation is edited on several lines, wrapped to the cell.
+// The text goes in and out through the editor's user property (plainText).
 class MultiLineDelegate : public HintedDelegate {
 public:
     using HintedDelegate::HintedDelegate;
@@ -107,15 +108,6 @@ public:
         editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         editor->setFrameShape(QFrame::NoFrame);
         return editor;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        static_cast<QPlainTextEdit*>(editor)->setPlainText(index.data(Qt::EditRole).toString());
-        editor->setToolTip(index.data(Qt::EditRole).toString());
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        model->setData(index, static_cast<QPlainTextEdit*>(editor)->toPlainText(), Qt::EditRole);
     }
 };
 

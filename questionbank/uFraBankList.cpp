@@ -92,7 +92,7 @@ TfraBankList::TfraBankList(QWidget* parent)
     grdHeader->setContextMenuPolicy(Qt::CustomContextMenu);
     grdTiMuList->verticalHeader()->setFixedWidth(43);
     grdTiMuList->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    new TEditKeyTriggers(grdTiMuList, QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    new TEditKeyTriggers(grdTiMuList, QAbstractItemView::DoubleClicked);
     grdTiMuList->setItemDelegate(new TReadOnlyDelegate(grdTiMuList));
     lblFooter = new QLabel(pnlGrid);
     lblFooter->setObjectName(QStringLiteral("lblFooter"));

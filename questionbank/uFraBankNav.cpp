@@ -200,7 +200,7 @@ QWidget* TfraBankNav::createDirectoryPage()
     treeLstMuLu->setDataset(dmMain->qryPack);
     treeLstMuLu->setHeaderHidden(true);
     treeLstMuLu->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    new TEditKeyTriggers(treeLstMuLu, QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    new TEditKeyTriggers(treeLstMuLu, QAbstractItemView::SelectedClicked);
     treeLstMuLu->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(treeLstMuLu->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (m_treeDetached == 0)
