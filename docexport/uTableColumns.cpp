@@ -17,7 +17,7 @@ struct ColumnBox {
     qreal left = -1;
     qreal right = -1;
     qreal padding = 0; // left and right padding together, format pixels
-    qreal least = 0; // the narrowest box the column's text fits in, layout pixels
+    qreal least = 0; // the narrowest box the column's text fits in, layout pixels; 0 unless asked for
 };
 
 // The width of the block's longest word as laid out now; the editor would
@@ -44,8 +44,10 @@ qreal cellPadding(const QTextTableCellFormat& cell, const QTextTableFormat& tabl
 
 // The outer box (padding included) of each column, from the laid-out text of
 // its first cell that belongs to it alone: a block is laid out from the
-// cell's padding edge over the width the cell gives it.
-QList<ColumnBox> columnBoxes(const QTextTable* table, qreal scale)
+// cell's padding edge over the width the cell gives it. The narrowest boxes
+// take a walk over every word of the table: only a drag needs them, not the
+// ruler's painting and hovering.
+QList<ColumnBox> columnBoxes(const QTextTable* table, qreal scale, bool withLeast)
 {
     QAbstractTextDocumentLayout* layout = table->document()->documentLayout();
     const QTextTableFormat tf = table->format();
@@ -66,6 +68,10 @@ QList<ColumnBox> columnBoxes(const QTextTable* table, qreal scale)
             boxes[c].padding = padLeft + padRight;
             break;
         }
+        if (boxes[c].left < 0)
+            return {};
+        if (!withLeast)
+            continue;
         // Narrower than its longest word, a column would break the word.
         qreal text = MinTextWidth * scale;
         for (int r = 0; r < table->rows(); ++r) {
@@ -79,8 +85,6 @@ QList<ColumnBox> columnBoxes(const QTextTable* table, qreal scale)
             }
         }
         boxes[c].least = text + boxes[c].padding * scale;
-        if (boxes[c].left < 0)
-            return {};
     }
     return boxes;
 }
@@ -89,7 +93,7 @@ QList<ColumnBox> columnBoxes(const QTextTable* table, qreal scale)
 
 QList<qreal> TableColumnEdges(const QTextTable* table, qreal scale)
 {
-    const QList<ColumnBox> boxes = columnBoxes(table, scale);
+    const QList<ColumnBox> boxes = columnBoxes(table, scale, false);
     if (boxes.isEmpty())
         return {};
     // Between two columns the edge is the middle of the spacing and borders.
@@ -102,7 +106,7 @@ QList<qreal> TableColumnEdges(const QTextTable* table, qreal scale)
 
 bool MoveTableColumnEdge(QTextTable* table, int edge, qreal x, qreal scale)
 {
-    const QList<ColumnBox> boxes = columnBoxes(table, scale);
+    const QList<ColumnBox> boxes = columnBoxes(table, scale, true);
     if (edge < 1 || edge >= boxes.size())
         return false;
     const ColumnBox& before = boxes[edge - 1];

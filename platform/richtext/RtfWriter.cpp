@@ -16,6 +16,7 @@
 #include <QTextTable>
 #include <QTextTableCellFormat>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -505,7 +506,8 @@ private:
     void measureTables()
     {
         const QList<const QTextTable*> tables = tablesOf(m_doc.rootFrame());
-        if (tables.isEmpty())
+        // Laying the whole document out is costly: only when a width is open.
+        if (std::none_of(tables.cbegin(), tables.cend(), hasOpenColumn))
             return;
         const std::unique_ptr<RtDocument> laidOut = RtPagePrinter::layoutCopy(m_doc, m_page.paperMm, m_page.setup);
         const QList<const QTextTable*> copies = tablesOf(laidOut->rootFrame());

@@ -73,6 +73,13 @@ const char* associatedWord(const char* word)
     return nullptr;
 }
 
+// Control characters are no text: only the breaks and tabs of the control
+// words stand for any.
+bool isStrayControl(QChar c)
+{
+    return (c.unicode() < 0x20 && c != u'\n' && c != u'\t') || c.unicode() == 0x7F;
+}
+
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -237,12 +244,9 @@ void Parser::flushBytes()
 
 void Parser::emitText(const QString& rawText)
 {
-    // Control characters are no text: only the breaks and tabs of the
-    // control words stand for any.
-    const auto control = [](QChar c) { return (c.unicode() < 0x20 && c != u'\n' && c != u'\t') || c.unicode() == 0x7F; };
     QString text = rawText;
-    if (std::any_of(text.cbegin(), text.cend(), control))
-        text.removeIf(control);
+    if (std::any_of(text.cbegin(), text.cend(), isStrayControl))
+        text.removeIf(isStrayControl);
     if (text.isEmpty())
         return;
     m_text += text;
@@ -261,7 +265,7 @@ void Parser::appendText(const QString& text)
 void Parser::appendChar(QChar c)
 {
     flushBytes();
-    if (!m_runs.isEmpty() && m_runs.last().format == m_state.format && c.unicode() >= 0x20 && c.unicode() != 0x7F) {
+    if (!m_runs.isEmpty() && m_runs.last().format == m_state.format && !isStrayControl(c)) {
         m_text += c;
         m_runs.last().text += c;
         return;

@@ -393,8 +393,6 @@ TEST_F(FrameTest, TabStopsAreAddedMovedAndRemovedOnTheRuler)
     EXPECT_EQ(bytes.count("\\tx1800\\tqdec\\tx3600\\tqc\\tx6000"), 2) << bytes.constData();
     const PandocDoc pandoc = pandocRead(shell.opened[0]);
     EXPECT_TRUE(pandoc.paragraphs.contains(QStringLiteral("1 2.5 3"))) << pandoc.paragraphs.join('|').toStdString();
-    if (!officeAvailable())
-        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     const OfficeDoc office = officeRead(shell.opened[0]);
     QStringList stops;
     for (const OfficeParagraph& p : office.paragraphs) {
@@ -598,8 +596,6 @@ TEST_F(FrameTest, TableColumnEdgesAreDraggedOnTheRuler)
     EXPECT_EQ(pandoc.tables[0].value(0), (QStringList {QStringLiteral("apple"), QStringLiteral("苹果"),
                                              QStringLiteral("pear"), QStringLiteral("梨"), QStringLiteral("peach"),
                                              QStringLiteral("桃"), QStringLiteral("plum"), QStringLiteral("李子")}));
-    if (!officeAvailable())
-        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     const OfficeDoc office = officeRead(file);
     ASSERT_FALSE(office.tables.isEmpty());
     const QList<double> widths = office.tables[0].columnWidthsPt;

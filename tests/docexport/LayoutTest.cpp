@@ -246,8 +246,6 @@ TEST_F(DisplayQuestionsTest, QuestionParagraphsTakeTheLineSpacingOfStyleZero)
     EXPECT_EQ(spaced, (QStringList {QStringLiteral("1.（编号：1）"), QStringLiteral("first line of the question"),
                           QStringLiteral("in a cell")}));
 
-    if (!officeAvailable())
-        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("questions.rtf"));
     ASSERT_TRUE(RtfWriter::save(doc, file));

@@ -9,11 +9,6 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
-bool officeAvailable()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
-}
-
 double officeLengthPt(const QString& length)
 {
     static const struct {
@@ -211,6 +206,10 @@ private:
 
 OfficeDoc officeRead(const QString& rtfFile)
 {
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
+        ADD_FAILURE() << "LibreOffice (soffice) is not installed (scripts/setup.sh installs it)";
+        return {};
+    }
     QTemporaryDir dir;
     QProcess p;
     p.start(QStringLiteral("soffice"),

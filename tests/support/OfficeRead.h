@@ -45,8 +45,8 @@ struct OfficeDoc {
     QList<OfficeTable> tables;
 };
 
-bool officeAvailable();
 // A length such as "0.6938in", "1.2cm", "10pt" in points; 0 when unreadable.
 double officeLengthPt(const QString& length);
-// Fails the calling test (and returns what it has) when the conversion fails.
+// Fails the calling test (and returns what it has) when LibreOffice is missing
+// or the conversion fails.
 OfficeDoc officeRead(const QString& rtfFile);

@@ -261,8 +261,6 @@ TEST(RtfWriter, WordProcessorsSeeBordersWidthsAndNestedFormats)
     ASSERT_EQ(pandoc.tables.size(), 2);
     EXPECT_EQ(pandoc.tables[0], (QList<QStringList> {{QStringLiteral("苹果"), QStringLiteral("内层 small")}}));
 
-    if (!officeAvailable())
-        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     const OfficeDoc office = officeRead(file);
     ASSERT_EQ(office.tables.size(), 2);
     const OfficeTable& b = office.tables[0];
