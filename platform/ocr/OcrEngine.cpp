@@ -31,13 +31,11 @@ std::unique_ptr<OcrPool> LoadPool()
     static QString failure;
     if (!create && failure.isEmpty()) {
         const QString file = PoolLibraryFile();
-        if (void* library = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL)) {
+        if (void* library = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL))
             create = reinterpret_cast<Create>(dlsym(library, "tolvarn_create_ocr_pool"));
-            if (!create)
-                failure = QStringLiteral("无法启动识别引擎：%1\n%2").arg(file, QString::fromLocal8Bit(dlerror()));
-        } else {
+        // dlerror() names whichever of the two calls failed.
+        if (!create)
             failure = QStringLiteral("无法启动识别引擎：%1\n%2").arg(file, QString::fromLocal8Bit(dlerror()));
-        }
     }
     if (!create)
         throw OcrError(failure);

@@ -3,6 +3,7 @@
 #include "core/uConst.h"
 #include "core/uDMMain.h"
 #include "core/uIniOptions.h"
+#include "core/uSkin.h"
 
 #include <QApplication>
 #include <QFile>
@@ -50,4 +51,11 @@ void FakeQuestionItem::LoadData(const QString& id)
 {
     m_owner->loaded.append(id);
     m_owner->open.append(id);
+}
+
+void ComposedSkinTest::SetUp()
+{
+    QFile skin(env.skinFile(GetParam()));
+    ASSERT_TRUE(skin.open(QIODevice::ReadOnly));
+    SetApplicationSkin(*qApp, QString::fromUtf8(skin.readAll()));
 }

@@ -5,6 +5,7 @@
 #include "app/uMainWindowPorts.h"
 
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,15 @@ class ComposedEnvironment : public LauncherEnvironment {
 public:
     ComposedEnvironment();
     ~ComposedEnvironment();
+};
+
+// A test run once in each of the two skins (the parameter, 0 or 1), on a
+// composed program folder, with that skin applied to the application.
+class ComposedSkinTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override;
+
+    ComposedEnvironment env;
 };
 
 class FakeQuestionInput;

@@ -7,7 +7,6 @@
 #include "core/uSkin.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -15,17 +14,7 @@ namespace {
 
 // The whole program's main window, with every module composed as at start-up:
 // the launcher and each module page, in each skin (the skins size controls too).
-class MainWindowWalkTest : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override
-    {
-        QFile skin(env.skinFile(GetParam()));
-        ASSERT_TRUE(skin.open(QIODevice::ReadOnly));
-        SetApplicationSkin(*qApp, QString::fromUtf8(skin.readAll()));
-    }
-
-    ComposedEnvironment env;
-};
+class MainWindowWalkTest : public ComposedSkinTest { };
 
 QString joined(const QStringList& lines)
 {

@@ -14,7 +14,6 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QFile>
 #include <QHeaderView>
 #include <QSplitter>
 #include <QTableView>
@@ -111,15 +110,8 @@ void widenEverything(QWidget* window)
     QApplication::processEvents();
 }
 
-class ModuleFitTest : public ::testing::TestWithParam<int> {
+class ModuleFitTest : public ComposedSkinTest {
 protected:
-    void SetUp() override
-    {
-        QFile skin(env.skinFile(GetParam()));
-        ASSERT_TRUE(skin.open(QIODevice::ReadOnly));
-        SetApplicationSkin(*qApp, QString::fromUtf8(skin.readAll()));
-    }
-
     // Opens every page checked here in turn and collects what is cut.
     static void eachPage(TfrmTolvarnMain& window, const std::function<void(const QString&)>& onPage)
     {
@@ -140,8 +132,6 @@ protected:
             window.tileCtrlMain->CloseDetail();
         }
     }
-
-    ComposedEnvironment env;
 };
 
 } // namespace

@@ -13,7 +13,6 @@
 #include "platform/richtext/RichEditor.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QImage>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -22,16 +21,7 @@ namespace {
 
 const QColor ActiveBorder(0xb4, 0xb4, 0xb4);
 
-class PaperTest : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override
-    {
-        QFile skin(env.skinFile(GetParam()));
-        ASSERT_TRUE(skin.open(QIODevice::ReadOnly));
-        SetApplicationSkin(*qApp, QString::fromUtf8(skin.readAll()));
-    }
-    ComposedEnvironment env;
-};
+class PaperTest : public ComposedSkinTest { };
 
 // The colour of an empty corner of the view's paper, as drawn.
 QColor paperOf(RichEditor* view)

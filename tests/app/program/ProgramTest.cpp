@@ -31,6 +31,15 @@ bool start(QProcess& process, const TempAppPath& appPath)
     return process.waitForStarted(5000);
 }
 
+// The program's default skin: without it start-up stops at a warning before
+// the main window is made.
+void writeSkin(const TempAppPath& appPath)
+{
+    QFile skin(appPath.file("custom/MetropolisDark.skinres"));
+    ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
+    skin.write("QWidget { }");
+}
+
 } // namespace
 
 TEST(Program, TerminationSignalsCloseNormallyAndWriteTheConfiguration)
@@ -39,10 +48,8 @@ TEST(Program, TerminationSignalsCloseNormallyAndWriteTheConfiguration)
         SCOPED_TRACE(sig);
         TempAppPath appPath;
         appPath.createDatabase();
-        QFile skin(appPath.file("custom/MetropolisDark.skinres"));
-        ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
-        skin.write("QWidget { }");
-        skin.close();
+        writeSkin(appPath);
+        ASSERT_FALSE(HasFatalFailure());
         QProcess process;
         ASSERT_TRUE(start(process, appPath));
         // Give the program time to open the database and show its window.
@@ -64,6 +71,9 @@ TEST(Program, StartsWithoutTheRecognitionAndMailLibraries)
 {
     TempAppPath appPath;
     appPath.createDatabase();
+    // The window and its modules are made: they are what must not load them.
+    writeSkin(appPath);
+    ASSERT_FALSE(HasFatalFailure());
     QProcess process;
     ASSERT_TRUE(start(process, appPath));
     QThread::msleep(1500);
