@@ -10,6 +10,9 @@ void NoteFixture::SetUp()
 {
     // Every setting at its default (the side switches on, the default key).
     *IniOptions = TIniOptions();
+    // The program's working files (tmp/ and its documents) go to this test's
+    // own folder, never to a place another test process shares.
+    AppPath = appPath.path();
     IniOptions->LoadFromFile(appPath.file(QString::fromLatin1(IniFileName)));
     const QString file = appPath.createDatabase();
     dmMain = new TdmMain;
