@@ -4,7 +4,8 @@
 // opening the bank module (list shown, first preview drawn), and for
 // exporting and importing that directory as an XML file, with the ratio of
 // the import's time to the export's: once into the same directory (the
-// questions unchanged) and once into another (every question replaced).
+// questions unchanged), once into another (every question replaced) and
+// once into a new database (every question new).
 //
 //   bench_bank [questions=10000] [folder]   (a folder holding a filled database is reused)
 // bench-libs: tolvarn_questionbank
@@ -173,6 +174,20 @@ int main(int argc, char** argv)
     const double replaceMs = replaceTimer.ms();
     ImportBankDirectory(dmMain->conMain, file, QString::fromLatin1(BigDirectory));
     std::printf("import replacing every question: %8.1f ms, import / export: %.2f\n", replaceMs, replaceMs / exportMs);
+    {
+        // A classmate's file into a new bank: every question is new.
+        const QString fresh = QDir(folder).filePath(QStringLiteral("fresh.db"));
+        QFile::remove(fresh);
+        createBenchDatabase(fresh);
+        SqlConnection other;
+        other.open(fresh, DefaultDatabaseKey);
+        Timer newTimer;
+        ImportBankDirectory(other, file, QString::fromLatin1(BigDirectory));
+        const double newMs = newTimer.ms();
+        std::printf("import into a new database: %8.1f ms, import / export: %.2f\n", newMs, newMs / exportMs);
+        other.close();
+        QFile::remove(fresh);
+    }
     std::printf("peak memory of the run: %.1f MB\n", peakMb());
     delete module;
     delete dmMain;
