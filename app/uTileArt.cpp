@@ -182,31 +182,29 @@ QList<QPixmap> MediumTileGlyphs(qreal dpr)
     return glyphs;
 }
 
-QList<QPixmap> PeoplePictures(qreal dpr)
+QPixmap PeoplePicture(int i, qreal dpr)
 {
     static const char* const phrases[] = {"Hello!", "Good morning!", "Thank you!", "How are you?", "Let's read!",
         "Well done!", "I can do it!", "See you!", "Nice to meet you!", "Excellent!", "Keep going!", "Welcome!"};
+    static_assert(std::size(phrases) == PeoplePictureCount);
     const QSize size(320, 160);
-    QList<QPixmap> pictures;
-    for (int i = 0; i < 12; ++i) {
-        QPixmap pixmap = canvas(size, dpr);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        // One to three pupils on the right, the one in front speaking.
-        const int count = 1 + i % 3;
-        const qreal r = 17 - count;
-        QPointF speaker;
-        for (int k = count - 1; k >= 0; --k) {
-            const QPointF head(size.width() - 52 - k * (r * 3.2) - (i % 2) * 10, 84 + (k % 2) * 10 - (i % 4));
-            drawPerson(painter, head, r + (k == 0 ? 2 : 0), k == 0 ? 150 : 95);
-            if (k == 0)
-                speaker = head;
-        }
-        drawBubble(painter, QString::fromLatin1(phrases[i]), speaker, r);
-        pictures.append(pixmap);
+    QPixmap pixmap = canvas(size, dpr);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // One to three pupils on the right, the one in front speaking.
+    const int count = 1 + i % 3;
+    const qreal r = 17 - count;
+    QPointF speaker;
+    for (int k = count - 1; k >= 0; --k) {
+        const QPointF head(size.width() - 52 - k * (r * 3.2) - (i % 2) * 10, 84 + (k % 2) * 10 - (i % 4));
+        drawPerson(painter, head, r + (k == 0 ? 2 : 0), k == 0 ? 150 : 95);
+        if (k == 0)
+            speaker = head;
     }
-    return pictures;
+    drawBubble(painter, QString::fromLatin1(phrases[i]), speaker, r);
+    painter.end();
+    return pixmap;
 }
 
 QList<QPixmap> RestorePictures(qreal dpr)

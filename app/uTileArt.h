@@ -11,7 +11,9 @@
 enum class TileGlyph { Headphones, Capture, Book, Dictionary, Backup, Keyboard, Settings, Video, Count };
 
 QList<QPixmap> MediumTileGlyphs(qreal devicePixelRatio = 1.0);
-// Twelve pictures of pupils greeting in English, for a wide tile.
-QList<QPixmap> PeoplePictures(qreal devicePixelRatio = 1.0);
+// Twelve pictures of pupils greeting in English, for a wide tile; index is
+// 0 .. PeoplePictureCount - 1.
+inline constexpr int PeoplePictureCount = 12;
+QPixmap PeoplePicture(int index, qreal devicePixelRatio = 1.0);
 // One picture: a clock turned back, for a square tile.
 QList<QPixmap> RestorePictures(qreal devicePixelRatio = 1.0);

@@ -77,7 +77,13 @@ QRect TTileItem::glyphRect() const
 
 void TTileItem::setGallery(const QList<QPixmap>& pictures)
 {
-    m_gallery = pictures;
+    setGallery(int(pictures.size()), [pictures](int index) { return pictures.at(index); });
+}
+
+void TTileItem::setGallery(int count, std::function<QPixmap(int)> draw)
+{
+    m_gallery = QList<QPixmap>(count);
+    m_drawGalleryPicture = std::move(draw);
     m_galleryIndex = 0;
     m_slide = 1.0;
     if (!m_galleryTimer) {
@@ -97,6 +103,14 @@ void TTileItem::setGallery(const QList<QPixmap>& pictures)
     if (isVisible() && m_gallery.size() > 1)
         m_galleryTimer->start();
     update();
+}
+
+const QPixmap& TTileItem::galleryPicture(int index)
+{
+    QPixmap& picture = m_gallery[index];
+    if (picture.isNull())
+        picture = m_drawGalleryPicture(index);
+    return picture;
 }
 
 void TTileItem::nextGalleryPicture()
@@ -175,9 +189,9 @@ void TTileItem::paintEvent(QPaintEvent*)
         const int shift = int((1.0 - m_slide) * height());
         if (shift > 0) {
             const int previous = (m_galleryIndex + m_gallery.size() - 1) % m_gallery.size();
-            drawPicture(painter, m_gallery[previous], rect().translated(0, shift - height()));
+            drawPicture(painter, galleryPicture(previous), rect().translated(0, shift - height()));
         }
-        drawPicture(painter, m_gallery[m_galleryIndex], rect().translated(0, shift));
+        drawPicture(painter, galleryPicture(m_galleryIndex), rect().translated(0, shift));
         painter.restore();
     }
     if (!m_glyph.isNull()) {

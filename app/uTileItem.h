@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include <functional>
+
 class QLabel;
 class QTimer;
 class QVariantAnimation;
@@ -42,6 +44,9 @@ public:
     QRect glyphRect() const;
 
     void setGallery(const QList<QPixmap>& pictures);
+    // A gallery of count pictures, each drawn by draw(index) when it is
+    // first shown.
+    void setGallery(int count, std::function<QPixmap(int)> draw);
     bool hasGallery() const { return !m_gallery.isEmpty(); }
     int galleryCount() const { return m_gallery.size(); }
     int galleryIndex() const { return m_galleryIndex; }
@@ -64,13 +69,15 @@ protected:
 private:
     void placeTexts();
     void drawPicture(QPainter& painter, const QPixmap& picture, const QRect& target) const;
+    const QPixmap& galleryPicture(int index);
 
     TileSize m_size;
     int m_rowCount;
     QList<QLabel*> m_texts;
     QList<TileTextAlign> m_aligns;
     QPixmap m_glyph;
-    QList<QPixmap> m_gallery;
+    QList<QPixmap> m_gallery; // null until drawn
+    std::function<QPixmap(int)> m_drawGalleryPicture;
     int m_galleryIndex = 0;
     qreal m_slide = 1.0; // 0 .. 1 while the next picture slides in
     QTimer* m_galleryTimer = nullptr;

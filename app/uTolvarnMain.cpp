@@ -169,7 +169,6 @@ void TfrmTolvarnMain::CreateTiles()
 {
     const qreal dpr = qApp->devicePixelRatio();
     imgLstMedium = MediumTileGlyphs(dpr);
-    icPeople = PeoplePictures(dpr);
     icRestore = RestorePictures(dpr);
     auto glyph = [this](TileGlyph g) { return imgLstMedium.value(int(g)); };
 
@@ -422,7 +421,10 @@ void TfrmTolvarnMain::addLayoutStore(std::function<void()> store)
 void TfrmTolvarnMain::FormActivate()
 {
     if (!tileItemNoteMgr->hasGallery())
-        tileItemNoteMgr->setGallery(icPeople);
+        // The pictures are drawn as they come round, not all at start-up.
+        tileItemNoteMgr->setGallery(PeoplePictureCount, [dpr = qApp->devicePixelRatio()](int index) {
+            return PeoplePicture(index, dpr);
+        });
     if (!tileItemRestore->hasGallery())
         tileItemRestore->setGallery(icRestore);
 }

@@ -73,7 +73,6 @@ public:
     QAction* actCapture_Restore;
     QAction* captureAction(TCaptureKey key) const { return m_captureActions[size_t(key)]; }
     QList<QPixmap> imgLstMedium;
-    QList<QPixmap> icPeople;
     QList<QPixmap> icRestore;
 
     // Attaching the modules and commands of other folders.

@@ -1,33 +1,37 @@
 #include "platform/shell/FileVersion.h"
 
+#include <QByteArrayView>
 #include <QFile>
+
+namespace {
+
+// The first non-empty value of at most 64 bytes behind a marker in data.
+QString firstValue(QByteArrayView data)
+{
+    const QByteArrayView marker(ProductVersionMarker);
+    for (qsizetype at = data.indexOf(marker); at >= 0; at = data.indexOf(marker, at + marker.size())) {
+        const qsizetype start = at + marker.size();
+        qsizetype end = data.indexOf('\0', start);
+        if (end < 0)
+            end = data.size();
+        const QByteArrayView value = data.sliced(start, end - start);
+        if (!value.isEmpty() && value.size() <= 64)
+            return QString::fromLatin1(value);
+    }
+    return {};
+}
+
+} // namespace
 
 QString readProductVersion(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray marker(ProductVersionMarker);
-    // Read in chunks that overlap by the marker's length, so a marker on a chunk
-    // border is still found.
-    constexpr qint64 Chunk = 1 << 20;
-    QByteArray carry;
-    while (!file.atEnd()) {
-        QByteArray data = carry + file.read(Chunk);
-        int at = data.indexOf(marker);
-        while (at >= 0) {
-            int start = at + int(marker.size());
-            int end = data.indexOf('\0', start);
-            if (end < 0 && !file.atEnd())
-                break; // the value runs past this chunk: read on
-            if (end < 0)
-                end = int(data.size());
-            const QByteArray value = data.mid(start, end - start);
-            if (!value.isEmpty() && value.size() <= 64)
-                return QString::fromLatin1(value);
-            at = data.indexOf(marker, start);
-        }
-        carry = data.right(marker.size() + 64);
-    }
-    return {};
+    // Mapped rather than read: the program reads its own file at start-up,
+    // and the marker lies megabytes in.
+    const qint64 size = file.size();
+    if (const uchar* data = size > 0 ? file.map(0, size) : nullptr)
+        return firstValue(QByteArrayView(reinterpret_cast<const char*>(data), size));
+    return firstValue(file.readAll());
 }
