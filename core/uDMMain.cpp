@@ -13,6 +13,7 @@
 #include "platform/speech/SpVoice.h"
 #include "platform/speech/SpeechEngine.h"
 #include "platform/speech/VoiceCatalogue.h"
+#include "platform/db/SqlStatement.h"
 #include "platform/db/SqlTransaction.h"
 #include "core/uConst.h"
 #include "core/uDialogs.h"
@@ -194,11 +195,19 @@ void TdmMain::BeginCreate()
         ShowWarning(QStringLiteral("配置文件无法读取：%1\n本次运行使用默认设置，退出时不会改写这个文件。\n请检查它是否是文件、是否有读取权限。")
                         .arg(QDir::toNativeSeparators(iniFile)));
     // The key derivation is most of the start-up's time: it runs while the
-    // skin and the main window are made. The worker reads the key and AppPath,
-    // which nothing changes before FinishCreate.
+    // skin and the main window are made, and so does the reading of the word
+    // list. The worker reads the key and AppPath, which nothing changes before
+    // FinishCreate, and nothing else uses conMain until then.
     m_opening = std::async(std::launch::async, [this, file = AppPath + QString::fromLatin1(DBFileName)] {
-        QString error;
-        return ConnectSQLite(conMain, file, &error) ? QString() : error;
+        Opened opened;
+        if (!ConnectSQLite(conMain, file, &opened.error))
+            return opened;
+        try {
+            opened.words = ReadBasicWordList(conMain);
+        } catch (const DbError&) {
+            // Read again in InitConsts, after the checks that name the fault.
+        }
+        return opened;
     });
     try {
         ApplySkin(IniOptions->SystemSkin);
@@ -218,9 +227,10 @@ void TdmMain::FinishCreate()
 {
     if (!m_opening.valid())
         throw StartupError(QStringLiteral("数据库没有打开。"));
-    const QString error = m_opening.get();
-    if (!error.isEmpty())
-        throw StartupError(error);
+    Opened opened = m_opening.get();
+    if (!opened.error.isEmpty())
+        throw StartupError(opened.error);
+    m_openedWords = std::move(opened.words);
     // Every module reads its own tables from the first window on: without one
     // of them the program cannot run, so it says so here rather than fail in
     // the middle of building its windows.
@@ -258,16 +268,25 @@ void TdmMain::InitConsts()
     cbbItemEssayPack->setItems(CommaText::parse(IniOptions->ShortEssayPack) << QStringLiteral("默认"));
     cbbItemEssayPack->sort();
 
-    BasicWordList.clear();
-    std::unique_ptr<Dataset> words(OpenSQL(QString::fromLatin1(WordListSQL)));
-    for (words->first(); !words->eof(); words->next())
-        BasicWordList.append(words->text(QStringLiteral("otext")));
+    if (m_openedWords)
+        BasicWordList = *std::exchange(m_openedWords, std::nullopt);
+    else
+        BasicWordList = ReadBasicWordList(conMain);
 
     QString voiceError;
     VoiceTokens = VoiceCatalogue::load(AppPath, &voiceError);
     if (!voiceError.isEmpty())
         ShowWarning(voiceError);
     cbbItemVoices->setItems(BuildVoiceNames(VoiceTokens));
+}
+
+QStringList ReadBasicWordList(SqlConnection& connection)
+{
+    QStringList words;
+    SqlStatement query(connection, QString::fromLatin1(WordListSQL));
+    while (query.next())
+        words.append(query.value(0).toString());
+    return words;
 }
 
 void SetSpeechVoice(int kind)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <atomic>
 #include <future>
+#include <optional>
 #include <memory>
 #include <stdexcept>
 
@@ -141,9 +142,15 @@ private:
     QList<Dataset*> m_queries;
     bool m_created = false;
     bool m_iniUnreadable = false; // then it is not written at the end either
-    // The worker opening conMain; its result is the error, empty on success.
+    // What the worker opening conMain hands over: the error (empty on
+    // success) and the word list it read while the main window was made.
+    struct Opened {
+        QString error;
+        std::optional<QStringList> words;
+    };
     // Declared after conMain, so that it is waited for before conMain goes.
-    std::future<QString> m_opening;
+    std::future<Opened> m_opening;
+    std::optional<QStringList> m_openedWords;
 };
 
 extern TdmMain* dmMain;
@@ -151,6 +158,8 @@ extern TdmMain* dmMain;
 // Opens the database file with the configured key; false on any failure (the
 // reason is kept for the caller's message).
 bool ConnectSQLite(SqlConnection& connection, const QString& fileName, QString* error = nullptr);
+// The words the editors complete, in the order of WordListSQL.
+QStringList ReadBasicWordList(SqlConnection& connection);
 // Runs a query on the main connection (or the given one); the caller owns it.
 Dataset* OpenSQL(const QString& sql, const QVariantList& params = {}, SqlConnection* connection = nullptr);
 void ExecSQL(const QString& sql, const QVariantList& params = {}, SqlConnection* connection = nullptr);
