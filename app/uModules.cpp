@@ -11,9 +11,17 @@
 #include "questionbank/uFraModuleQuestionBank.h"
 #include "questionbank/uFraModuleQuestionInput.h"
 
-#include <QPointer>
 
 namespace {
+
+void AttachQuestionInput(TfrmTolvarnMain& window)
+{
+    auto* questionInput = new TfraModuleQuestionInput;
+    fraModuleQuestionInput = questionInput;
+    questionInput->InitModuleLayout();
+    window.attachModule(QStringLiteral("tileItemQuestionInput"), questionInput);
+    window.setQuestionInput(new TQuestionInputAdapter(questionInput, &window));
+}
 
 void AttachQuestionBank(TfrmTolvarnMain& window)
 {
@@ -32,12 +40,11 @@ void AttachQuestionBank(TfrmTolvarnMain& window)
 
 void CreateModules(TfrmTolvarnMain& window)
 {
-    auto* questionInput = new TfraModuleQuestionInput;
-    fraModuleQuestionInput = questionInput;
-    questionInput->InitModuleLayout();
-    window.attachModule(QStringLiteral("tileItemQuestionInput"), questionInput);
-    window.setQuestionInput(new TQuestionInputAdapter(questionInput, &window));
-    window.capture.CaptureBMP = [module = QPointer<TfraModuleQuestionInput>(questionInput)](const QImage& bitmap, int target) {
+    // The question input is built when its tile first opens, or when a
+    // capture or the bank first hands it questions: until then it has none.
+    window.setPageBuilder(QStringLiteral("tileItemQuestionInput"), [&window] { AttachQuestionInput(window); });
+    window.capture.CaptureBMP = [&window](const QImage& bitmap, int target) {
+        auto* module = qobject_cast<TfraModuleQuestionInput*>(window.detailPage(QStringLiteral("tileItemQuestionInput")));
         if (module)
             module->CaptureBMP(bitmap, target);
     };

@@ -3,10 +3,14 @@
 
 #include "app/uTileControl.h"
 #include "app/uTolvarnMain.h"
+#include "core/uDMMain.h"
 #include "core/uFraModuleBase.h"
+#include "questionbank/uFraModuleQuestionInput.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,3 +94,52 @@ TEST_P(LazyPagesTest, APageIsBuiltOnItsFirstOpeningAndOnlyThenStoresItsLayout)
 
 INSTANTIATE_TEST_SUITE_P(EachModuleTile, LazyPagesTest, ::testing::ValuesIn(Cases),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.tile); });
+
+namespace {
+
+// The ways a question first reaches the question input, each of which must
+// find the page built.
+struct InputCase {
+    const char* name;
+    std::function<void(TfrmTolvarnMain&)> arrive;
+    int questions;
+};
+
+const InputCase InputCases[] = {
+    {"TileOpened", [](TfrmTolvarnMain& w) { QTest::mouseClick(w.tileItemQuestionInput, Qt::LeftButton); }, 0},
+    {"Capture",
+        [](TfrmTolvarnMain& w) {
+            QImage picture(8, 6, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            w.capture.CaptureBMP(picture, 0);
+        },
+        1},
+    {"EditedFromTheBank", [](TfrmTolvarnMain& w) { w.EditQuestions({QStringLiteral("q1")}); }, 1},
+};
+
+class LazyQuestionInputTest : public ::testing::TestWithParam<InputCase> { };
+
+} // namespace
+
+TEST_P(LazyQuestionInputTest, TheQuestionInputIsBuiltWhenAQuestionFirstReachesIt)
+{
+    ComposedEnvironment env;
+    dmMain->conMain.exec(QStringLiteral("insert into tb_question (id, question) values ('q1', NULL)"));
+    TfrmTolvarnMain window;
+    CreateModules(window);
+    window.show();
+    EXPECT_EQ(fraModuleQuestionInput, nullptr);
+    EXPECT_EQ(qobject_cast<TfraModuleBase*>(window.tileItemQuestionInput->detailPage()), nullptr);
+    // Nothing is being entered yet: closing asks nothing.
+    EXPECT_TRUE(window.FormCloseQuery());
+
+    GetParam().arrive(window);
+    auto* module = qobject_cast<TfraModuleQuestionInput*>(window.tileItemQuestionInput->detailPage());
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(fraModuleQuestionInput, module);
+    EXPECT_EQ(module->ItemCount(), GetParam().questions);
+    EXPECT_TRUE(env.dialogs.messages.isEmpty()) << env.dialogs.messages.value(0).text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWayIn, LazyQuestionInputTest, ::testing::ValuesIn(InputCases),
+    [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });

@@ -58,9 +58,8 @@ TEST_F(CaptureRoadX11, F2DragAndFinishPutThePictureInANewQuestion)
     CreateModules(window);
     InstallCaptureHotKeys(window, GlobalHotKeys::create());
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    auto* module = qobject_cast<TfraModuleQuestionInput*>(window.detailPage(QStringLiteral("tileItemQuestionInput")));
-    ASSERT_NE(module, nullptr);
-    ASSERT_EQ(module->ItemCount(), 0);
+    // The question input is first built by the capture itself.
+    ASSERT_EQ(fraModuleQuestionInput, nullptr);
 
     // Without a window manager a minimised window stays on the screen: minimise
     // it before the screen fills with the pattern, so that the capture's own
@@ -105,7 +104,9 @@ TEST_F(CaptureRoadX11, F2DragAndFinishPutThePictureInANewQuestion)
     driver.start();
 
     ASSERT_TRUE(xdotool({"key", "F2"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return module->ItemCount() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fraModuleQuestionInput && fraModuleQuestionInput->ItemCount() == 1; }, 10000));
+    TfraModuleQuestionInput* module = fraModuleQuestionInput;
+    EXPECT_EQ(window.detailPage(QStringLiteral("tileItemQuestionInput")), module);
     EXPECT_TRUE(dragged);
     EXPECT_TRUE(finished);
     EXPECT_EQ(stateWhileOpen, 1);
