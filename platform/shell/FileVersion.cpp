@@ -1,22 +1,23 @@
 #include "platform/shell/FileVersion.h"
 
-#include <QByteArrayView>
 #include <QFile>
+
+#include <string_view>
 
 namespace {
 
 // The first non-empty value of at most 64 bytes behind a marker in data.
-QString firstValue(QByteArrayView data)
+// std::string_view's search, not QByteArrayView's: it scans the megabytes
+// before the marker several times faster.
+QString firstValue(std::string_view data)
 {
-    const QByteArrayView marker(ProductVersionMarker);
-    for (qsizetype at = data.indexOf(marker); at >= 0; at = data.indexOf(marker, at + marker.size())) {
-        const qsizetype start = at + marker.size();
-        qsizetype end = data.indexOf('\0', start);
-        if (end < 0)
-            end = data.size();
-        const QByteArrayView value = data.sliced(start, end - start);
-        if (!value.isEmpty() && value.size() <= 64)
-            return QString::fromLatin1(value);
+    const std::string_view marker(ProductVersionMarker);
+    for (size_t at = data.find(marker); at != std::string_view::npos; at = data.find(marker, at + marker.size())) {
+        const size_t start = at + marker.size();
+        const size_t end = std::min(data.find('\0', start), data.size());
+        const std::string_view value = data.substr(start, end - start);
+        if (!value.empty() && value.size() <= 64)
+            return QString::fromLatin1(value.data(), qsizetype(value.size()));
     }
     return {};
 }
@@ -32,6 +33,7 @@ QString readProductVersion(const QString& fileName)
     // and the marker lies megabytes in.
     const qint64 size = file.size();
     if (const uchar* data = size > 0 ? file.map(0, size) : nullptr)
-        return firstValue(QByteArrayView(reinterpret_cast<const char*>(data), size));
-    return firstValue(file.readAll());
+        return firstValue(std::string_view(reinterpret_cast<const char*>(data), size_t(size)));
+    const QByteArray all = file.readAll();
+    return firstValue(std::string_view(all.constData(), size_t(all.size())));
 }
