@@ -1,6 +1,7 @@
 // The whole start-up as the program runs it, in a process of its own each
 // time: Qt and the skin, the data module (the database opened with its key),
-// every module page and the main window, until the window is shown. Anchored
+// the main window and what the module pages need before their tiles open,
+// until the window is shown and painted. Anchored
 // to the `sqlcipher` command opening the same database with the key and
 // reading from it. Runs are interleaved; medians and their ratio are printed.
 //
