@@ -415,14 +415,19 @@ void TfrmEditImages::LoadImages4Rve(RichEditor* rve)
 void TfrmEditImages::SaveImages2Rve(RichEditor* rve)
 {
     RtDocument* doc = rve->rtDocument();
+    // By item number: two pictures of one document may share a name. The
+    // pictures go first, outside the editor's undo history (which that
+    // drops), so the texts inserted after them stay steps the pupil can undo.
     for (int i = ItemCount() - 1; i >= 0; --i) {
         TfraImageItem* item = Item(i);
         const int t = item->UpdateType();
-        // By item number: two pictures of one document may share a name, and
-        // the tabs are written from the last so text inserted after a picture
-        // moves none still to be written.
         if (t == 0 || t == 2)
-            doc->replacePictureItem(item->ItemNo, item->PicName, encodePng(item->GetItemGraphic()));
+            rve->replacePictureItem(item->ItemNo, item->PicName, encodePng(item->GetItemGraphic()));
+    }
+    // From the last tab, so text inserted after a picture moves none still to be written.
+    for (int i = ItemCount() - 1; i >= 0; --i) {
+        TfraImageItem* item = Item(i);
+        const int t = item->UpdateType();
         // With "picture only" a recognised text is not written: the pupil chose the picture.
         const QString text = item->OcrResult();
         if (t == 0 || text.trimmed().isEmpty())

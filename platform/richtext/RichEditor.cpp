@@ -114,13 +114,26 @@ bool RichEditor::insertPicture(const QByteArray& encoded, const QString& name, c
 bool RichEditor::appendPicture(const QByteArray& encoded, const QString& name, const QString& tag)
 {
     // Not an editing step: Ctrl+Z must never take an appended capture away.
-    // Qt keeps no history with a gap in it, so the steps before it go too.
+    return changeOutsideHistory([&] { return m_doc->addPicture(encoded, name, tag, 0); });
+}
+
+bool RichEditor::replacePictureItem(int itemNo, const QString& name, const QByteArray& encoded)
+{
+    // Checked first, so that a write that cannot happen keeps the history.
+    if (!m_doc->pictureItem(itemNo, name) || RtPicture::fromEncoded(encoded).isNull())
+        return false;
+    return changeOutsideHistory([&] { return m_doc->replacePictureItem(itemNo, name, encoded); });
+}
+
+bool RichEditor::changeOutsideHistory(const std::function<bool()>& change)
+{
+    // Qt keeps no history with a gap in it, so the steps before the change go too.
     m_doc->setUndoRedoEnabled(false);
-    const bool added = m_doc->addPicture(encoded, name, tag, 0);
+    const bool changed = change();
     m_doc->setUndoRedoEnabled(true);
-    if (added)
+    if (changed)
         m_doc->setModified(true);
-    return added;
+    return changed;
 }
 
 RtWords::Span RichEditor::wordSpanAtCaret() const

@@ -55,6 +55,10 @@ public:
     // history before it is dropped.
     bool appendPicture(const QByteArray& encoded, const QString& name, const QString& tag = {});
     int replacePicture(const QString& name, const QByteArray& encoded) { return m_doc->replacePicture(name, encoded); }
+    // Gives the top-level item `itemNo` the new bytes while it is still a
+    // picture named `name` (see RtDocument::replacePictureItem). Not an
+    // editing step, as appendPicture: undo never brings the old picture back.
+    bool replacePictureItem(int itemNo, const QString& name, const QByteArray& encoded);
 
     RtWords::Span wordSpanAtCaret() const;
     QString wordAtCaret() const { return wordSpanAtCaret().text; }
@@ -96,6 +100,7 @@ private:
     std::optional<RtItem> jumpAt(const QPoint& viewportPos, Qt::KeyboardModifiers modifiers) const;
     std::optional<RtItem> jumpAtCaret() const;
     void renameCopiedPictures(int from, int to);
+    bool changeOutsideHistory(const std::function<bool()>& change);
 
     RtDocument* m_doc;
     RtLoadResult m_loadResult;

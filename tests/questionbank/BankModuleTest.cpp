@@ -11,6 +11,7 @@
 #include "questionbank/uFraBankNav.h"
 #include "questionbank/uFraModuleQuestionBank.h"
 #include "questionbank/uGridHeader.h"
+#include "tests/support/EditKeyCases.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/FileBytes.h"
 
@@ -259,36 +260,28 @@ TEST_F(BankModuleTest, AnEditThatCannotBeSavedSaysWhyAndKeepsTheStoredText)
 
 TEST_F(BankModuleTest, F2EditsACellOnlyWhenNoCaptureKeyTakesIt)
 {
-    struct Case {
+    QTableView* grid = list->grdTiMuList;
+    focusList(module.get(), list, 0, list->columnOf("description"));
+    ExpectF2EditsOnlyWhileNoCaptureKeyTakesIt(grid, module->fraBankNav->txtFindMuLu, grid->currentIndex());
+    // The directory tree beside it follows the same rule.
+    QTreeView* tree = module->fraBankNav->treeLstMuLu;
+    ASSERT_TRUE(tree->currentIndex().isValid());
+    ExpectF2EditsOnlyWhileNoCaptureKeyTakesIt(tree, grid, tree->currentIndex());
+
+    // A double-click edits even while a capture key takes F2.
+    const struct {
         const char* tiMu;
         const char* daAn;
-        bool edits;
-    };
-    // F2 is the default capture key of a new question; any capture key may take it.
-    const Case cases[] = {{"F2", "F3", false}, {"F9", "F3", true}, {"F9", "F2", false}, {"F9", "Ctrl+F2", true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tiMu << " " << c.daAn);
-        IniOptions->HotKeyCapture_TiMu = QLatin1String(c.tiMu);
-        IniOptions->HotKeyCapture_DaAn = QLatin1String(c.daAn);
+    } taking[] = {{"F2", "F3"}, {"F9", "F2"}};
+    for (const auto& keys : taking) {
+        SCOPED_TRACE(testing::Message() << keys.tiMu << " " << keys.daAn);
+        IniOptions->HotKeyCapture_TiMu = QLatin1String(keys.tiMu);
+        IniOptions->HotKeyCapture_DaAn = QLatin1String(keys.daAn);
         focusList(module.get(), list, 0, list->columnOf("description"));
-        QTest::keyClick(list->grdTiMuList, Qt::Key_F2);
-        EXPECT_EQ(openEditor(list->grdTiMuList) != nullptr, c.edits);
-        if (QWidget* editor = openEditor(list->grdTiMuList))
-            QTest::keyClick(editor, Qt::Key_Escape);
-        // A double-click edits in any case.
-        doubleClickCurrent(list->grdTiMuList);
-        QWidget* editor = openEditor(list->grdTiMuList);
+        doubleClickCurrent(grid);
+        QWidget* editor = openEditor(grid);
         ASSERT_NE(editor, nullptr);
         QTest::keyClick(editor, Qt::Key_Escape);
-
-        // The directory tree beside it follows the same rule.
-        QTreeView* tree = module->fraBankNav->treeLstMuLu;
-        tree->setFocus();
-        ASSERT_TRUE(tree->currentIndex().isValid());
-        QTest::keyClick(tree, Qt::Key_F2);
-        EXPECT_EQ(tree->indexWidget(tree->currentIndex()) != nullptr, c.edits);
-        if (QWidget* renaming = tree->indexWidget(tree->currentIndex()))
-            QTest::keyClick(renaming, Qt::Key_Escape);
     }
     EXPECT_EQ(scalar("select description from tb_question where id='q1'").toString(), QStringLiteral("描述1"));
 }

@@ -422,6 +422,65 @@ TEST_F(EditImagesTest, QuestionItemOpensTheEditorAndKeepsTheWhitenedPicture)
     EXPECT_EQ(grey, 0);
 }
 
+TEST_F(EditImagesTest, ASavedPictureIsNoStepTheQuestionEditorCanUndo)
+{
+    const QRgb page = qRgb(205, 205, 200); // the grey of the captured page
+    auto pagePixels = [&](QWidget* w) {
+        const QImage shot = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += shot.pixel(x, y) == page;
+        return n;
+    };
+    const QString typed = QStringLiteral("typed");
+    const QString recognised = QStringLiteral("She has lived here.");
+    struct Case {
+        int option;
+    } cases[] = {{0}, {2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        TfraQuestionItem item;
+        item.InitQuestionItemLayout(RtTextStyles::defaults());
+        RichEditor* rve = item.rveQuestion;
+        ASSERT_TRUE(rve->rtDocument()->addPicture(png(capture()), QStringLiteral("CAP")));
+        item.resize(900, 500);
+        item.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&item));
+        rve->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(rve, typed); // an editing step made before the pictures are edited
+        rve->document()->setModified(false); // as after saving the question
+        ASSERT_GT(pagePixels(rve->viewport()), 1000);
+
+        whenModal<TfrmEditImages>([&](TfrmEditImages* frm) {
+            frm->RunTool(TfrmEditImages::PiaoBaiCur);
+            frm->Item(0)->richEdtResult->setPlainText(recognised);
+            frm->Item(0)->setUpdateType(c.option);
+            for (QAction* a : frm->findChild<TFlowToolBar*>(QStringLiteral("barMgrImagesBar1"))->actions())
+                if (a->text() == QStringLiteral("保存并关闭"))
+                    a->trigger();
+        });
+        item.EditImages(rve);
+        EXPECT_TRUE(rve->document()->isModified()); // the question still has to be saved
+        const QString saved = rve->toPlainText();
+        EXPECT_EQ(saved.contains(recognised), c.option == 2);
+        EXPECT_EQ(pagePixels(rve->viewport()), 0); // the whitened picture is shown
+
+        rve->setFocus();
+        QTest::keyClick(rve, Qt::Key_Z, Qt::ControlModifier);
+        // Only the inserted text is a step; the picture stays whitened and
+        // the typing before it is not taken back in its place.
+        EXPECT_EQ(rve->toPlainText(), c.option == 2 ? QString(saved).remove(QStringLiteral("\n") + recognised) : saved);
+        EXPECT_TRUE(rve->toPlainText().startsWith(typed));
+        QTest::keyClick(rve, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(rve->toPlainText().startsWith(typed));
+        EXPECT_EQ(pagePixels(rve->viewport()), 0);
+        const auto pic = rve->rtDocument()->findPicture(QStringLiteral("CAP"));
+        ASSERT_TRUE(pic);
+        EXPECT_EQ(rve->rtDocument()->picture(pic->pictureKey).image().size(), QSize(400, 80));
+    }
+}
+
 TEST_F(EditImagesTest, EachTabIsWrittenBackToItsOwnPictureWhenTwoShareAName)
 {
     // Two different pictures named "A" (a copy pasted and then edited apart)

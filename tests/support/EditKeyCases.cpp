@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QTableView>
+#include <QAbstractItemView>
 #include <QTest>
 
-void ExpectF2EditsOnlyWhileNoCaptureKeyTakesIt(QTableView* grid, QWidget* away, const QModelIndex& cell)
+void ExpectF2EditsOnlyWhileNoCaptureKeyTakesIt(QAbstractItemView* grid, QWidget* away, const QModelIndex& cell)
 {
     const struct {
         const char* tiMu;

@@ -111,6 +111,31 @@ TEST(RichEditor, PicturesAtTheCaretAndAtTheEnd)
     EXPECT_FALSE(editor.document()->isUndoAvailable());
 }
 
+TEST(RichEditor, AReplacedPictureItemIsNoEditingStep)
+{
+    RichEditor editor;
+    editor.rtDocument()->addText(QStringLiteral("ab"), 0, 0);
+    setCaret(editor, 0);
+    const QByteArray edited = makePng(7, 7, 3);
+    ASSERT_TRUE(editor.insertPicture(makePng(12, 12, 1), QStringLiteral("P")));
+    editor.document()->setModified(false);
+    // A write that cannot happen changes nothing, the history included.
+    EXPECT_FALSE(editor.replacePictureItem(1, QStringLiteral("P"), edited));
+    EXPECT_FALSE(editor.replacePictureItem(0, QStringLiteral("Q"), edited));
+    EXPECT_FALSE(editor.replacePictureItem(0, QStringLiteral("P"), QByteArray("nope")));
+    EXPECT_TRUE(editor.document()->isUndoAvailable());
+    EXPECT_FALSE(editor.document()->isModified());
+
+    ASSERT_TRUE(editor.replacePictureItem(0, QStringLiteral("P"), edited));
+    EXPECT_TRUE(editor.document()->isModified());
+    EXPECT_FALSE(editor.document()->isUndoAvailable());
+    editor.undo();
+    const std::optional<RtItem> pic = editor.rtDocument()->pictureItem(0, QStringLiteral("P"));
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(editor.rtDocument()->picture(pic->pictureKey).bytes(), edited);
+    EXPECT_EQ(editor.rtDocument()->toPlainText(), QString(QChar::ObjectReplacementCharacter) + QStringLiteral("ab"));
+}
+
 TEST(RichEditor, WordAtTheCaretCanBeSelected)
 {
     RichEditor editor;
