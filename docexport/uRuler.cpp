@@ -291,12 +291,13 @@ void TRuler::paintEvent(QPaintEvent*)
         for (int i = 0; i < at.size(); ++i)
             drawTabMark(p, at[i], tabs[i].type);
     }
-    // Column edges as grid marks across the middle of the ruler.
+    // Column edges as grid marks in the bottom band, where the tab stops
+    // stand, so that the numbers above them stay readable.
     const QList<qreal> edges = columnEdges();
     p.setPen(QColor(80, 80, 80));
     p.setBrush(QColor(170, 170, 170));
     for (const qreal x : edges)
-        p.drawRect(QRectF(x - 3, 6, 6, Thickness - 12));
+        p.drawRect(QRectF(x - 3, Thickness - IndentBand + 1, 6, IndentBand - 5));
     if (m_drag != None) {
         p.setPen(QPen(Qt::black, 1, Qt::DotLine));
         if (horizontal())

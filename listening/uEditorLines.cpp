@@ -64,22 +64,29 @@ QString EditorStoredText(const QTextEdit* editor)
     return EditorLines(editor).join(QLatin1String("\r\n"));
 }
 
+QTextBlockFormat InputLineSpacing()
+{
+    QTextBlockFormat spacing;
+    spacing.setLineHeight(InputLineHeight, QTextBlockFormat::ProportionalHeight);
+    return spacing;
+}
+
+bool HasInputLineSpacing(const QTextBlockFormat& format)
+{
+    return format.lineHeightType() == QTextBlockFormat::ProportionalHeight && format.lineHeight() == InputLineHeight;
+}
+
 void ApplyInputLineSpacing(QTextEdit* editor)
 {
     QTextDocument* doc = editor->document();
     bool needed = false;
-    for (QTextBlock block = doc->begin(); block.isValid() && !needed; block = block.next()) {
-        const QTextBlockFormat format = block.blockFormat();
-        needed = format.lineHeightType() != QTextBlockFormat::ProportionalHeight
-                 || format.lineHeight() != InputLineHeight;
-    }
+    for (QTextBlock block = doc->begin(); block.isValid() && !needed; block = block.next())
+        needed = !HasInputLineSpacing(block.blockFormat());
     if (!needed)
         return;
-    QTextBlockFormat spacing;
-    spacing.setLineHeight(InputLineHeight, QTextBlockFormat::ProportionalHeight);
     QTextCursor cursor(doc);
     cursor.joinPreviousEditBlock();
     cursor.select(QTextCursor::Document);
-    cursor.mergeBlockFormat(spacing);
+    cursor.mergeBlockFormat(InputLineSpacing());
     cursor.endEditBlock();
 }

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+class QTextBlockFormat;
 class QTextEdit;
 
 // An input editor seen as a list of lines, as the listening modules use it.
@@ -18,6 +19,10 @@ void AddEditorLines(QTextEdit* editor, const QStringList& lines);
 void SetEditorRuns(QTextEdit* editor, const QList<RtfReader::Run>& runs);
 // The editor's plain text with its lines separated by CR LF, as stored.
 QString EditorStoredText(const QTextEdit* editor);
-// Gives every paragraph the input editors' line spacing (double) where it
-// does not have it yet.
+// The input editors' line spacing (double), and whether a paragraph has it.
+QTextBlockFormat InputLineSpacing();
+bool HasInputLineSpacing(const QTextBlockFormat& format);
+// Gives every paragraph the input editors' line spacing where it does not
+// have it yet (for a read-only view; an input editor keeps it with
+// TInputLineSpacing).
 void ApplyInputLineSpacing(QTextEdit* editor);

@@ -16,6 +16,7 @@
 #include "listening/uEditorLines.h"
 #include "listening/uEmailSendOptions.h"
 #include "listening/uExternalText.h"
+#include "listening/uInputLineSpacing.h"
 #include "listening/uMp3FileName.h"
 #include "listening/uEssayListModel.h"
 #include "listening/uListeningBar.h"
@@ -231,8 +232,7 @@ void TfraModuleChi2Eng::InitModuleLayout()
     pcInput->setCurrentIndex(0);
     loadHelpText();
     richEdtInput->clear();
-    ApplyInputLineSpacing(richEdtInput);
-    connect(richEdtInput, &QTextEdit::textChanged, this, &TfraModuleChi2Eng::richEdtInputPropertiesChange);
+    new TInputLineSpacing(richEdtInput);
 
     // The pane widths are the module's to place (see fitPanes): a stored
     // width is a wish fitted to the window, and panes never shown store
@@ -281,15 +281,6 @@ void TfraModuleChi2Eng::loadHelpText()
     if (file.open(QIODevice::ReadOnly))
         richEdtDescriptionQuick->setPlainText(QString::fromUtf8(file.readAll()));
     ApplyInputLineSpacing(richEdtDescriptionQuick);
-}
-
-void TfraModuleChi2Eng::richEdtInputPropertiesChange()
-{
-    if (m_applyingSpacing)
-        return;
-    m_applyingSpacing = true;
-    ApplyInputLineSpacing(richEdtInput);
-    m_applyingSpacing = false;
 }
 
 bool TfraModuleChi2Eng::eventFilter(QObject* watched, QEvent* event)

@@ -83,7 +83,6 @@ public:
     void actList_AppendExecute();
     void actList_DelExecute();
     void actEmail_SetExecute();
-    void richEdtInputPropertiesChange();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,6 +101,5 @@ private:
     int m_storedPanes[2] = {0, 0}; // pcInput, grpDes
     bool m_panesPlaced = false;
     bool m_fitQueued = false;
-    bool m_applyingSpacing = false;
     std::function<void(const QStringList&)> m_liveDictation;
 };

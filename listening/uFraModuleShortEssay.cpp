@@ -17,6 +17,7 @@
 #include "listening/uEditorLines.h"
 #include "listening/uEssayListModel.h"
 #include "listening/uExternalText.h"
+#include "listening/uInputLineSpacing.h"
 #include "listening/uListeningBar.h"
 #include "listening/uRowButtonsDelegate.h"
 #include "listening/uThd_ShortEssay.h"
@@ -238,7 +239,7 @@ void TfraModuleShortEssay::InitModuleLayout()
     pcInput->setCurrentIndex(0);
     pcInput->resize(420, pcInput->height());
     richEdtInput->clear();
-    ApplyInputLineSpacing(richEdtInput);
+    new TInputLineSpacing(richEdtInput);
 
     propertiesStoreModule->addWidth(QStringLiteral("pcInput"), pcInput);
     propertiesStoreModule->addColumns(QStringLiteral("tbViewList"), tbViewList->horizontalHeader());
@@ -261,7 +262,6 @@ void TfraModuleShortEssay::InitModuleLayout()
         [this](auto&&...) { baritemEssayPackPropertiesChange(); });
     connect(cbbPack, &QComboBox::currentIndexChanged, this, [this] { cbbPackPropertiesChange(); });
     connect(btnAddEssayPack, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnAddEssayPackClick(); }); });
-    connect(richEdtInput, &QTextEdit::textChanged, this, &TfraModuleShortEssay::richEdtInputPropertiesChange);
     // A pack added elsewhere (or a restore) reaches the pack box.
     connect(dmMain->cbbItemEssayPack, &TComboItems::changed, this,
         [this] { FillCombo(cbbPack, dmMain->cbbItemEssayPack->items(), cbbPack->currentText()); });
@@ -306,15 +306,6 @@ void TfraModuleShortEssay::baritemEssayPackPropertiesChange()
 void TfraModuleShortEssay::cbbPackPropertiesChange()
 {
     IniOptions->ShortEssayCurPack = cbbPack->currentText();
-}
-
-void TfraModuleShortEssay::richEdtInputPropertiesChange()
-{
-    if (m_applyingSpacing)
-        return;
-    m_applyingSpacing = true;
-    ApplyInputLineSpacing(richEdtInput);
-    m_applyingSpacing = false;
 }
 
 void TfraModuleShortEssay::btnAddEssayPackClick()

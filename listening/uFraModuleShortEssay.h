@@ -57,7 +57,6 @@ public:
     void baritemEssayPackPropertiesChange();
     void btnAddEssayPackClick();
     void cbbPackPropertiesChange();
-    void richEdtInputPropertiesChange();
 
     // Toolbar.
     QComboBox* baritemEssayPack;
@@ -103,5 +102,4 @@ private:
     static void FillCombo(QComboBox* box, const QStringList& items, const QString& text);
     // Makes the list's row the current record of the dataset.
     void SelectRecord(int row);
-    bool m_applyingSpacing = false;
 };

@@ -29,7 +29,8 @@ public:
     {
         m_composite = m_view->m_model->Composite();
         const double z = m_view->m_zoom / 100.0;
-        resize(std::max(1, int(std::lround(m_composite.width() * z))), std::max(1, int(std::lround(m_composite.height() * z))));
+        resize(std::max(1, int(std::lround(m_composite.width() * z))) + 2 * kMargin,
+            std::max(1, int(std::lround(m_composite.height() * z))) + 2 * kMargin);
         updateCursor();
         update();
     }
@@ -51,8 +52,19 @@ public:
     QPointF toPic(QPointF p) const
     {
         const double z = m_view->m_zoom / 100.0;
-        return p / z + QPointF(m_view->m_model->CanvasRect().topLeft());
+        return (p - QPointF(kMargin, kMargin)) / z + QPointF(m_view->m_model->CanvasRect().topLeft());
     }
+    QPointF fromPic(QPointF p) const
+    {
+        const double z = m_view->m_zoom / 100.0;
+        return (p - QPointF(m_view->m_model->CanvasRect().topLeft())) * z + QPointF(kMargin, kMargin);
+    }
+
+    // Handles of a layer's frame, centred on it (screen pixels). The picture
+    // lies this far in from the canvas's edges, so that the handles of a layer
+    // as large as the picture are whole on screen and can be grabbed.
+    static constexpr int kHandle = 8;
+    static constexpr int kMargin = kHandle / 2;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -61,6 +73,7 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), Qt::black);
         const double z = m_view->m_zoom / 100.0;
+        p.translate(kMargin, kMargin);
         p.scale(z, z);
         p.setRenderHint(QPainter::SmoothPixmapTransform, z < 1.0);
         p.drawImage(0, 0, m_composite);
@@ -256,7 +269,6 @@ protected:
 
 private:
     // Handles of a layer's frame, clockwise from the top left corner.
-    static constexpr int kHandle = 8; // screen pixels
     static std::array<QPointF, 8> handlePoints(const QRectF& r)
     {
         const QPointF c = r.center();
@@ -369,6 +381,11 @@ QPoint TPictureView::toPicture(QPoint canvasPos) const
     return m_canvas->toPic(canvasPos).toPoint();
 }
 
+QPoint TPictureView::fromPicture(QPointF picturePos) const
+{
+    return m_canvas->fromPic(picturePos).toPoint();
+}
+
 void TPictureView::wheelEvent(QWheelEvent* e)
 {
     if (!(e->modifiers() & Qt::ControlModifier) || e->angleDelta().y() == 0)
@@ -405,9 +422,7 @@ void TPictureView::editText(int handle, bool drawn)
     f.setBold(o->bold);
     m_textEdit->setFont(f);
     m_textEdit->setPlainText(o->text);
-    const QPointF origin = QPointF(m_model->CanvasRect().topLeft());
-    const double z = m_zoom / 100.0;
-    m_textEdit->setGeometry(QRectF((o->rect.topLeft() - origin) * z, o->rect.size() * z).toAlignedRect());
+    m_textEdit->setGeometry(QRectF(m_canvas->fromPic(o->rect.topLeft()), o->rect.size() * (m_zoom / 100.0)).toAlignedRect());
     m_textEdit->setStyleSheet(QStringLiteral("QPlainTextEdit{background:white;color:black;border:1px dashed #0078d7;}"));
     m_textEdit->show();
     m_textEdit->setFocus();

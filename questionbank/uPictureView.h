@@ -19,7 +19,9 @@ public:
     TPictureModel* model() const { return m_model; }
     double zoom() const { return m_zoom; } // percent
     void setZoom(double percent);
+    // Between positions on the canvas (the view's widget) and in the picture.
     QPoint toPicture(QPoint canvasPos) const;
+    QPoint fromPicture(QPointF picturePos) const;
     // Ends an in-place text edit, keeping the text.
     void commitTextEdit();
 

@@ -606,6 +606,57 @@ TEST_F(FrameTest, TableColumnEdgesAreDraggedOnTheRuler)
     EXPECT_NEAR(widths[1] - widths[0], 25, 1.5) << "40 pixels at 120 % are 25 points";
 }
 
+// A column edge standing on a centimetre number leaves the number readable:
+// the number's box looks as it does with no table, and the edge still shows.
+TEST_F(FrameTest, ColumnMarksLeaveTheRulerNumbersReadable)
+{
+    TfrmPrintPreview preview;
+    TfraRTFDoc* doc = showNote(0);
+    RichEditor* editor = doc->CurRVEdit();
+    preview.show();
+    preview.resize(1400, 1000);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    QApplication::processEvents();
+    TRuler* ruler = doc->rulerHorizontal;
+    QTextTable* words = tables(*doc->Document()).value(0);
+    ASSERT_TRUE(words);
+    // The third column's left edge onto the nearest centimetre number.
+    editor->setTextCursor(words->cellAt(0, 2).firstCursorPosition());
+    const qreal edge = ruler->columnEdges().value(2);
+    const qreal cm = 10 * TPagedRichEdit::pixelsPerMm();
+    const qreal start = ruler->markerPosition(TRuler::MarginStart);
+    const int number = qRound((edge - start) / cm);
+    ASSERT_GT(number, 0);
+    const int at = qRound(start + number * cm);
+    QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(qRound(edge), 12));
+    QTest::mouseMove(ruler, QPoint(at, 12));
+    QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(at, 12));
+    ASSERT_NEAR(ruler->columnEdges().value(2), at, 1.5);
+    const QImage marked = ruler->grab().toImage();
+    // The same ruler with the caret in the title, outside the table.
+    editor->moveCursor(QTextCursor::Start);
+    ASSERT_TRUE(ruler->columnEdges().isEmpty());
+    const QImage plain = ruler->grab().toImage();
+
+    // The number's box: ink where the plain ruler has it, and nothing else.
+    const QRect box(at - 10, 0, 21, ruler->height());
+    int ink = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (qGray(plain.pixel(x, y)) < 128) {
+                ++ink;
+                EXPECT_EQ(qGray(marked.pixel(x, y)), qGray(plain.pixel(x, y))) << "number " << number << " at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(ink, 5) << "no number drawn at " << at;
+    // The mark itself stands there too.
+    int mark = 0;
+    for (int y = 0; y < ruler->height(); ++y)
+        mark += marked.pixel(at, y) != plain.pixel(at, y);
+    EXPECT_GE(mark, 3);
+}
+
 TEST_F(FrameTest, ClosingThePageAsksAndReportsTheEmptyFrame)
 {
     TfrmPrintPreview preview;

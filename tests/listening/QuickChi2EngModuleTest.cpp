@@ -4,6 +4,7 @@
 #include "core/uDMMain.h"
 #include "core/uIniOptions.h"
 #include "listening/uAudioJob.h"
+#include "listening/uEditorLines.h"
 #include "listening/uEssayListModel.h"
 #include "listening/uMemoPopup.h"
 #include "listening/uRowButtonsDelegate.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QTextTable>
 #include <QTimer>
 #include <QFile>
@@ -370,6 +372,74 @@ TEST_F(QuickChi2EngModuleTest, ContentPopUpDoubleClickWidthsAndSpacing)
             EXPECT_EQ(b.blockFormat().lineHeight(), 200);
         }
     }
+}
+
+// Typed, pasted or loaded, every line of the input is double spaced, and the
+// spacing is no editing step of its own: each Ctrl+Z takes back what it takes
+// back in a plain editor given the same keys, down to the same empty start,
+// and the caret stands where it stands there.
+TEST_F(QuickChi2EngModuleTest, InputStaysDoubleSpacedWithoutUndoStepsOfItsOwn)
+{
+    TfraModuleChi2Eng& m = open();
+    m.resize(1200, 700);
+    m.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    QTextEdit plain;
+    plain.setAcceptRichText(false);
+    QTextEdit* input = m.richEdtInput;
+    const auto unspaced = [](QTextEdit* editor) {
+        int n = 0;
+        for (QTextBlock b = editor->document()->begin(); b.isValid(); b = b.next())
+            n += b.blockFormat().lineHeightType() != QTextBlockFormat::ProportionalHeight || b.blockFormat().lineHeight() != 200;
+        return n;
+    };
+    const auto same = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(unspaced(input), 0);
+        EXPECT_EQ(input->toPlainText(), plain.toPlainText());
+        EXPECT_EQ(input->document()->isUndoAvailable(), plain.document()->isUndoAvailable());
+        EXPECT_EQ(input->textCursor().position(), plain.textCursor().position());
+    };
+    const auto both = [&](const std::function<void(QTextEdit*)>& act) {
+        act(input);
+        act(&plain);
+    };
+    same("cleared");
+
+    both([](QTextEdit* e) {
+        QTest::keyClicks(e, QStringLiteral("apple pie"));
+        QTest::keyClick(e, Qt::Key_Return);
+        QTest::keyClicks(e, QStringLiteral("pear "));
+    });
+    same("typed");
+    QApplication::clipboard()->setText(QStringLiteral("one\ntwo\nthree"));
+    both([](QTextEdit* e) { QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier); });
+    same("pasted");
+    // Typing inside a line keeps the caret after what was typed.
+    both([](QTextEdit* e) {
+        QTextCursor c = e->textCursor();
+        c.setPosition(3);
+        e->setTextCursor(c);
+        QTest::keyClicks(e, QStringLiteral("XY"));
+        QTest::keyClick(e, Qt::Key_Return);
+    });
+    same("typed inside");
+    ASSERT_GE(input->document()->blockCount(), 5);
+
+    for (int step = 0; plain.document()->isUndoAvailable(); ++step) {
+        SCOPED_TRACE(testing::Message() << "undo " << step);
+        both([](QTextEdit* e) { QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier); });
+        same("undone");
+    }
+    EXPECT_TRUE(input->toPlainText().isEmpty());
+
+    // Loaded lines.
+    both([](QTextEdit* e) { AddEditorLines(e, {QStringLiteral("a"), QStringLiteral("b")}); });
+    same("loaded");
+    EXPECT_EQ(input->document()->blockCount(), 2);
+    // Cleared ("清除录入内容"), the empty editor is spaced as it was at first.
+    both([](QTextEdit* e) { e->clear(); });
+    same("cleared again");
 }
 
 // The buttons drawn in a row of the list run "打开", "追加" and "删除" on that row.

@@ -723,8 +723,10 @@ TEST_F(EditImagesTest, PastedLayersArePickedMovedAndResizedWithTheMouse)
     QGuiApplication::clipboard()->setImage(picture(16, 16, qRgb(0, 0, 220)));
     frm.RunTool(TfrmEditImages::Paste);
     ASSERT_EQ(item->model()->Layers().size(), 3);
-    QWidget* canvas = item->imgItem()->widget(); // at 100 %: canvas pixels are picture pixels
-    auto drag = [canvas](QPoint from, QPoint to) {
+    QWidget* canvas = item->imgItem()->widget();
+    // Points in the picture (at 100 %: picture pixels are screen pixels).
+    auto drag = [canvas, view = item->imgItem()](QPoint fromPic, QPoint toPic) {
+        const QPoint from = view->fromPicture(fromPic), to = view->fromPicture(toPic);
         QTest::mousePress(canvas, Qt::LeftButton, {}, from);
         QTest::mouseMove(canvas, (from + to) / 2);
         QTest::mouseMove(canvas, to);
@@ -754,6 +756,72 @@ TEST_F(EditImagesTest, PastedLayersArePickedMovedAndResizedWithTheMouse)
     EXPECT_EQ(saved.pixel(30, 45), qRgb(220, 0, 0)); // the enlarged red
     EXPECT_EQ(saved.pixel(55, 35), qRgb(0, 0, 220)); // the blue above it
     EXPECT_EQ(saved.pixel(70, 55), qRgb(128, 128, 128));
+}
+
+// A pasted layer as large as the picture has its handles on the picture's
+// edges: each is drawn whole where the view shows it, and a corner handle
+// grabbed by its outer half resizes the layer.
+TEST_F(EditImagesTest, HandlesOfALayerAsLargeAsThePictureAreWholeAndGrabbed)
+{
+    rve->rtDocument()->addPicture(png(picture(80, 60, qRgb(128, 128, 128))), QStringLiteral("P"));
+    TfrmEditImages frm;
+    frm.LoadImages4Rve(rve.get());
+    ASSERT_TRUE(showActive(frm));
+    TfraImageItem* item = frm.CurItem();
+    TPictureView* view = item->imgItem();
+    QWidget* canvas = view->widget();
+    for (const double zoom : {100.0, 300.0}) {
+        SCOPED_TRACE(testing::Message() << zoom << " %");
+        item->zoom(zoom);
+        QApplication::processEvents();
+        QGuiApplication::clipboard()->setImage(picture(80, 60, qRgb(220, 0, 0)));
+        frm.RunTool(TfrmEditImages::Paste);
+        const int layer = int(item->model()->Layers().size()) - 1;
+        ASSERT_EQ(QRect(item->model()->Layers()[layer].pos, item->model()->Layers()[layer].image.size()), QRect(0, 0, 80, 60));
+        ASSERT_EQ(item->model()->CurrentLayer(), layer);
+        QApplication::processEvents();
+
+        // What the view shows: a handle is a white square with a blue outline,
+        // 8 pixels across, centred on its point.
+        const QImage shot = view->grab().toImage();
+        const QRect shown(view->viewport()->mapTo(view, QPoint()), view->viewport()->size());
+        const auto blue = [&](QPoint at) {
+            for (const QPoint d : {QPoint(0, 0), QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
+                const QPoint p = at + d;
+                if (!shown.contains(p))
+                    continue;
+                const QColor c = shot.pixelColor(p);
+                if (c.blue() > 90 && c.blue() > c.red() + 60)
+                    return true;
+            }
+            return false;
+        };
+        const QPoint corners[] = {{0, 0}, {40, 0}, {80, 0}, {80, 30}, {80, 60}, {40, 60}, {0, 60}, {0, 30}};
+        for (const QPoint& corner : corners) {
+            const QPoint c = canvas->mapTo(view, view->fromPicture(corner));
+            SCOPED_TRACE(testing::Message() << "handle at " << corner.x() << "," << corner.y());
+            EXPECT_TRUE(shown.contains(QRect(c - QPoint(5, 5), QSize(11, 11)))) << "cut off by the view's edge";
+            EXPECT_EQ(shot.pixel(c), qRgb(255, 255, 255));
+            EXPECT_TRUE(blue(c + QPoint(-4, 0)) && blue(c + QPoint(4, 0))) << "left and right sides";
+            EXPECT_TRUE(blue(c + QPoint(0, -4)) && blue(c + QPoint(0, 4))) << "top and bottom sides";
+        }
+
+        // The bottom right handle taken by its half off the picture; the
+        // corner goes where the mouse is let go.
+        const QPoint from = view->fromPicture(QPointF(80, 60)) + QPoint(3, 3);
+        const QPoint to = view->fromPicture(QPointF(60, 45));
+        QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+        QTest::mouseMove(canvas, (from + to) / 2);
+        QTest::mouseMove(canvas, to);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+        const TPictureLayer& resized = item->model()->Layers()[layer];
+        const QRect got(resized.pos, resized.image.size());
+        EXPECT_EQ(got.topLeft(), QPoint(0, 0));
+        EXPECT_NEAR(got.width(), 60, 1);
+        EXPECT_NEAR(got.height(), 45, 1);
+        // The picture itself keeps its size.
+        EXPECT_EQ(item->model()->Flattened().size(), QSize(80, 60));
+    }
 }
 
 TEST_F(EditImagesTest, TheFrameHasItsOwnRecognitionAction)

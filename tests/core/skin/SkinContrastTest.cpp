@@ -1,17 +1,32 @@
 // Every text the skins colour must be legible on what it stands on: a contrast
 // ratio of at least 4.5 to 1, the level for normal-sized text.
+#include "core/uFraModuleBase.h"
 #include "core/uSkin.h"
 #include "core/uSkinContrast.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
 #include <QPalette>
 #include <QSet>
 #include <QStringList>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
 
 constexpr double kMinimumRatio = 4.5;
+
+// A module page to hold controls as the modules do.
+class ModulePage : public TfraModuleBase {
+public:
+    void InitModuleLayout() override {}
+};
 
 QString skinSheet(const QString& name)
 {
@@ -157,6 +172,67 @@ TEST(SkinContrast, EveryControlBoundaryIsSeen)
             for (const QString& selector : required)
                 EXPECT_TRUE(seen.contains(selector)) << "no boundary for " << selector.toStdString();
     }
+}
+
+// The text editors of the listening pages lie on the page's own ground: the
+// line drawn at their edge must stand 3 to 1 against what lies just outside,
+// on every side, as the skin draws them (the dictation page and the essay page
+// with its own ground; the dictation help beside them).
+TEST(SkinContrast, ListeningEditorsShowTheirEdge)
+{
+    QApplication::setStyle(new TProgramStyle);
+    for (const QString& skin : {QStringLiteral("Metropolis.skinres"), QStringLiteral("MetropolisDark.skinres")}) {
+        SCOPED_TRACE(skin.toStdString());
+        SetApplicationSkin(*qApp, skinSheet(skin));
+        ModulePage frame;
+        auto* row = new QHBoxLayout;
+        frame.moduleLayout()->addLayout(row, 1);
+        QList<QTextEdit*> editors;
+        const auto editor = [&](QWidget* parent, const QString& name) {
+            auto* edit = new QTextEdit(parent);
+            edit->setObjectName(name);
+            auto* layout = new QVBoxLayout(parent);
+            layout->addWidget(edit);
+            editors.append(edit);
+        };
+        for (const QString& pageName : {QString(), QStringLiteral("tsInput")}) {
+            auto* tabs = new QTabWidget(&frame);
+            tabs->setObjectName(QStringLiteral("pcInput"));
+            auto* page = new QWidget(tabs);
+            page->setObjectName(pageName);
+            editor(page, QStringLiteral("richEdtInput"));
+            tabs->addTab(page, QStringLiteral("录入"));
+            row->addWidget(tabs);
+        }
+        auto* group = new QGroupBox(QStringLiteral("听写设置与说明"), &frame);
+        editor(group, QStringLiteral("richEdtDescriptionQuick"));
+        editors.last()->setReadOnly(true);
+        row->addWidget(group);
+        frame.resize(900, 400);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        const QImage shot = frame.grab().toImage();
+        for (QTextEdit* edit : editors) {
+            const QRect r(edit->mapTo(&frame, QPoint()), edit->size());
+            const QPoint mid = r.center();
+            const struct {
+                const char* side;
+                QPoint edge, outside;
+            } sides[] = {
+                {"left", {r.left(), mid.y()}, {r.left() - 2, mid.y()}},
+                {"right", {r.right(), mid.y()}, {r.right() + 2, mid.y()}},
+                {"top", {mid.x(), r.top()}, {mid.x(), r.top() - 2}},
+                {"bottom", {mid.x(), r.bottom()}, {mid.x(), r.bottom() + 2}},
+            };
+            for (const auto& s : sides) {
+                const QColor edge = shot.pixelColor(s.edge), outside = shot.pixelColor(s.outside);
+                EXPECT_GE(ContrastRatio(edge, outside), 3.0)
+                    << edit->objectName().toStdString() << " in " << edit->parentWidget()->objectName().toStdString()
+                    << ", " << s.side << ": " << edge.name().toStdString() << " on " << outside.name().toStdString();
+            }
+        }
+    }
+    SetApplicationSkin(*qApp, QString());
 }
 
 // Marked words in the detail views: the skin's tooltip-ground colour on its
