@@ -2,6 +2,7 @@
 
 #include "platform/ini/CommaText.h"
 #include "platform/db/DbError.h"
+#include "platform/error/SystemErrorText.h"
 #include "platform/ini/IniFile.h"
 #include "platform/zip/SafeExtract.h"
 #include "platform/db/SqlConnection.h"
@@ -25,7 +26,6 @@
 #include <optional>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -198,7 +198,7 @@ QString shown(const QString& fileName)
 
 QString systemError()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return SystemErrorText(errno);
 }
 
 // Renames, and the removal of a name, last only once their folder is on disk.

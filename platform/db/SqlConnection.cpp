@@ -4,13 +4,13 @@
 #include "platform/db/PageKey.h"
 #include "platform/db/SqlStatement.h"
 #include "platform/db/SqliteError.h"
+#include "platform/error/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sqlcipher/sqlite3.h>
 #include <unistd.h>
@@ -225,7 +225,7 @@ void SqlConnection::createEncrypted(const QString& fileName, const QByteArray& k
     // take the database's mode.
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw DbError(QStringLiteral("无法创建数据库文件：%1\n%2").arg(shown(fileName), QString::fromLocal8Bit(std::strerror(errno))),
+        throw DbError(QStringLiteral("无法创建数据库文件：%1\n%2").arg(shown(fileName), SystemErrorText(errno)),
             SQLITE_CANTOPEN);
     ::close(fd);
     sqlite3* db = nullptr;

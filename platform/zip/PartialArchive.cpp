@@ -1,7 +1,7 @@
 #include "platform/zip/PartialArchive.h"
 
 #include "platform/zip/ZipError.h"
-#include "platform/zip/ZipErrorText.h"
+#include "platform/error/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "platform/zip/StagedFile.h"
 
 #include "platform/zip/ZipError.h"
+#include "platform/error/SystemErrorText.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -61,7 +61,7 @@ void StagedFile::commit()
     m_file.setPermissions(permissions);
     // rename(2) replaces the target atomically; QFile::rename would refuse an existing one.
     if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)
-        throw ZipError(QStringLiteral("无法替换文件：%1\n%2").arg(shown(m_target), QString::fromLocal8Bit(std::strerror(errno))));
+        throw ZipError(QStringLiteral("无法替换文件：%1\n%2").arg(shown(m_target), SystemErrorText(errno)));
     m_committed = true;
     m_file.setAutoRemove(false);
 }
