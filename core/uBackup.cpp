@@ -505,11 +505,7 @@ bool TBackupRestore::DoBackup(const QString& fileName)
         {
             // A backup killed while it writes leaves a partial file: listed, so
             // that the next start removes it.
-            BackupStarted(AppPath, QFileInfo(archive).absolutePath());
-            struct Ended {
-                QString folder;
-                ~Ended() { BackupEnded(AppPath, folder); }
-            } ended{QFileInfo(archive).absolutePath()};
+            const TPendingArchive pending(AppPath, archive);
             WriteBackupArchive(archive, dbFile(), iniFile(), [&progress](double done) { progress->step(done); });
         }
         if (interactive) {

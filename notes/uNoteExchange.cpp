@@ -1,5 +1,6 @@
 #include "notes/uNoteExchange.h"
 
+#include "core/uBackupLeftovers.h"
 #include "core/uConst.h"
 #include "core/uDMMain.h"
 #include "core/uRowsetTable.h"
@@ -134,6 +135,8 @@ void WriteNoteWorkingFiles(SqlConnection& connection, const QStringList& noteIds
 
 void PackNoteWorkingFiles(const QString& archiveName)
 {
+    // Listed, so that a partial file left by a kill goes at the next start.
+    const TPendingArchive pending(AppPath, archiveName);
     ZipWriter archive(archiveName);
     for (int i = 0; i < 4; ++i)
         archive.addFile(workingFile(i), NoteExchangeEntries.at(i));

@@ -246,7 +246,7 @@ TEST_F(BackupFixture, AKilledBackupLeavesNothingUnderTheChosenNameAndItsLeftover
             EXPECT_EQ(fileMode(outside.filePath(name)), 0600) << name.toStdString();
 
         if (QByteArray(next) == "start") {
-            RemoveBackupLeftovers(appPath.path());
+            RemoveArchiveLeftovers(appPath.path());
         } else {
             ASSERT_TRUE(TBackupRestore(hooks()).DoBackup(outside.filePath(QStringLiteral("next.zip"))));
             EXPECT_EQ(readFixtureZip(outside.filePath(QStringLiteral("next.zip"))).size(), 2);
@@ -264,13 +264,13 @@ TEST_F(BackupFixture, LeftoverRemovalTouchesOnlyPartialArchives)
         writeBytes(outside.filePath(name), "x");
     QDir(outside.path()).mkdir(QStringLiteral("d.zip.partial-Folder"));
 
-    BackupStarted(appPath.path(), outside.path());
+    ArchiveWriteStarted(appPath.path(), outside.path());
 
     QStringList expected = kept;
     expected.append(QStringLiteral("d.zip.partial-Folder"));
     expected.sort();
     EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), expected);
-    BackupEnded(appPath.path(), outside.path());
+    ArchiveWriteEnded(appPath.path(), outside.path());
     EXPECT_FALSE(QFile::exists(appPath.file(QStringLiteral("tmp/backup.pending"))));
 }
 
