@@ -47,6 +47,20 @@ void step(F&& f)
 
 } // namespace
 
+void EndDataModule()
+{
+    if (!dmMain)
+        return;
+    struct Free {
+        ~Free()
+        {
+            delete dmMain;
+            dmMain = nullptr;
+        }
+    } free;
+    dmMain->DataModuleDestroy();
+}
+
 int RunStartup(StartupSteps& steps, const QString& program)
 {
     if (EnforceShortDateFormat(program))
@@ -139,19 +153,7 @@ public:
         frmTolvarnMain = nullptr;
     }
 
-    void DestroyDataModule() override
-    {
-        if (!dmMain)
-            return;
-        struct Free {
-            ~Free()
-            {
-                delete dmMain;
-                dmMain = nullptr;
-            }
-        } free;
-        dmMain->DataModuleDestroy();
-    }
+    void DestroyDataModule() override { EndDataModule(); }
 
 private:
     TApplication& m_app;

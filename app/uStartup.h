@@ -25,6 +25,10 @@ inline constexpr char DateFormatRestartVariable[] = "TOLVARN_DATEFORMAT_RESTARTE
 // started for this reason goes on whatever the format is.
 bool EnforceShortDateFormat(const QString& program);
 
+// The end of the data module as a run ends it: written and closed, then
+// freed even when that fails.
+void EndDataModule();
+
 // The start-up routine over the given steps; returns the exit code.
 int RunStartup(StartupSteps& steps, const QString& program);
 

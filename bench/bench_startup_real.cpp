@@ -84,14 +84,7 @@ public:
         delete frmTolvarnMain;
         frmTolvarnMain = nullptr;
     }
-    void DestroyDataModule() override
-    {
-        if (!dmMain)
-            return;
-        dmMain->DataModuleDestroy();
-        delete dmMain;
-        dmMain = nullptr;
-    }
+    void DestroyDataModule() override { EndDataModule(); }
 };
 
 // A start-up message (no sound server on a bench machine) would wait for a

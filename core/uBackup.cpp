@@ -2,6 +2,8 @@
 
 #include "platform/ini/CommaText.h"
 #include "platform/db/DbError.h"
+#include "platform/error/ShownFileName.h"
+#include "platform/error/SystemErrorText.h"
 #include "platform/ini/IniFile.h"
 #include "platform/zip/SafeExtract.h"
 #include "platform/db/SqlConnection.h"
@@ -25,7 +27,6 @@
 #include <optional>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -191,16 +192,6 @@ void reachedStep(RestoreStep step)
         restoreStepHook()(int(step));
 }
 
-QString shown(const QString& fileName)
-{
-    return QDir::toNativeSeparators(fileName);
-}
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 // Renames, and the removal of a name, last only once their folder is on disk.
 void syncFolder(const QString& folder)
 {
@@ -244,13 +235,13 @@ void writeJournal(const QString& folder, const QString& stagingName, const QStri
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size() || !f.flush()
         || ::fsync(f.handle()) != 0) {
         f.remove();
-        throw ZipError(QStringLiteral("无法写入还原记录：%1\n%2").arg(shown(part), f.errorString()));
+        throw ZipError(QStringLiteral("无法写入还原记录：%1\n%2").arg(ShownFileName(part), f.errorString()));
     }
     f.close();
     if (!renameOver(part, journal)) {
-        const QString why = systemError();
+        const QString why = SystemErrorText(errno);
         QFile::remove(part);
-        throw ZipError(QStringLiteral("无法写入还原记录：%1\n%2").arg(shown(journal), why));
+        throw ZipError(QStringLiteral("无法写入还原记录：%1\n%2").arg(ShownFileName(journal), why));
     }
     syncFolder(QFileInfo(journal).path());
 }
@@ -276,7 +267,7 @@ void swapIn(const QString& folder, const QString& staging, const QStringList& na
                    QFile::encodeName(staged.filePath(oldCopyName(name))).constData())
                 != 0
             && !QFile::copy(current, staged.filePath(oldCopyName(name))))
-            throw ZipError(QStringLiteral("无法保留原文件：%1\n%2").arg(shown(current), systemError()));
+            throw ZipError(QStringLiteral("无法保留原文件：%1\n%2").arg(ShownFileName(current), SystemErrorText(errno)));
     }
     reachedStep(RestoreStep::OldFilesKept);
     writeJournal(folder, staged.dirName(), names);
@@ -285,7 +276,7 @@ void swapIn(const QString& folder, const QString& staging, const QStringList& na
     QStringList moved;
     for (const QString& name : names) {
         if (!renameOver(staged.filePath(name), target.filePath(name))) {
-            const QString why = systemError();
+            const QString why = SystemErrorText(errno);
             // Back to the old pair, then forget the journal.
             for (const QString& done : moved) {
                 const QString old = staged.filePath(oldCopyName(done));
@@ -296,7 +287,7 @@ void swapIn(const QString& folder, const QString& staging, const QStringList& na
             }
             syncFolder(folder);
             removeJournal(folder);
-            throw ZipError(QStringLiteral("无法替换文件：%1\n%2").arg(shown(target.filePath(name)), why));
+            throw ZipError(QStringLiteral("无法替换文件：%1\n%2").arg(ShownFileName(target.filePath(name)), why));
         }
         moved.append(name);
         reachedStep(moved.size() == 1 ? RestoreStep::FirstFileReplaced : RestoreStep::SecondFileReplaced);
@@ -332,7 +323,7 @@ constexpr qint64 DatabaseHeadSize = 64 * 1024;
 
 QString refusedDatabase(const QString& archiveName, const QString& why)
 {
-    return QStringLiteral("压缩文件 %1 中的数据库无法使用，未作还原。\n%2").arg(shown(archiveName), why);
+    return QStringLiteral("压缩文件 %1 中的数据库无法使用，未作还原。\n%2").arg(ShownFileName(archiveName), why);
 }
 
 // The readers below take files, not bytes: an entry's head goes to staging first.
@@ -340,7 +331,7 @@ void writeScratch(const QString& fileName, const QByteArray& bytes)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        throw ZipError(QStringLiteral("无法写入文件：%1\n%2").arg(shown(fileName), f.errorString()));
+        throw ZipError(QStringLiteral("无法写入文件：%1\n%2").arg(ShownFileName(fileName), f.errorString()));
 }
 
 // The key the restarted program will use: the restored configuration's, or
@@ -361,7 +352,7 @@ QByteArray restoredKey(ZipExtractor& archive, const QString& staging)
     QFile::remove(copy);
     if (key.isEmpty())
         throw ZipError(QStringLiteral("压缩文件 %1 中的配置文件没有数据库密钥（[Database] 一节的 Key 是空的），未作还原。")
-                           .arg(shown(archive.archiveName())));
+                           .arg(ShownFileName(archive.archiveName())));
     return key.toUtf8();
 }
 
@@ -409,7 +400,7 @@ QStringList RestoreBackupArchive(const QString& archiveName, const QString& fold
     QDir().mkpath(tmp);
     QTemporaryDir staging(QDir(tmp).filePath(QStringLiteral("restore-XXXXXX")));
     if (!staging.isValid())
-        throw ZipError(QStringLiteral("无法创建临时文件夹：%1\n%2").arg(shown(tmp), staging.errorString()));
+        throw ZipError(QStringLiteral("无法创建临时文件夹：%1\n%2").arg(ShownFileName(tmp), staging.errorString()));
     QByteArray key;
     const QStringList names = SafeExtract(archiveName, staging.path(), restoredNames(), {db},
         {{ini, MaxRestoredConfigurationSize}},
@@ -514,11 +505,7 @@ bool TBackupRestore::DoBackup(const QString& fileName)
         {
             // A backup killed while it writes leaves a partial file: listed, so
             // that the next start removes it.
-            BackupStarted(AppPath, QFileInfo(archive).absolutePath());
-            struct Ended {
-                QString folder;
-                ~Ended() { BackupEnded(AppPath, folder); }
-            } ended{QFileInfo(archive).absolutePath()};
+            const TPendingArchive pending(AppPath, archive);
             WriteBackupArchive(archive, dbFile(), iniFile(), [&progress](double done) { progress->step(done); });
         }
         if (interactive) {

@@ -10,6 +10,7 @@
 
 namespace {
 
+// Named after its first user; note exports are listed in it too.
 QString pendingFile(const QString& appFolder)
 {
     return QDir(appFolder).filePath(QStringLiteral("tmp/backup.pending"));
@@ -40,7 +41,7 @@ void writePending(const QString& appFolder, const QStringList& folders)
 
 } // namespace
 
-void BackupStarted(const QString& appFolder, const QString& folder)
+void ArchiveWriteStarted(const QString& appFolder, const QString& folder)
 {
     const QString absolute = QFileInfo(folder).absoluteFilePath();
     RemovePartialArchives(absolute);
@@ -51,14 +52,14 @@ void BackupStarted(const QString& appFolder, const QString& folder)
     }
 }
 
-void BackupEnded(const QString& appFolder, const QString& folder)
+void ArchiveWriteEnded(const QString& appFolder, const QString& folder)
 {
     QStringList folders = pendingFolders(appFolder);
     if (folders.removeAll(QFileInfo(folder).absoluteFilePath()) > 0)
         writePending(appFolder, folders);
 }
 
-void RemoveBackupLeftovers(const QString& appFolder)
+void RemoveArchiveLeftovers(const QString& appFolder)
 {
     for (const QString& folder : pendingFolders(appFolder)) {
         // Only absolute folders were ever written; a line of another shape is ignored.
@@ -67,4 +68,16 @@ void RemoveBackupLeftovers(const QString& appFolder)
     }
     RemovePartialArchives(QDir(appFolder).filePath(QStringLiteral("tmp")));
     QFile::remove(pendingFile(appFolder));
+}
+
+TPendingArchive::TPendingArchive(const QString& appFolder, const QString& archiveName)
+    : m_appFolder(appFolder)
+    , m_folder(QFileInfo(archiveName).absolutePath())
+{
+    ArchiveWriteStarted(m_appFolder, m_folder);
+}
+
+TPendingArchive::~TPendingArchive()
+{
+    ArchiveWriteEnded(m_appFolder, m_folder);
 }

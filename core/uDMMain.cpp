@@ -188,7 +188,7 @@ void TdmMain::BeginCreate()
     AppPath = DetectAppPath();
     // A restore killed half-way is completed before either of its files is read.
     CompleteInterruptedRestore(AppPath);
-    RemoveBackupLeftovers(AppPath);
+    RemoveArchiveLeftovers(AppPath);
     const QString iniFile = AppPath + QString::fromLatin1(IniFileName);
     m_iniUnreadable = !IniOptions->LoadFromFile(iniFile);
     if (m_iniUnreadable)

@@ -1,5 +1,6 @@
 #include "notes/uNoteExchange.h"
 
+#include "core/uBackupLeftovers.h"
 #include "core/uConst.h"
 #include "core/uDMMain.h"
 #include "core/uRowsetTable.h"
@@ -9,6 +10,7 @@
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlStatement.h"
 #include "platform/db/SqlTransaction.h"
+#include "platform/error/ShownFileName.h"
 #include "platform/rowset/RowsetXmlWriter.h"
 #include "platform/zip/ZipWriter.h"
 
@@ -31,11 +33,6 @@ const char* const ExportSql[4] = {"select * from tb_note where id in %1 order by
 QString workingFile(int i)
 {
     return AppFile(QString::fromLatin1(TmpNoteFile[i]));
-}
-
-QString shown(const QString& fileName)
-{
-    return QDir::toNativeSeparators(fileName);
 }
 
 // Why the row of document i cannot be exported, naming its note and, for a
@@ -73,7 +70,7 @@ void writeWorkingFile(SqlConnection& connection, int i, const QStringList& noteI
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw NoteExchangeError(QStringLiteral("无法写入文件 %1：%2").arg(shown(fileName), file.errorString()));
+        throw NoteExchangeError(QStringLiteral("无法写入文件 %1：%2").arg(ShownFileName(fileName), file.errorString()));
     RowsetXmlWriter writer(&file);
     writer.writeHeader(columns);
     QVariantList values;
@@ -89,7 +86,7 @@ void writeWorkingFile(SqlConnection& connection, int i, const QStringList& noteI
     }
     writer.finish();
     if (!file.commit())
-        throw NoteExchangeError(QStringLiteral("无法写入文件 %1：%2").arg(shown(fileName), file.errorString()));
+        throw NoteExchangeError(QStringLiteral("无法写入文件 %1：%2").arg(ShownFileName(fileName), file.errorString()));
 }
 
 // Each row of the document replaces the table's row of its id or is added;
@@ -138,6 +135,8 @@ void WriteNoteWorkingFiles(SqlConnection& connection, const QStringList& noteIds
 
 void PackNoteWorkingFiles(const QString& archiveName)
 {
+    // Listed, so that a partial file left by a kill goes at the next start.
+    const TPendingArchive pending(AppPath, archiveName);
     ZipWriter archive(archiveName);
     for (int i = 0; i < 4; ++i)
         archive.addFile(workingFile(i), NoteExchangeEntries.at(i));
@@ -168,7 +167,7 @@ TNoteImport ImportNoteArchive(SqlConnection& connection, const QString& archiveN
     for (int i = 0; i < 4; ++i) {
         auto file = std::make_unique<QFile>(workingFile(i));
         if (!file->open(QIODevice::ReadOnly))
-            throw NoteExchangeError(QStringLiteral("无法读取文件 %1：%2").arg(shown(file->fileName()), file->errorString()));
+            throw NoteExchangeError(QStringLiteral("无法读取文件 %1：%2").arg(ShownFileName(file->fileName()), file->errorString()));
         total += file->size();
         documents.push_back(std::make_unique<TNoteDocumentReader>(
             file.get(), i, TableRowsetColumns(connection, QString::fromLatin1(Tables[i]))));

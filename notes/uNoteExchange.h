@@ -17,7 +17,8 @@ class SqlConnection;
 // Writes the four working files for the notes (rows in stored order).
 void WriteNoteWorkingFiles(SqlConnection& connection, const QStringList& noteIds);
 // Packs the four working files into the archive, Deflate-compressed,
-// replacing an older file only when the whole archive was written.
+// replacing an older file only when the whole archive was written. A partial
+// file left by a kill goes at the next start or export into that folder.
 void PackNoteWorkingFiles(const QString& archiveName);
 // Deletes each of the four working files that exists.
 void ClearNoteWorkingFiles();

@@ -4,13 +4,14 @@
 #include "platform/db/PageKey.h"
 #include "platform/db/SqlStatement.h"
 #include "platform/db/SqliteError.h"
+#include "platform/error/ShownFileName.h"
+#include "platform/error/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sqlcipher/sqlite3.h>
 #include <unistd.h>
@@ -20,11 +21,6 @@ namespace {
 // Long enough for another writer's short transaction to finish, short enough
 // that a database held by another program is reported while the user waits.
 constexpr int BusyTimeoutMs = 3000;
-
-QString shown(const QString& fileName)
-{
-    return QDir::toNativeSeparators(fileName);
-}
 
 void applyKey(sqlite3* db, const QByteArray& key)
 {
@@ -68,16 +64,16 @@ void SqlConnection::openWith(const QString& fileName, const QByteArray& key, con
 
     const QFileInfo info(file);
     if (file.isEmpty() || !info.exists())
-        throw DbError(QStringLiteral("数据库文件不存在：%1").arg(shown(file)), SQLITE_CANTOPEN);
+        throw DbError(QStringLiteral("数据库文件不存在：%1").arg(ShownFileName(file)), SQLITE_CANTOPEN);
     if (!info.isFile())
-        throw DbError(QStringLiteral("数据库文件不存在：%1\n这是一个文件夹。").arg(shown(file)), SQLITE_CANTOPEN);
-    const QString notOurs = QStringLiteral("无法打开数据库（密钥错误或文件不是本程序的数据库）：%1").arg(shown(file));
+        throw DbError(QStringLiteral("数据库文件不存在：%1\n这是一个文件夹。").arg(ShownFileName(file)), SQLITE_CANTOPEN);
+    const QString notOurs = QStringLiteral("无法打开数据库（密钥错误或文件不是本程序的数据库）：%1").arg(ShownFileName(file));
     // SQLite takes an empty file for an empty database; ours never is.
     if (info.size() == 0)
         throw DbError(notOurs + QStringLiteral("\n文件是空的。"), SQLITE_NOTADB);
     // SQLCipher takes an empty key without a word and then reports "not an error".
     if (fileKey.isEmpty())
-        throw DbError(QStringLiteral("无法打开数据库：%1\n数据库密钥是空的。").arg(shown(file)), SQLITE_NOTADB);
+        throw DbError(QStringLiteral("无法打开数据库：%1\n数据库密钥是空的。").arg(ShownFileName(file)), SQLITE_NOTADB);
 
     const auto openHandle = [&file] {
         sqlite3* db = nullptr;
@@ -85,7 +81,7 @@ void SqlConnection::openWith(const QString& fileName, const QByteArray& key, con
         if (rc != SQLITE_OK) {
             const QString detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
             sqlite3_close_v2(db);
-            throw DbError(QStringLiteral("无法打开数据库文件：%1\n%2").arg(shown(file), detail), rc);
+            throw DbError(QStringLiteral("无法打开数据库文件：%1\n%2").arg(ShownFileName(file), detail), rc);
         }
         sqlite3_busy_timeout(db, BusyTimeoutMs);
         return db;
@@ -124,9 +120,9 @@ void SqlConnection::openWith(const QString& fileName, const QByteArray& key, con
             throw DbError(notOurs + QLatin1Char('\n') + detail, code);
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            throw DbError(QStringLiteral("数据库被锁定（可能正被其他程序使用），请稍后再试：%1\n%2").arg(shown(file), detail), code);
+            throw DbError(QStringLiteral("数据库被锁定（可能正被其他程序使用），请稍后再试：%1\n%2").arg(ShownFileName(file), detail), code);
         default:
-            throw DbError(QStringLiteral("无法打开数据库：%1\n%2").arg(shown(file), detail), code);
+            throw DbError(QStringLiteral("无法打开数据库：%1\n%2").arg(ShownFileName(file), detail), code);
         }
     }
     m_db = db;
@@ -218,14 +214,14 @@ bool SqlConnection::isReadOnly() const
 void SqlConnection::createEncrypted(const QString& fileName, const QByteArray& key, const QString& script)
 {
     if (QFileInfo::exists(fileName))
-        throw DbError(QStringLiteral("数据库文件已存在，不会覆盖：%1").arg(shown(fileName)), SQLITE_CANTOPEN);
+        throw DbError(QStringLiteral("数据库文件已存在，不会覆盖：%1").arg(ShownFileName(fileName)), SQLITE_CANTOPEN);
     const QByteArray path = QFile::encodeName(fileName);
     // Made empty first so that it is the owner's only from its first byte
     // (SQLite would create it with the umask's mode); SQLite's journal files
     // take the database's mode.
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw DbError(QStringLiteral("无法创建数据库文件：%1\n%2").arg(shown(fileName), QString::fromLocal8Bit(std::strerror(errno))),
+        throw DbError(QStringLiteral("无法创建数据库文件：%1\n%2").arg(ShownFileName(fileName), SystemErrorText(errno)),
             SQLITE_CANTOPEN);
     ::close(fd);
     sqlite3* db = nullptr;
@@ -238,7 +234,7 @@ void SqlConnection::createEncrypted(const QString& fileName, const QByteArray& k
     };
     if (rc != SQLITE_OK)
         fail(DbError(QStringLiteral("无法创建数据库文件：%1\n%2")
-                         .arg(shown(fileName), QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))),
+                         .arg(ShownFileName(fileName), QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))),
                      rc));
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     rc = sqlite3_key(db, key.constData(), int(key.size()));

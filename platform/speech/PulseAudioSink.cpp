@@ -22,7 +22,7 @@ std::unique_ptr<PulseAudioSink> PulseAudioSink::open(int sampleRate, QString* er
     pa_simple* stream = pa_simple_new(nullptr, "Tolvarn", PA_STREAM_PLAYBACK, nullptr, "speech", &spec, nullptr, &attr, &code);
     if (!stream) {
         if (error)
-            *error = QString::fromUtf8(pa_strerror(code));
+            *error = QStringLiteral("无法连接声音服务（PulseAudio）。\n%1").arg(QString::fromUtf8(pa_strerror(code)));
         return nullptr;
     }
     return std::unique_ptr<PulseAudioSink>(new PulseAudioSink(stream));

@@ -13,7 +13,8 @@ struct pa_simple;
 // tenth of a second.
 class PulseAudioSink : public IAudioSink {
 public:
-    // Null when no server answers.
+    // Null when no server answers; error then tells why, in the program's words
+    // followed by the sound server's own (English) text.
     static std::unique_ptr<PulseAudioSink> open(int sampleRate, QString* error = nullptr);
     ~PulseAudioSink() override;
 

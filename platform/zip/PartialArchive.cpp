@@ -1,7 +1,8 @@
 #include "platform/zip/PartialArchive.h"
 
+#include "platform/error/ShownFileName.h"
+#include "platform/error/SystemErrorText.h"
 #include "platform/zip/ZipError.h"
-#include "platform/zip/ZipErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,7 @@ QString CreatePartialArchive(const QString& archiveName)
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         throw ZipError(QStringLiteral("无法创建压缩文件：%1\n%2")
-                           .arg(QDir::toNativeSeparators(archiveName), SystemErrorText(errno)));
+                           .arg(ShownFileName(archiveName), SystemErrorText(errno)));
     ::close(fd);
     return QFile::decodeName(pattern);
 }

@@ -1,22 +1,14 @@
 #include "platform/zip/StagedFile.h"
 
+#include "platform/error/ShownFileName.h"
+#include "platform/error/SystemErrorText.h"
 #include "platform/zip/ZipError.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
-
-namespace {
-
-QString shown(const QString& fileName)
-{
-    return QDir::toNativeSeparators(fileName);
-}
-
-} // namespace
 
 StagedFile::StagedFile(const QString& targetFile)
     : m_target(targetFile)
@@ -24,7 +16,7 @@ StagedFile::StagedFile(const QString& targetFile)
 {
     // The same folder as the target, so that the final rename stays on one file system.
     if (!m_file.open())
-        throw ZipError(QStringLiteral("无法创建临时文件：%1\n%2").arg(shown(targetFile), m_file.errorString()));
+        throw ZipError(QStringLiteral("无法创建临时文件：%1\n%2").arg(ShownFileName(targetFile), m_file.errorString()));
 }
 
 StagedFile::~StagedFile()
@@ -36,7 +28,7 @@ StagedFile::~StagedFile()
 void StagedFile::write(const char* data, qint64 size)
 {
     if (m_file.write(data, size) != size)
-        throw ZipError(QStringLiteral("无法写入文件：%1\n%2").arg(shown(m_file.fileName()), m_file.errorString()));
+        throw ZipError(QStringLiteral("无法写入文件：%1\n%2").arg(ShownFileName(m_file.fileName()), m_file.errorString()));
 }
 
 void StagedFile::finish()
@@ -44,7 +36,7 @@ void StagedFile::finish()
     if (m_finished)
         return;
     if (!m_file.flush() || ::fsync(m_file.handle()) != 0)
-        throw ZipError(QStringLiteral("无法写入文件：%1\n%2").arg(shown(m_file.fileName()), m_file.errorString()));
+        throw ZipError(QStringLiteral("无法写入文件：%1\n%2").arg(ShownFileName(m_file.fileName()), m_file.errorString()));
     m_file.close();
     m_finished = true;
 }
@@ -61,7 +53,7 @@ void StagedFile::commit()
     m_file.setPermissions(permissions);
     // rename(2) replaces the target atomically; QFile::rename would refuse an existing one.
     if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)
-        throw ZipError(QStringLiteral("无法替换文件：%1\n%2").arg(shown(m_target), QString::fromLocal8Bit(std::strerror(errno))));
+        throw ZipError(QStringLiteral("无法替换文件：%1\n%2").arg(ShownFileName(m_target), SystemErrorText(errno)));
     m_committed = true;
     m_file.setAutoRemove(false);
 }

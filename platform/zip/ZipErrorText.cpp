@@ -1,6 +1,5 @@
 #include "platform/zip/ZipErrorText.h"
 
-#include <cerrno>
 #include <zip.h>
 
 QString ZipErrorText(int code)
@@ -45,27 +44,5 @@ QString ZipErrorText(int code)
         return QStringLiteral("不支持分卷压缩文件。");
     default:
         return QStringLiteral("压缩文件已损坏（错误 %1）。").arg(code);
-    }
-}
-
-QString SystemErrorText(int code)
-{
-    switch (code) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("磁盘已满。");
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return QStringLiteral("没有写入权限。");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("文件夹不存在。");
-    case EFBIG:
-        return QStringLiteral("文件超出了系统允许的大小。");
-    case EIO:
-        return QStringLiteral("磁盘读写出错。");
-    default:
-        return QStringLiteral("系统错误 %1。").arg(code);
     }
 }

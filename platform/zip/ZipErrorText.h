@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/error/SystemErrorText.h"
+
 #include <QString>
 
 // libzip's error codes in the program's words (libzip's own texts are English).
 QString ZipErrorText(int zipErrorCode);
-// The same, in the program's words, for a system error number (errno).
-QString SystemErrorText(int code);

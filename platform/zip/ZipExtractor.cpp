@@ -1,5 +1,6 @@
 #include "platform/zip/ZipExtractor.h"
 
+#include "platform/error/ShownFileName.h"
 #include "platform/zip/StagedFile.h"
 #include "platform/zip/ZipError.h"
 #include "platform/zip/ZipErrorText.h"
@@ -11,11 +12,6 @@
 #include <zip.h>
 
 namespace {
-
-QString shown(const QString& fileName)
-{
-    return QDir::toNativeSeparators(fileName);
-}
 
 // Folders, links and devices, from the host system's attribute bits.
 bool isSpecial(zip_t* archive, zip_uint64_t index, const QByteArray& rawName)
@@ -44,7 +40,7 @@ ZipExtractor::ZipExtractor(const QString& archiveName)
     if (!m_zip) {
         // Reading an archive, libzip says "exists" for a name stored twice.
         const QString detail = code == ZIP_ER_EXISTS ? QStringLiteral("其中有同一个名称出现了不止一次。") : ZipErrorText(code);
-        throw ZipError(QStringLiteral("无法打开压缩文件：%1\n%2").arg(shown(archiveName), detail));
+        throw ZipError(QStringLiteral("无法打开压缩文件：%1\n%2").arg(ShownFileName(archiveName), detail));
     }
     const zip_int64_t count = zip_get_num_entries(m_zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -54,7 +50,7 @@ ZipExtractor::ZipExtractor(const QString& archiveName)
             const QString detail = ZipErrorText(zip_error_code_zip(zip_get_error(m_zip)));
             zip_discard(m_zip);
             m_zip = nullptr;
-            throw ZipError(QStringLiteral("压缩文件已损坏：%1\n%2").arg(shown(archiveName), detail));
+            throw ZipError(QStringLiteral("压缩文件已损坏：%1\n%2").arg(ShownFileName(archiveName), detail));
         }
         ZipEntry entry;
         entry.rawName = QByteArray(st.name);
@@ -92,12 +88,12 @@ int ZipExtractor::indexOf(const QString& name) const
 std::unique_ptr<StagedFile> ZipExtractor::extract(int index, const QString& targetFile, qint64 maxSize)
 {
     const ZipEntry& entry = m_entries.at(index);
-    const QString damaged = QStringLiteral("压缩文件已损坏：%1（%2）").arg(shown(m_archiveName), entry.name);
+    const QString damaged = QStringLiteral("压缩文件已损坏：%1（%2）").arg(ShownFileName(m_archiveName), entry.name);
     if (entry.special || entry.encrypted || entry.size < 0)
-        throw ZipError(QStringLiteral("无法解压：%1（%2）").arg(shown(m_archiveName), entry.name));
+        throw ZipError(QStringLiteral("无法解压：%1（%2）").arg(ShownFileName(m_archiveName), entry.name));
     if (maxSize >= 0 && entry.size > maxSize)
         throw ZipError(QStringLiteral("压缩文件 %1 中的 %2 过大（%3 字节），不是本程序的文件。")
-                           .arg(shown(m_archiveName), entry.name)
+                           .arg(ShownFileName(m_archiveName), entry.name)
                            .arg(entry.size));
 
     auto staged = std::make_unique<StagedFile>(targetFile);
@@ -142,9 +138,9 @@ std::unique_ptr<StagedFile> ZipExtractor::extract(int index, const QString& targ
 QByteArray ZipExtractor::readHead(int index, qint64 maxBytes)
 {
     const ZipEntry& entry = m_entries.at(index);
-    const QString damaged = QStringLiteral("压缩文件已损坏：%1（%2）").arg(shown(m_archiveName), entry.name);
+    const QString damaged = QStringLiteral("压缩文件已损坏：%1（%2）").arg(ShownFileName(m_archiveName), entry.name);
     if (entry.special || entry.encrypted || entry.size < 0)
-        throw ZipError(QStringLiteral("无法解压：%1（%2）").arg(shown(m_archiveName), entry.name));
+        throw ZipError(QStringLiteral("无法解压：%1（%2）").arg(ShownFileName(m_archiveName), entry.name));
     zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!file)
         throw ZipError(damaged + QLatin1Char('\n') + ZipErrorText(zip_error_code_zip(zip_get_error(m_zip))));

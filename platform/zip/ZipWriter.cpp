@@ -1,5 +1,7 @@
 #include "platform/zip/ZipWriter.h"
 
+#include "platform/error/ShownFileName.h"
+#include "platform/error/SystemErrorText.h"
 #include "platform/zip/BlockDeflate.h"
 #include "platform/zip/PartialArchive.h"
 #include "platform/zip/ZipEntryName.h"
@@ -18,16 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString shown(const QString& fileName)
-{
-    return QDir::toNativeSeparators(fileName);
-}
-
-QString systemError(int code = errno)
-{
-    return SystemErrorText(code);
-}
 
 // Above this an entry is written with Zip64 sizes: Deflate's stored blocks
 // add 5 bytes in 65535, so a smaller file never packs to 4 GiB or more.
@@ -94,9 +86,9 @@ ZipWriter::ZipWriter(const QString& archiveName)
 {
     m_fd = ::open(QFile::encodeName(m_partial).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (m_fd < 0) {
-        const QString why = systemError();
+        const QString why = SystemErrorText(errno);
         removePartial();
-        throw ZipError(QStringLiteral("无法创建压缩文件：%1\n%2").arg(shown(archiveName), why));
+        throw ZipError(QStringLiteral("无法创建压缩文件：%1\n%2").arg(ShownFileName(archiveName), why));
     }
 }
 
@@ -131,11 +123,11 @@ void ZipWriter::setProgress(std::function<void(double done)> progress)
 void ZipWriter::addFile(const QString& sourceFile, const QString& entryName, int level)
 {
     if (m_closed)
-        throw ZipError(QStringLiteral("压缩文件已关闭：%1").arg(shown(m_archiveName)));
+        throw ZipError(QStringLiteral("压缩文件已关闭：%1").arg(ShownFileName(m_archiveName)));
     if (!isBareEntryName(entryName))
         throw ZipError(QStringLiteral("压缩文件中的名称无效：%1").arg(entryName));
     if (!QFileInfo(sourceFile).isFile())
-        throw ZipError(QStringLiteral("找不到要压缩的文件：%1").arg(shown(sourceFile)));
+        throw ZipError(QStringLiteral("找不到要压缩的文件：%1").arg(ShownFileName(sourceFile)));
     const QByteArray name = entryName.toUtf8();
     for (const Entry& entry : m_entries) {
         if (entry.name == name)
@@ -239,7 +231,7 @@ void ZipWriter::writeEntries()
     for (Entry& entry : m_entries) {
         const int in = ::open(QFile::encodeName(entry.source).constData(), O_RDONLY | O_CLOEXEC);
         if (in < 0)
-            throw ZipError(QStringLiteral("无法读取文件：%1\n%2").arg(shown(entry.source), systemError()));
+            throw ZipError(QStringLiteral("无法读取文件：%1\n%2").arg(ShownFileName(entry.source), SystemErrorText(errno)));
         struct Close {
             int fd;
             ~Close() { ::close(fd); }
@@ -262,10 +254,10 @@ void ZipWriter::writeEntries()
                         m_progress(double(before + qMin(read, entry.size)) / double(total));
                 });
         } catch (const std::system_error& e) {
-            throw ZipError(QStringLiteral("无法读取文件：%1\n%2").arg(shown(entry.source), systemError(e.code().value())));
+            throw ZipError(QStringLiteral("无法读取文件：%1\n%2").arg(ShownFileName(entry.source), SystemErrorText(e.code().value())));
         }
         if (!entry.zip64 && (packed.size >= Max32 || packed.compressedSize >= Max32))
-            throw ZipError(QStringLiteral("文件在压缩时变大了：%1").arg(shown(entry.source)));
+            throw ZipError(QStringLiteral("文件在压缩时变大了：%1").arg(ShownFileName(entry.source)));
         entry.size = packed.size;
         entry.compressedSize = packed.compressedSize;
         entry.crc = packed.crc;
@@ -325,10 +317,10 @@ void ZipWriter::close()
         throw;
     } catch (const WriteFailed& e) {
         abandon();
-        throw ZipError(QStringLiteral("无法写入压缩文件：%1\n%2").arg(shown(m_archiveName), systemError(e.code)));
+        throw ZipError(QStringLiteral("无法写入压缩文件：%1\n%2").arg(ShownFileName(m_archiveName), SystemErrorText(e.code)));
     } catch (const std::exception&) {
         abandon();
-        throw ZipError(QStringLiteral("无法写入压缩文件：%1\n压缩失败。").arg(shown(m_archiveName)));
+        throw ZipError(QStringLiteral("无法写入压缩文件：%1\n压缩失败。").arg(ShownFileName(m_archiveName)));
     }
     const int closed = ::close(m_fd);
     m_fd = -1;
@@ -339,9 +331,9 @@ void ZipWriter::close()
     if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
         ::chmod(partial.constData(), old.st_mode & 07777);
     if (closed != 0 || std::rename(partial.constData(), target.constData()) != 0) {
-        const QString why = systemError();
+        const QString why = SystemErrorText(errno);
         removePartial();
-        throw ZipError(QStringLiteral("无法写入压缩文件：%1\n%2").arg(shown(m_archiveName), why));
+        throw ZipError(QStringLiteral("无法写入压缩文件：%1\n%2").arg(ShownFileName(m_archiveName), why));
     }
     m_partial.clear();
     const int dirFd = ::open(QFile::encodeName(QFileInfo(m_archiveName).absolutePath()).constData(),

@@ -2,7 +2,9 @@
 #include "tests/notes/NoteFixture.h"
 #include "tests/platform/zip/ZipFixtures.h"
 #include "tests/support/FakeShell.h"
+#include "tests/support/FileBytes.h"
 
+#include "core/uBackupLeftovers.h"
 #include "core/uConst.h"
 #include "core/uDMMain.h"
 #include "notes/uNoteExchange.h"
@@ -14,6 +16,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <sys/resource.h>
@@ -300,6 +304,36 @@ TEST_F(NoteExchange, AFailedWriteRollsBackTheWholeImport)
          "begin select raise(abort, 'refused'); end");
     EXPECT_ANY_THROW(import(archive));
     EXPECT_EQ(dump(), before);
+}
+
+TEST_F(NoteExchange, AKilledExportLeavesNothingUnderTheChosenNameAndItsLeftoverGoesNextTime)
+{
+    // Incompressible, so that the archive passes the child's limit while it is written.
+    QList<quint32> words(64 * 1024);
+    QRandomGenerator(7).fillRange(words.data(), words.size());
+    const QByteArray noise(reinterpret_cast<const char*>(words.constData()), words.size() * sizeof(quint32));
+    const QStringList ours {QStringLiteral("*.partial-*")};
+
+    for (const char* next : {"start", "export"}) {
+        SCOPED_TRACE(next);
+        for (const char* f : TmpNoteFile)
+            writeBytes(AppFile(QString::fromLatin1(f)), noise);
+        const QString archive = dir.filePath(QStringLiteral("killed.itvr"));
+        QProcess child;
+        child.start(QStringLiteral(NOTE_EXPORT_KILL_CHILD), {appPath.path(), archive});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().constData();
+
+        EXPECT_FALSE(QFile::exists(archive));
+        ASSERT_FALSE(QDir(dir.path()).entryList(ours, QDir::Files | QDir::Hidden).isEmpty());
+
+        if (QByteArray(next) == "start")
+            RemoveArchiveLeftovers(appPath.path());
+        else
+            EXPECT_EQ(readFixtureZip(exportArchive({"N1"})).size(), 4);
+        EXPECT_EQ(QDir(dir.path()).entryList(ours, QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_FALSE(QFile::exists(appPath.file(QStringLiteral("tmp/backup.pending"))));
+    }
 }
 
 TEST_F(NoteExchange, CommandsAskReportAndTidyUp)

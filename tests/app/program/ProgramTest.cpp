@@ -5,9 +5,11 @@
 #include "tests/support/TempAppPath.h"
 #include "core/uConst.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <unistd.h>
@@ -31,6 +33,52 @@ bool start(QProcess& process, const TempAppPath& appPath)
     return process.waitForStarted(5000);
 }
 
+// Whether the program's main thread waits for events: the event loop of its
+// window, or of a message box, has nothing left to do.
+bool waitsForEvents(const QProcess& process)
+{
+    return fileBytes(QStringLiteral("/proc/%1/wchan").arg(process.processId())).contains("poll");
+}
+
+// Whether the program holds its database open.
+bool holdsDatabase(const QProcess& process, const TempAppPath& appPath)
+{
+    const QString database = QFileInfo(appPath.file(QString::fromLatin1(DBFileName))).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(process.processId()));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == database)
+            return true;
+    }
+    return false;
+}
+
+// Waits, up to a generous limit, until the program waits for events; false
+// when it ended or never got there.
+bool waitUntilIdle(QProcess& process)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (process.state() == QProcess::Running && clock.elapsed() < 30000) {
+        if (waitsForEvents(process))
+            return true;
+        process.waitForFinished(10);
+    }
+    return false;
+}
+
+// Waits until the program has opened its database and shown its window.
+bool waitUntilShown(QProcess& process, const TempAppPath& appPath)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (waitUntilIdle(process) && clock.elapsed() < 30000) {
+        if (holdsDatabase(process, appPath))
+            return true;
+        process.waitForFinished(10);
+    }
+    return false;
+}
+
 // The program's default skin: without it start-up stops at a warning before
 // the main window is made.
 void writeSkin(const TempAppPath& appPath)
@@ -52,9 +100,7 @@ TEST(Program, TerminationSignalsCloseNormallyAndWriteTheConfiguration)
         ASSERT_FALSE(HasFatalFailure());
         QProcess process;
         ASSERT_TRUE(start(process, appPath));
-        // Give the program time to open the database and show its window.
-        QThread::msleep(1500);
-        ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
+        ASSERT_TRUE(waitUntilShown(process, appPath)) << process.readAll().toStdString();
         ::kill(pid_t(process.processId()), sig);
         ASSERT_TRUE(process.waitForFinished(10000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -76,8 +122,7 @@ TEST(Program, StartsWithoutTheRecognitionAndMailLibraries)
     ASSERT_FALSE(HasFatalFailure());
     QProcess process;
     ASSERT_TRUE(start(process, appPath));
-    QThread::msleep(1500);
-    ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
+    ASSERT_TRUE(waitUntilShown(process, appPath)) << process.readAll().toStdString();
     const QByteArray maps = fileBytes(QStringLiteral("/proc/%1/maps").arg(process.processId()));
     ::kill(pid_t(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(10000));
@@ -91,10 +136,9 @@ TEST(Program, MissingDatabaseIsReportedAndNoFileIsCreated)
     TempAppPath appPath;
     QProcess process;
     // No display to answer the message box: the program must not hang, so the
-    // box is closed by a signal after a moment; what matters is what is left.
+    // box is closed by a signal once it is up; what matters is what is left.
     ASSERT_TRUE(start(process, appPath));
-    QThread::msleep(1500);
-    if (process.state() == QProcess::Running)
+    if (waitUntilIdle(process))
         ::kill(pid_t(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_FALSE(QFile::exists(appPath.file(QString::fromLatin1(DBFileName))));
@@ -131,8 +175,7 @@ TEST(Program, OneTerminationSignalEndsTheRunWhileAStartUpWarningIsOpen)
     // No skin file: start-up stops at a warning that nobody answers.
     QProcess process;
     ASSERT_TRUE(start(process, appPath));
-    QThread::msleep(1500);
-    ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
+    ASSERT_TRUE(waitUntilIdle(process)) << process.readAll().toStdString();
     ::kill(pid_t(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(10000)) << "still running after one SIGTERM";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -158,13 +201,14 @@ TEST(Program, OneTerminationSignalEndsTheRunWhenTheConfigurationCannotBeWritten)
     ini.close();
     if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), iniFile}) != 0)
         GTEST_SKIP() << "chattr is not available here";
+    // Nothing may return before the file is mutable again: it could not be removed.
     QProcess process;
-    ASSERT_TRUE(start(process, appPath));
-    QThread::msleep(1500);
-    ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
-    ::kill(pid_t(process.processId()), SIGTERM);
+    const bool shown = start(process, appPath) && waitUntilShown(process, appPath);
+    if (shown)
+        ::kill(pid_t(process.processId()), SIGTERM);
     const bool finished = process.waitForFinished(10000);
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), iniFile});
+    ASSERT_TRUE(shown) << process.readAll().toStdString();
     ASSERT_TRUE(finished) << "still running after one SIGTERM";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     // Nobody was there to read the box: it went to the error output.

@@ -5,6 +5,7 @@
 #include "platform/shell/Shell.h"
 #include "platform/zip/ZipError.h"
 #include "tests/platform/zip/ZipFixtures.h"
+#include "tests/support/WriteProtectedFolder.h"
 #include "core/uBackupLeftovers.h"
 #include "core/uConst.h"
 #include "core/uDMMain.h"
@@ -91,6 +92,51 @@ TEST_F(BackupFixture, UnwritableTargetReopensTheDatabaseAndTurnsTheHotKeysBackOn
     EXPECT_TRUE(dmMain->qryPlan->isOpen());
     EXPECT_EQ(dialogs.pauses, (QList<int>{200, 200}));
     EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(BackupFixture, ABackupOrRestoreThatCannotWriteSaysWhyInChinese)
+{
+    writeBytes(outside.filePath(QStringLiteral("aFile")), "not a folder");
+    QDir(outside.path()).mkdir(QStringLiteral("aFolder.zip"));
+    QDir(outside.path()).mkdir(QStringLiteral("locked"));
+    const WriteProtectedFolder locked(outside.filePath(QStringLiteral("locked")));
+    ASSERT_TRUE(locked.effective()) << "chattr could not make the folder immutable";
+    const struct {
+        QString archive;
+        QString message;
+    } cases[] = {
+        {outside.filePath(QStringLiteral("locked/backup.zip")), QStringLiteral("无法创建压缩文件：%1\n没有写入权限。")},
+        {outside.filePath(QStringLiteral("aFile/backup.zip")), QStringLiteral("无法创建压缩文件：%1\n文件夹不存在。")},
+        {outside.filePath(QStringLiteral("aFolder.zip")), QStringLiteral("无法写入压缩文件：%1\n已有同名的文件夹。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive.toStdString());
+        try {
+            TBackupRestore(hooks()).DoBackup(c.archive);
+            ADD_FAILURE() << "backed up";
+        } catch (const ZipError& e) {
+            EXPECT_EQ(e.message(), c.message.arg(QDir::toNativeSeparators(c.archive)));
+        }
+    }
+
+    // The program folder itself refuses the restored files: the old pair stays.
+    const QString archive = outside.filePath(QStringLiteral("good.zip"));
+    ASSERT_TRUE(TBackupRestore(hooks()).DoBackup(archive));
+    delete dmMain;
+    dmMain = nullptr;
+    const QByteArray before = fileBytes(db());
+    QDir().mkpath(appPath.file(QStringLiteral("tmp")));
+    {
+        const WriteProtectedFolder program(appPath.path());
+        ASSERT_TRUE(program.effective());
+        try {
+            RestoreBackupArchive(archive, appPath.path());
+            ADD_FAILURE() << "restored";
+        } catch (const ZipError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("无法替换文件：%1\n没有写入权限。").arg(QDir::toNativeSeparators(db())));
+        }
+    }
+    EXPECT_EQ(fileBytes(db()), before);
 }
 
 TEST_F(BackupFixture, TheProgramsOwnFilesAreNeverTheBackupTarget)
@@ -200,7 +246,7 @@ TEST_F(BackupFixture, AKilledBackupLeavesNothingUnderTheChosenNameAndItsLeftover
             EXPECT_EQ(fileMode(outside.filePath(name)), 0600) << name.toStdString();
 
         if (QByteArray(next) == "start") {
-            RemoveBackupLeftovers(appPath.path());
+            RemoveArchiveLeftovers(appPath.path());
         } else {
             ASSERT_TRUE(TBackupRestore(hooks()).DoBackup(outside.filePath(QStringLiteral("next.zip"))));
             EXPECT_EQ(readFixtureZip(outside.filePath(QStringLiteral("next.zip"))).size(), 2);
@@ -218,13 +264,13 @@ TEST_F(BackupFixture, LeftoverRemovalTouchesOnlyPartialArchives)
         writeBytes(outside.filePath(name), "x");
     QDir(outside.path()).mkdir(QStringLiteral("d.zip.partial-Folder"));
 
-    BackupStarted(appPath.path(), outside.path());
+    ArchiveWriteStarted(appPath.path(), outside.path());
 
     QStringList expected = kept;
     expected.append(QStringLiteral("d.zip.partial-Folder"));
     expected.sort();
     EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), expected);
-    BackupEnded(appPath.path(), outside.path());
+    ArchiveWriteEnded(appPath.path(), outside.path());
     EXPECT_FALSE(QFile::exists(appPath.file(QStringLiteral("tmp/backup.pending"))));
 }
 

@@ -1,4 +1,5 @@
 #include "tests/support/FileBytes.h"
+#include "tests/support/WriteProtectedFolder.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlCacheScope.h"
 #include "platform/db/SqlConnection.h"
@@ -171,6 +172,33 @@ TEST(SqlConnection, CreateEncryptedRefusesExistingFilesAndCleansUpFailures)
     }
     EXPECT_FALSE(QFileInfo::exists(broken));
     EXPECT_FALSE(QFileInfo::exists(broken + QStringLiteral("-journal")));
+}
+
+TEST(SqlConnection, ADatabaseThatCannotBeCreatedSaysWhyInChinese)
+{
+    TestDatabase t;
+    writeBytes(t.path(QStringLiteral("aFile")), "not a folder");
+    QDir().mkpath(t.path(QStringLiteral("locked")));
+    const WriteProtectedFolder locked(t.path(QStringLiteral("locked")));
+    ASSERT_TRUE(locked.effective()) << "chattr could not make the folder immutable";
+    const struct {
+        QString fileName;
+        QString reason;
+    } cases[] = {
+        {t.path(QStringLiteral("locked/new.db")), QStringLiteral("没有写入权限。")},
+        {t.path(QStringLiteral("aFile/new.db")), QStringLiteral("文件夹不存在。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName.toStdString());
+        try {
+            SqlConnection::createEncrypted(c.fileName, TestDatabase::Key, QStringLiteral("create table x (a);"));
+            ADD_FAILURE() << "created";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(),
+                QStringLiteral("无法创建数据库文件：%1\n%2").arg(QDir::toNativeSeparators(c.fileName), c.reason));
+        }
+        EXPECT_FALSE(QFileInfo::exists(c.fileName));
+    }
 }
 
 TEST(SqlConnection, BoundValuesRoundTrip)

@@ -254,6 +254,17 @@ TEST(AudioOutput, WithoutASoundServerSpeechGoesToTheRealTimeNullSink)
     EXPECT_NE(dynamic_cast<NullAudioSink*>(sink.get()), nullptr);
 }
 
+TEST(AudioOutput, WithoutASoundServerTheReasonIsSaidInChineseFirst)
+{
+    const NoPulseServer nobody;
+    QString error;
+    EXPECT_EQ(PulseAudioSink::open(22050, &error), nullptr);
+    const QStringList lines = error.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << error.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("无法连接声音服务（PulseAudio）。"));
+    EXPECT_FALSE(lines[1].isEmpty());
+}
+
 TEST_F(EspeakTest, LiveSpeechPlaysThroughAPulseAudioServerAndStopsOnPurge)
 {
     PulseServer server;
