@@ -58,8 +58,15 @@ bool waitUntilIdle(QProcess& process)
 {
     QElapsedTimer clock;
     clock.start();
+    bool kernelNamesWaits = false;
     while (process.state() == QProcess::Running && clock.elapsed() < 30000) {
         if (waitsForEvents(process))
+            return true;
+        // A kernel that does not say where a process waits shows "0" all
+        // along: then the program gets a fixed moment instead.
+        const QByteArray wchan = fileBytes(QStringLiteral("/proc/%1/wchan").arg(process.processId())).trimmed();
+        kernelNamesWaits = kernelNamesWaits || (!wchan.isEmpty() && wchan != "0");
+        if (!kernelNamesWaits && clock.elapsed() >= 3000)
             return true;
         process.waitForFinished(10);
     }
