@@ -219,14 +219,15 @@ void TProgramStyle::drawComplexControl(ComplexControl control, const QStyleOptio
 {
     QProxyStyle::drawComplexControl(control, option, painter, widget);
     // The base style draws a spin box's frame in a shade of the window colour,
-    // which hardly shows on the skins' grounds: it takes the fields' frame, but
-    // for the focus frame and the fainter frame of a disabled box.
+    // which hardly shows on the skins' grounds: it takes the fields' frame,
+    // faded when the box is disabled; the focus frame stays the style's.
     const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
-    if (control != CC_SpinBox || !spin || !spin->frame || !fieldFrame.isValid()
-        || !(option->state & State_Enabled) || (option->state & State_HasFocus))
+    if (control != CC_SpinBox || !spin || !spin->frame || !fieldFrame.isValid() || (option->state & State_HasFocus))
         return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
+    if (!(option->state & State_Enabled))
+        painter->setOpacity(0.4);
     painter->setPen(fieldFrame);
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(option->rect.adjusted(0, 0, -1, -1));

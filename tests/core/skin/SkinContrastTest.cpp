@@ -305,7 +305,14 @@ TEST(SkinContrast, InputFramesAreSeen)
             // A focused input shows the focus colour instead of its frame.
             for (QWidget* input : inputs)
                 input->clearFocus();
+            // A disabled input still shows where it is and what it holds,
+            // fainter: such controls need no 3 to 1.
+            QList<double> enabledText;
+            for (const bool enabled : {true, false}) {
+            for (QWidget* input : inputs)
+                input->setEnabled(enabled);
             const QImage shot = place.window->grab().toImage();
+            const double frameRatio = enabled ? 3.0 : 1.3;
             for (int i = 0; i < inputs.size(); ++i) {
                 const QRect r(inputs[i]->mapTo(place.window, QPoint()), inputs[i]->size());
                 const QPoint mid = r.center();
@@ -328,10 +335,28 @@ TEST(SkinContrast, InputFramesAreSeen)
                     QColor edge = shot.pixelColor(s.edge);
                     if (ContrastRatio(shot.pixelColor(s.edge + inward), outside) > ContrastRatio(edge, outside))
                         edge = shot.pixelColor(s.edge + inward);
-                    EXPECT_GE(ContrastRatio(edge, outside), 3.0)
-                        << kinds[i].kind << " on a " << place.place << ", " << s.side << ": "
-                        << edge.name().toStdString() << " on " << outside.name().toStdString();
+                    EXPECT_GE(ContrastRatio(edge, outside), frameRatio)
+                        << (enabled ? "" : "disabled ") << kinds[i].kind << " on a " << place.place << ", "
+                        << s.side << ": " << edge.name().toStdString() << " on " << outside.name().toStdString();
                 }
+                // The text: the strongest pixel of the left half against the
+                // field's own ground.
+                const QRect inside = r.adjusted(3, 3, -r.width() / 2, -3);
+                const QColor ground = shot.pixelColor(inside.topLeft());
+                double text = 1.0;
+                for (int y = inside.top(); y <= inside.bottom(); ++y)
+                    for (int x = inside.left(); x <= inside.right(); ++x)
+                        text = std::max(text, ContrastRatio(shot.pixelColor(x, y), ground));
+                EXPECT_GE(text, enabled ? 4.5 : 2.5)
+                    << (enabled ? "" : "disabled ") << kinds[i].kind << " on a " << place.place << ": text "
+                    << text << ":1 on " << ground.name().toStdString();
+                if (enabled)
+                    enabledText.append(text);
+                else
+                    EXPECT_LT(text, enabledText[i] * 0.8)
+                        << "disabled " << kinds[i].kind << " on a " << place.place << " looks enabled: text " << text
+                        << ":1, enabled " << enabledText[i] << ":1";
+            }
             }
             place.window->hide();
         }
