@@ -14,12 +14,33 @@
 #include <QTimer>
 #include <QWidget>
 
-QPalette SkinPalette(const QString& sheet, const QPalette& standard)
+namespace {
+
+QString paletteLine(const QString& sheet)
 {
     static const QRegularExpression line(QStringLiteral(R"(palette:([^*]*)\*/)"));
-    const QRegularExpressionMatch found = line.match(sheet);
+    return line.match(sheet).captured(1);
+}
+
+// The skin's field frame, for the controls whose frame the style draws.
+QColor fieldFrame;
+
+} // namespace
+
+QColor SkinFieldFrame(const QString& sheet)
+{
+    for (const QString& entry : paletteLine(sheet).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (entry.section(QLatin1Char('='), 0, 0).trimmed() == QLatin1String("fieldFrame"))
+            return QColor(entry.section(QLatin1Char('='), 1).trimmed());
+    }
+    return {};
+}
+
+QPalette SkinPalette(const QString& sheet, const QPalette& standard)
+{
+    const QString line = paletteLine(sheet);
     QPalette palette = standard;
-    if (!found.hasMatch())
+    if (line.isEmpty())
         return palette;
     static const QHash<QString, QPalette::ColorRole> roles{
         {QStringLiteral("window"), QPalette::Window},
@@ -42,7 +63,7 @@ QPalette SkinPalette(const QString& sheet, const QPalette& standard)
         {QStringLiteral("dark"), QPalette::Dark},
         {QStringLiteral("shadow"), QPalette::Shadow},
     };
-    for (const QString& entry : found.captured(1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString& entry : line.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString name = entry.section(QLatin1Char('='), 0, 0).trimmed();
         const QColor colour(entry.section(QLatin1Char('='), 1).trimmed());
         if (!colour.isValid())
@@ -85,6 +106,7 @@ void SetApplicationSkin(QApplication& app, const QString& sheet)
             collect(top, fonts);
     }
     app.setPalette(SkinPalette(sheet, app.style()->standardPalette()));
+    fieldFrame = SkinFieldFrame(sheet);
     app.setStyleSheet(sheet);
     if (!replacing)
         return;
@@ -190,6 +212,26 @@ int TProgramStyle::styleHint(StyleHint hint, const QStyleOption* option, const Q
     if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
         return 0;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+void TProgramStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+    QPainter* painter, const QWidget* widget) const
+{
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    // The base style draws a spin box's frame in a shade of the window colour,
+    // which hardly shows on the skins' grounds: it takes the fields' frame,
+    // faded when the box is disabled; the focus frame stays the style's.
+    const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
+    if (control != CC_SpinBox || !spin || !spin->frame || !fieldFrame.isValid() || (option->state & State_HasFocus))
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    if (!(option->state & State_Enabled))
+        painter->setOpacity(0.4);
+    painter->setPen(fieldFrame);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+    painter->restore();
 }
 
 void TProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,

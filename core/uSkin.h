@@ -14,6 +14,10 @@ class QApplication;
 // standard colours; a skin without the line is the standard palette.
 QPalette SkinPalette(const QString& sheet, const QPalette& standard);
 
+// The frame colour of the one-line fields, "fieldFrame" on the palette line;
+// invalid where the skin names none.
+QColor SkinFieldFrame(const QString& sheet);
+
 // Puts a skin on the running program: its palette and its style sheet on every
 // window. The fonts the windows chose for themselves stay as they are (Qt resets
 // inherited fonts to the application's when a style sheet replaces another).
@@ -33,6 +37,8 @@ public:
         const QWidget* widget = nullptr) const override;
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
         QStyleHintReturn* returnData = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+        const QWidget* widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
         const QWidget* widget = nullptr) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,

@@ -5,6 +5,12 @@
 #include "core/uSkinContrast.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +23,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -230,6 +238,127 @@ TEST(SkinContrast, ListeningEditorsShowTheirEdge)
                     << edit->objectName().toStdString() << " in " << edit->parentWidget()->objectName().toStdString()
                     << ", " << s.side << ": " << edge.name().toStdString() << " on " << outside.name().toStdString();
             }
+        }
+    }
+    SetApplicationSkin(*qApp, QString());
+}
+
+// Where the pupil types or picks: one-line fields, lists to pick from, spin
+// boxes and date fields, on a module page and in the dialogs the pages and the
+// launcher open. Each shows its frame 3 to 1 against what lies just outside,
+// on every side, as the skin draws it.
+TEST(SkinContrast, InputFramesAreSeen)
+{
+    const struct {
+        const char* kind;
+        std::function<QWidget*(QWidget*)> make;
+    } kinds[] = {
+        {"line edit", [](QWidget* p) { return new QLineEdit(QStringLiteral("apple"), p); }},
+        {"combo box",
+            [](QWidget* p) {
+                auto* box = new QComboBox(p);
+                box->addItems({QStringLiteral("单词"), QStringLiteral("短语")});
+                return box;
+            }},
+        {"editable combo box",
+            [](QWidget* p) {
+                auto* box = new QComboBox(p);
+                box->setEditable(true);
+                box->addItem(QStringLiteral("unit 1"));
+                return box;
+            }},
+        {"spin box", [](QWidget* p) { return new QSpinBox(p); }},
+        {"double spin box", [](QWidget* p) { return new QDoubleSpinBox(p); }},
+        {"date edit", [](QWidget* p) { return new QDateEdit(QDate(2026, 9, 1), p); }},
+    };
+    QApplication::setStyle(new TProgramStyle);
+    for (const QString& skin : {QStringLiteral("Metropolis.skinres"), QStringLiteral("MetropolisDark.skinres")}) {
+        SCOPED_TRACE(skin.toStdString());
+        SetApplicationSkin(*qApp, skinSheet(skin));
+        ModulePage frame;
+        QDialog inner(&frame); // a dialog a module page opens
+        QDialog outer; // a dialog the launcher opens
+        const struct {
+            const char* place;
+            QWidget* window;
+            QFormLayout* form;
+        } places[] = {
+            {"module page", &frame, new QFormLayout},
+            {"module dialog", &inner, new QFormLayout(&inner)},
+            {"launcher dialog", &outer, new QFormLayout(&outer)},
+        };
+        for (const auto& place : places) {
+            place.form->setContentsMargins(8, 8, 8, 8);
+            place.form->setVerticalSpacing(8);
+        }
+        frame.moduleLayout()->addLayout(places[0].form);
+        frame.moduleLayout()->addStretch(1);
+        for (const auto& place : places) {
+            QList<QWidget*> inputs;
+            for (const auto& kind : kinds) {
+                inputs.append(kind.make(place.window));
+                place.form->addRow(QString::fromUtf8(kind.kind), inputs.last());
+            }
+            place.window->resize(420, 320);
+            place.window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(place.window));
+            // A focused input shows the focus colour instead of its frame.
+            for (QWidget* input : inputs)
+                input->clearFocus();
+            // A disabled input still shows where it is and what it holds,
+            // fainter: such controls need no 3 to 1.
+            QList<double> enabledText;
+            for (const bool enabled : {true, false}) {
+            for (QWidget* input : inputs)
+                input->setEnabled(enabled);
+            const QImage shot = place.window->grab().toImage();
+            const double frameRatio = enabled ? 3.0 : 1.3;
+            for (int i = 0; i < inputs.size(); ++i) {
+                const QRect r(inputs[i]->mapTo(place.window, QPoint()), inputs[i]->size());
+                const QPoint mid = r.center();
+                const struct {
+                    const char* side;
+                    QPoint edge, outside;
+                } sides[] = {
+                    {"left", {r.left(), mid.y()}, {r.left() - 2, mid.y()}},
+                    {"right", {r.right(), mid.y()}, {r.right() + 2, mid.y()}},
+                    {"top", {mid.x() - r.width() / 4, r.top()}, {mid.x() - r.width() / 4, r.top() - 2}},
+                    {"bottom", {mid.x() - r.width() / 4, r.bottom()}, {mid.x() - r.width() / 4, r.bottom() + 2}},
+                };
+                for (const auto& s : sides) {
+                    // The base style draws a spin box's frame one pixel in.
+                    const QPoint inward = (r.center() - s.edge).x() > 0 ? QPoint(1, 0)
+                        : (r.center() - s.edge).x() < 0                ? QPoint(-1, 0)
+                        : (r.center() - s.edge).y() > 0                ? QPoint(0, 1)
+                                                                        : QPoint(0, -1);
+                    const QColor outside = shot.pixelColor(s.outside);
+                    QColor edge = shot.pixelColor(s.edge);
+                    if (ContrastRatio(shot.pixelColor(s.edge + inward), outside) > ContrastRatio(edge, outside))
+                        edge = shot.pixelColor(s.edge + inward);
+                    EXPECT_GE(ContrastRatio(edge, outside), frameRatio)
+                        << (enabled ? "" : "disabled ") << kinds[i].kind << " on a " << place.place << ", "
+                        << s.side << ": " << edge.name().toStdString() << " on " << outside.name().toStdString();
+                }
+                // The text: the strongest pixel of the left half against the
+                // field's own ground.
+                const QRect inside = r.adjusted(3, 3, -r.width() / 2, -3);
+                const QColor ground = shot.pixelColor(inside.topLeft());
+                double text = 1.0;
+                for (int y = inside.top(); y <= inside.bottom(); ++y)
+                    for (int x = inside.left(); x <= inside.right(); ++x)
+                        text = std::max(text, ContrastRatio(shot.pixelColor(x, y), ground));
+                EXPECT_GE(text, enabled ? 4.5 : 2.5)
+                    << (enabled ? "" : "disabled ") << kinds[i].kind << " on a " << place.place << ": text "
+                    << text << ":1 on " << ground.name().toStdString();
+                if (enabled)
+                    enabledText.append(text);
+                else
+                    EXPECT_LT(text, enabledText[i] * 0.8)
+                        << "disabled " << kinds[i].kind << " on a " << place.place << " looks enabled: text " << text
+                        << ":1, enabled " << enabledText[i] << ":1";
+            }
+            }
+            place.window->hide();
         }
     }
     SetApplicationSkin(*qApp, QString());
