@@ -52,6 +52,32 @@ std::string describe(const SkinContrastPair& pair)
         .toStdString();
 }
 
+// The line a control draws at its edge, against what lies 2 px outside, on
+// each side of r (where shot shows it): top and bottom are probed at probeX.
+// With oneIn, the pixel one further in counts too, for a frame the style
+// draws one pixel inside the control.
+void ExpectEdgeStandsOut(const QImage& shot, const QRect& r, int probeX, double least, bool oneIn, const std::string& what)
+{
+    const int midY = r.center().y();
+    const struct {
+        const char* side;
+        QPoint edge, outside, inward;
+    } sides[] = {
+        {"left", {r.left(), midY}, {r.left() - 2, midY}, {1, 0}},
+        {"right", {r.right(), midY}, {r.right() + 2, midY}, {-1, 0}},
+        {"top", {probeX, r.top()}, {probeX, r.top() - 2}, {0, 1}},
+        {"bottom", {probeX, r.bottom()}, {probeX, r.bottom() + 2}, {0, -1}},
+    };
+    for (const auto& s : sides) {
+        const QColor outside = shot.pixelColor(s.outside);
+        QColor edge = shot.pixelColor(s.edge);
+        if (oneIn && ContrastRatio(shot.pixelColor(s.edge + s.inward), outside) > ContrastRatio(edge, outside))
+            edge = shot.pixelColor(s.edge + s.inward);
+        EXPECT_GE(ContrastRatio(edge, outside), least)
+            << what << ", " << s.side << ": " << edge.name().toStdString() << " on " << outside.name().toStdString();
+    }
+}
+
 TEST(SkinContrast, RatioFollowsTheWcagFormula)
 {
     EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
@@ -222,22 +248,8 @@ TEST(SkinContrast, ListeningEditorsShowTheirEdge)
         const QImage shot = frame.grab().toImage();
         for (QTextEdit* edit : editors) {
             const QRect r(edit->mapTo(&frame, QPoint()), edit->size());
-            const QPoint mid = r.center();
-            const struct {
-                const char* side;
-                QPoint edge, outside;
-            } sides[] = {
-                {"left", {r.left(), mid.y()}, {r.left() - 2, mid.y()}},
-                {"right", {r.right(), mid.y()}, {r.right() + 2, mid.y()}},
-                {"top", {mid.x(), r.top()}, {mid.x(), r.top() - 2}},
-                {"bottom", {mid.x(), r.bottom()}, {mid.x(), r.bottom() + 2}},
-            };
-            for (const auto& s : sides) {
-                const QColor edge = shot.pixelColor(s.edge), outside = shot.pixelColor(s.outside);
-                EXPECT_GE(ContrastRatio(edge, outside), 3.0)
-                    << edit->objectName().toStdString() << " in " << edit->parentWidget()->objectName().toStdString()
-                    << ", " << s.side << ": " << edge.name().toStdString() << " on " << outside.name().toStdString();
-            }
+            ExpectEdgeStandsOut(shot, r, r.center().x(), 3.0, false,
+                edit->objectName().toStdString() + " in " + edit->parentWidget()->objectName().toStdString());
         }
     }
     SetApplicationSkin(*qApp, QString());
@@ -309,54 +321,29 @@ TEST(SkinContrast, InputFramesAreSeen)
             // fainter: such controls need no 3 to 1.
             QList<double> enabledText;
             for (const bool enabled : {true, false}) {
-            for (QWidget* input : inputs)
-                input->setEnabled(enabled);
-            const QImage shot = place.window->grab().toImage();
-            const double frameRatio = enabled ? 3.0 : 1.3;
-            for (int i = 0; i < inputs.size(); ++i) {
-                const QRect r(inputs[i]->mapTo(place.window, QPoint()), inputs[i]->size());
-                const QPoint mid = r.center();
-                const struct {
-                    const char* side;
-                    QPoint edge, outside;
-                } sides[] = {
-                    {"left", {r.left(), mid.y()}, {r.left() - 2, mid.y()}},
-                    {"right", {r.right(), mid.y()}, {r.right() + 2, mid.y()}},
-                    {"top", {mid.x() - r.width() / 4, r.top()}, {mid.x() - r.width() / 4, r.top() - 2}},
-                    {"bottom", {mid.x() - r.width() / 4, r.bottom()}, {mid.x() - r.width() / 4, r.bottom() + 2}},
-                };
-                for (const auto& s : sides) {
-                    // The base style draws a spin box's frame one pixel in.
-                    const QPoint inward = (r.center() - s.edge).x() > 0 ? QPoint(1, 0)
-                        : (r.center() - s.edge).x() < 0                ? QPoint(-1, 0)
-                        : (r.center() - s.edge).y() > 0                ? QPoint(0, 1)
-                                                                        : QPoint(0, -1);
-                    const QColor outside = shot.pixelColor(s.outside);
-                    QColor edge = shot.pixelColor(s.edge);
-                    if (ContrastRatio(shot.pixelColor(s.edge + inward), outside) > ContrastRatio(edge, outside))
-                        edge = shot.pixelColor(s.edge + inward);
-                    EXPECT_GE(ContrastRatio(edge, outside), frameRatio)
-                        << (enabled ? "" : "disabled ") << kinds[i].kind << " on a " << place.place << ", "
-                        << s.side << ": " << edge.name().toStdString() << " on " << outside.name().toStdString();
+                for (QWidget* input : inputs)
+                    input->setEnabled(enabled);
+                const QImage shot = place.window->grab().toImage();
+                for (int i = 0; i < inputs.size(); ++i) {
+                    const QRect r(inputs[i]->mapTo(place.window, QPoint()), inputs[i]->size());
+                    const std::string what = std::string(enabled ? "" : "disabled ") + kinds[i].kind + " on a " + place.place;
+                    // Top and bottom are probed left of a drop-down or spin button.
+                    ExpectEdgeStandsOut(shot, r, r.center().x() - r.width() / 4, enabled ? 3.0 : 1.3, true, what);
+                    // The text: the strongest pixel of the left half against the
+                    // field's own ground.
+                    const QRect inside = r.adjusted(3, 3, -r.width() / 2, -3);
+                    const QColor ground = shot.pixelColor(inside.topLeft());
+                    double text = 1.0;
+                    for (int y = inside.top(); y <= inside.bottom(); ++y)
+                        for (int x = inside.left(); x <= inside.right(); ++x)
+                            text = std::max(text, ContrastRatio(shot.pixelColor(x, y), ground));
+                    EXPECT_GE(text, enabled ? 4.5 : 2.5) << what << ": text " << text << ":1 on " << ground.name().toStdString();
+                    if (enabled)
+                        enabledText.append(text);
+                    else
+                        EXPECT_LT(text, enabledText[i] * 0.8)
+                            << what << " looks enabled: text " << text << ":1, enabled " << enabledText[i] << ":1";
                 }
-                // The text: the strongest pixel of the left half against the
-                // field's own ground.
-                const QRect inside = r.adjusted(3, 3, -r.width() / 2, -3);
-                const QColor ground = shot.pixelColor(inside.topLeft());
-                double text = 1.0;
-                for (int y = inside.top(); y <= inside.bottom(); ++y)
-                    for (int x = inside.left(); x <= inside.right(); ++x)
-                        text = std::max(text, ContrastRatio(shot.pixelColor(x, y), ground));
-                EXPECT_GE(text, enabled ? 4.5 : 2.5)
-                    << (enabled ? "" : "disabled ") << kinds[i].kind << " on a " << place.place << ": text "
-                    << text << ":1 on " << ground.name().toStdString();
-                if (enabled)
-                    enabledText.append(text);
-                else
-                    EXPECT_LT(text, enabledText[i] * 0.8)
-                        << "disabled " << kinds[i].kind << " on a " << place.place << " looks enabled: text " << text
-                        << ":1, enabled " << enabledText[i] << ":1";
-            }
             }
             place.window->hide();
         }
