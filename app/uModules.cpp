@@ -11,7 +11,6 @@
 #include "questionbank/uFraModuleQuestionBank.h"
 #include "questionbank/uFraModuleQuestionInput.h"
 
-
 namespace {
 
 void AttachQuestionInput(TfrmTolvarnMain& window)

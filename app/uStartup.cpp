@@ -119,8 +119,9 @@ public:
 
     void CreateMainWindow() override
     {
-        // The window and the question input module read nothing from the
-        // database: they are made while its key is derived.
+        // The window reads nothing from the database, and the module pages
+        // are built when first needed: the window is made while the key is
+        // derived.
         frmTolvarnMain = new TfrmTolvarnMain;
         CreateModules(*frmTolvarnMain);
         dmMain->FinishCreate();
