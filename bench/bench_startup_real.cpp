@@ -61,7 +61,7 @@ public:
         frmTolvarnMain = new TfrmTolvarnMain;
         lap("main window and skin");
         CreateModules(*frmTolvarnMain);
-        lap("module pages");
+        lap("module page builders");
         dmMain->FinishCreate();
         lap("open with key, lists");
         InstallCaptureHotKeys(*frmTolvarnMain, GlobalHotKeys::create());
