@@ -235,15 +235,11 @@ void TfraModuleChi2Eng::InitModuleLayout()
     new TInputLineSpacing(richEdtInput);
 
     // The pane widths are the module's to place (see fitPanes): a stored
-    // width is a wish fitted to the window, and panes never shown store
-    // nothing new.
+    // width is a wish fitted to the window. Panes never placed say nothing,
+    // so the store keeps what its file held.
     const auto addPaneWidth = [this](const QString& name, QWidget* pane, int index) {
         propertiesStoreModule->addValue(name + QStringLiteral(".Width"),
-            [this, pane, index] {
-                if (m_panesPlaced)
-                    return QJsonValue(pane->width());
-                return m_storedPanes[index] > 0 ? QJsonValue(m_storedPanes[index]) : QJsonValue();
-            },
+            [this, pane] { return m_panesPlaced ? QJsonValue(pane->width()) : QJsonValue(); },
             [this, index](const QJsonValue& v) {
                 if (v.isDouble() && v.toInt() > 0)
                     m_storedPanes[index] = v.toInt();
