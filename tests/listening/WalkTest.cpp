@@ -5,7 +5,6 @@
 #include "listening/uFraModuleChi2Eng.h"
 #include "listening/uFraModuleShortEssay.h"
 #include "listening/uEssayListModel.h"
-#include "listening/uEssayListModel.h"
 #include "platform/richtext/RichEditor.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/TempAppPath.h"
