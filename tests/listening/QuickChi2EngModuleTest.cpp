@@ -70,6 +70,17 @@ protected:
         module->GetData(QString());
         return *module;
     }
+    // Shows the module at that size; true once it is exposed and laid out
+    // (its panes are fitted a turn of the event loop after the showing).
+    static bool shown(TfraModuleChi2Eng& m, int width, int height)
+    {
+        m.resize(width, height);
+        m.show();
+        if (!QTest::qWaitForWindowExposed(&m))
+            return false;
+        QTest::qWait(50);
+        return true;
+    }
     QVariant scalar(const QString& sql) { return dmMain->conMain.scalar(sql, {}); }
     QStringList messages()
     {
@@ -129,15 +140,12 @@ TEST_F(QuickChi2EngModuleTest, ANeverShownModuleStoresNoPaneWidthsAShownOneGetsT
     EXPECT_FALSE(stored().contains(QStringLiteral("grpDes.Width")));
 
     module.reset();
-    TfraModuleChi2Eng& shown = open();
-    shown.resize(1366, 700);
-    shown.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
-    QTest::qWait(50);
-    shown.split1->setSizes({500, 300, 566});
-    const int input = shown.pcInput->width();
-    const int settings = shown.grpDes->width();
-    shown.StoreLayout();
+    TfraModuleChi2Eng& first = open();
+    ASSERT_TRUE(shown(first, 1366, 700));
+    first.split1->setSizes({500, 300, 566});
+    const int input = first.pcInput->width();
+    const int settings = first.grpDes->width();
+    first.StoreLayout();
     EXPECT_EQ(stored().value(QStringLiteral("pcInput.Width")).toInt(), input);
 
     // Stored but not shown again: what was stored is kept.
@@ -147,10 +155,7 @@ TEST_F(QuickChi2EngModuleTest, ANeverShownModuleStoresNoPaneWidthsAShownOneGetsT
 
     module.reset();
     TfraModuleChi2Eng& again = open();
-    again.resize(1366, 700);
-    again.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
-    QTest::qWait(50);
+    ASSERT_TRUE(shown(again, 1366, 700));
     EXPECT_EQ(again.pcInput->width(), input);
     EXPECT_EQ(again.grpDes->width(), settings);
 }
@@ -268,10 +273,7 @@ TEST_F(QuickChi2EngModuleTest, ThePageFitsASmallScreenWithOrWithoutAStoredLayout
     const auto showAt = [&](int width, int height) -> TfraModuleChi2Eng& {
         module.reset();
         TfraModuleChi2Eng& m = open();
-        m.resize(width, height);
-        m.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&m));
-        QTest::qWait(50);
+        EXPECT_TRUE(shown(m, width, height));
         return m;
     };
     const auto checkFits = [&](TfraModuleChi2Eng& m) {
@@ -321,10 +323,7 @@ TEST_F(QuickChi2EngModuleTest, ContentPopUpDoubleClickWidthsAndSpacing)
         {QStringLiteral("1"), QStringLiteral("第一课"), QStringLiteral("苹果\r\n<b>梨</b>"), today});
     writeBytes(app.file(QStringLiteral("custom/QuickDescription.txt")), "说明\n第二行");
     TfraModuleChi2Eng& m = open();
-    m.resize(1600, 900);
-    m.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
-    QTest::qWait(50);
+    ASSERT_TRUE(shown(m, 1600, 900));
     QTableView* list = m.tbViewList;
 
     // Wide enough for the grid's own widths: title and date keep their ratio.
