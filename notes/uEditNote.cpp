@@ -560,12 +560,10 @@ void TfrmEditNote::setUpGrid(TGridView* grid, const QList<QPair<QString, QString
     grid->setCaption(QStringLiteral("noteId"), QStringLiteral("*"));
     view->setColumnHidden(buttons, false);
     header->moveSection(header->visualIndex(buttons), visual);
-    view->setItemDelegateForColumn(buttons, new TRowActionsDelegate(rowActions, view));
+    auto* rowButtons = new TRowActionsDelegate(rowActions, view);
+    view->setItemDelegateForColumn(buttons, rowButtons);
     // A screen reader names the buttons, not the note id under them.
-    QStringList names;
-    for (QAction* action : rowActions)
-        names << action->text();
-    grid->proxy()->setAccessibleText(buttons, names.join(QStringLiteral("、")));
+    grid->proxy()->setAccessibleText(buttons, rowButtons->buttonsText());
     // The row buttons also stand in the grid's menu, which the Menu key opens
     // on the focused row: the keyboard reaches them there.
     view->setContextMenuPolicy(Qt::ActionsContextMenu);

@@ -382,10 +382,7 @@ void TfraModuleNoteMgr::InitModuleLayout()
     CreatePopupMenu();
     const QList<QAction*> rowActions = presentActions(RowButtonActions);
     m_rowButtons->setActions(rowActions);
-    QStringList hints;
-    for (QAction* action : rowActions)
-        hints << action->toolTip();
-    static_cast<TNoteListModel*>(grdNoteList->model())->setOperateText(hints.join(QStringLiteral("、")));
+    static_cast<TNoteListModel*>(grdNoteList->model())->setOperateText(m_rowButtons->buttonsText());
     pcNav->setCurrentWidget(tsNote);
     pcRV->setCurrentWidget(tsRV);
     hideDetailPane();

@@ -8,6 +8,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStringList>
 #include <QStyle>
 #include <QToolTip>
 
@@ -22,6 +23,15 @@ void TRowActionsDelegate::setActions(const QList<QAction*>& actions)
     m_actions.clear();
     for (QAction* action : actions)
         m_actions.append(action);
+}
+
+QString TRowActionsDelegate::buttonsText() const
+{
+    QStringList hints;
+    for (const QPointer<QAction>& action : m_actions)
+        if (action)
+            hints << action->toolTip();
+    return hints.join(QStringLiteral("、"));
 }
 
 QAction* TRowActionsDelegate::actionAt(const QRect& cell, const QPoint& pos) const

@@ -15,6 +15,8 @@ public:
     explicit TRowActionsDelegate(const QList<QAction*>& actions = {}, QObject* parent = nullptr);
     void setActions(const QList<QAction*>& actions);
     int actionCount() const { return int(m_actions.size()); }
+    // The buttons' hints in order, as a screen reader names the cell.
+    QString buttonsText() const;
     // The cell's selection shows only while the view has the focus.
     void setSelectionOnlyWithFocus(bool only) { m_selectionOnlyWithFocus = only; }
     // The action whose button holds the point of the cell, or nullptr.
