@@ -95,7 +95,7 @@ QHBoxLayout* NoteDialogButtons(QDialog* dialog, QPushButton* btnOK, QPushButton*
     return row;
 }
 
-QToolButton* AddSearchButton(QLineEdit* field, QAction* search)
+void AddSearchButton(QLineEdit* field, QAction* search)
 {
     // A real button inside the field's right end, on the Tab ring after the
     // field (an icon action of the field takes no focus, so the keyboard
@@ -118,5 +118,4 @@ QToolButton* AddSearchButton(QLineEdit* field, QAction* search)
     QWidget::setTabOrder(field, button);
     QObject::connect(button, &QToolButton::clicked, search, &QAction::trigger);
     QObject::connect(field, &QLineEdit::returnPressed, search, &QAction::trigger);
-    return button;
 }

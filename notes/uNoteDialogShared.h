@@ -10,7 +10,6 @@ class QAction;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 class QWidget;
 
 // The pack box that the note dialogs share: a fixed list of the data module's
@@ -35,4 +34,4 @@ QHBoxLayout* NoteDialogButtons(QDialog* dialog, QPushButton* btnOK, QPushButton*
     bool acceptOnOk = true);
 // The picture button "查找" at the right end of a search field, next on the
 // Tab ring; it runs search, as Enter in the field does.
-QToolButton* AddSearchButton(QLineEdit* field, QAction* search);
+void AddSearchButton(QLineEdit* field, QAction* search);
