@@ -74,8 +74,9 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     actInput_Export->setIconText(QStringLiteral("输出"));
     actInput_Clear->setIconText(QStringLiteral("清除"));
 
-    SetListeningIcons({actSpeech_Dictate, actSpeech_CreateMp3, actSpeech_CreateMp3Email, actInput_Save, actInput_Update,
-        actInput_Export, actInput_Clear, actEmail_Set});
+    SetListeningIcons({.dictate = actSpeech_Dictate, .createMp3 = actSpeech_CreateMp3,
+        .createMp3Email = actSpeech_CreateMp3Email, .save = actInput_Save, .update = actInput_Update,
+        .exportList = actInput_Export, .clear = actInput_Clear, .emailSettings = actEmail_Set});
     baritemEmailRec = MailAddressField("baritemEmailRec", QStringLiteral("接收邮箱"), this);
     baritemEmailSend = MailAddressField("baritemEmailSend", QStringLiteral("发送邮箱"), this);
 
