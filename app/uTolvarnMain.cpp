@@ -327,21 +327,24 @@ void TfrmTolvarnMain::attachModule(const QString& tileName, TfraModuleBase* modu
     ConnectGuarded(module, &TfraModuleBase::OnChangeCaptureState, this, &TfrmTolvarnMain::SetCaptureHotKeysActive);
 }
 
-void TfrmTolvarnMain::setDetailPage(const QString& tileName, QWidget* page, std::function<void()> onOpen)
+TTileItem* TfrmTolvarnMain::moduleTile(const QString& tileName) const
 {
     auto* item = tileCtrlMain->findChild<TTileItem*>(tileName);
     if (!item || !item->detailPage())
         throw std::invalid_argument("no module tile " + tileName.toStdString());
+    return item;
+}
+
+void TfrmTolvarnMain::setDetailPage(const QString& tileName, QWidget* page, std::function<void()> onOpen)
+{
+    TTileItem* item = moduleTile(tileName);
     tileCtrlMain->setDetailPage(item, page, item->detailCaption());
     m_detailOpeners[item] = std::move(onOpen);
 }
 
 void TfrmTolvarnMain::setPageBuilder(const QString& tileName, std::function<void()> build)
 {
-    auto* item = tileCtrlMain->findChild<TTileItem*>(tileName);
-    if (!item || !item->detailPage())
-        throw std::invalid_argument("no module tile " + tileName.toStdString());
-    m_pageBuilders[item] = std::move(build);
+    m_pageBuilders[moduleTile(tileName)] = std::move(build);
 }
 
 void TfrmTolvarnMain::buildPage(TTileItem* item)

@@ -155,6 +155,8 @@ private:
     void InitTileTitle();
     void CreateModulePages();
     void FormResize();
+    // The tile of that name that has a module page; throws std::invalid_argument otherwise.
+    TTileItem* moduleTile(const QString& tileName) const;
     void buildPage(TTileItem* item);
     // Hides the tiles while a modal command runs and shows them again however it ends.
     void runWithTilesHidden(const std::function<void()>& command);

@@ -18,6 +18,7 @@
 #include "core/uIniOptions.h"
 #include "core/uPublic_Progress.h"
 #include "core/uRequiredTables.h"
+#include "core/uWorkProgress.h"
 #include "core/uWinPublic.h"
 
 #include <QDir>
@@ -101,7 +102,8 @@ void reloadPackLists()
 }
 
 // The shared progress window while an archive is written (the database can
-// take many seconds), and the caller's own progress hook.
+// take many seconds), and the caller's own progress hook. A run without the
+// program's windows (no shared window) reports to the hook only.
 class TBackupProgress {
 public:
     explicit TBackupProgress(const std::function<void(double)>& hook)
@@ -109,33 +111,21 @@ public:
     {
         if (!frmPublic_Progress)
             return;
-        frmPublic_Progress->init(QStringLiteral("正在备份数据，请稍候..."), 100);
-        frmPublic_Progress->show();
-        m_window = true;
+        m_window.emplace(QStringLiteral("正在备份数据，请稍候..."));
         step(0);
     }
-    ~TBackupProgress()
-    {
-        if (m_window && frmPublic_Progress)
-            frmPublic_Progress->hide();
-    }
-    TBackupProgress(const TBackupProgress&) = delete;
-    TBackupProgress& operator=(const TBackupProgress&) = delete;
 
     void step(double done)
     {
-        if (m_window && frmPublic_Progress) {
-            const int target = qBound(0, int(done * 100), 100);
-            while (frmPublic_Progress->position() < target)
-                frmPublic_Progress->StepIt();
-        }
+        if (m_window)
+            m_window->report(qint64(done * 100), 100);
         if (m_hook)
             m_hook(done);
     }
 
 private:
     const std::function<void(double)>& m_hook;
-    bool m_window = false;
+    std::optional<TWorkProgress> m_window;
 };
 
 } // namespace

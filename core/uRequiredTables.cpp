@@ -1,6 +1,7 @@
 #include "core/uRequiredTables.h"
 
 #include "platform/db/SqlConnection.h"
+#include "platform/db/SqlStatement.h"
 
 const QStringList& RequiredTables()
 {
@@ -14,11 +15,15 @@ const QStringList& RequiredTables()
 
 QStringList MissingTables(SqlConnection& connection)
 {
+    // One look at the schema, not one query per table: this runs at every start.
+    QStringList present;
+    SqlStatement tables(connection, QStringLiteral("select name from sqlite_master where type='table'"));
+    while (tables.next())
+        present.append(tables.value(0).toString());
     QStringList missing;
     for (const QString& table : RequiredTables()) {
-        const QVariant found = connection.scalar(
-            QStringLiteral("select count(*) from sqlite_master where type='table' and name=? collate nocase"), {table});
-        if (found.toInt() == 0)
+        // SQLite's own names are case-blind.
+        if (!present.contains(table, Qt::CaseInsensitive))
             missing.append(table);
     }
     return missing;

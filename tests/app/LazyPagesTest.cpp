@@ -1,5 +1,6 @@
 #include "app/uModules.h"
 #include "tests/app/LauncherFixture.h"
+#include "tests/support/FileBytes.h"
 
 #include "app/uTileControl.h"
 #include "app/uTolvarnMain.h"
@@ -28,12 +29,6 @@ const Case Cases[] = {
 };
 
 const QByteArray StoredBefore = "{\"kept\": true}\n";
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
 
 TTileItem* tileNamed(TfrmTolvarnMain& window, const char* name)
 {

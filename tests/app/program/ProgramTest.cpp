@@ -95,6 +95,21 @@ void writeSkin(const TempAppPath& appPath)
     skin.write("QWidget { }");
 }
 
+// Starts the program on the folder with a new database and the skin, and
+// waits until its window is up.
+::testing::AssertionResult startShown(QProcess& process, const TempAppPath& appPath)
+{
+    appPath.createDatabase();
+    writeSkin(appPath);
+    if (::testing::Test::HasFatalFailure())
+        return ::testing::AssertionFailure() << "the skin could not be written";
+    if (!start(process, appPath))
+        return ::testing::AssertionFailure() << "the program did not start";
+    if (!waitUntilShown(process, appPath))
+        return ::testing::AssertionFailure() << process.readAll().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(Program, TerminationSignalsCloseNormallyAndWriteTheConfiguration)
@@ -102,12 +117,8 @@ TEST(Program, TerminationSignalsCloseNormallyAndWriteTheConfiguration)
     for (int sig : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(sig);
         TempAppPath appPath;
-        appPath.createDatabase();
-        writeSkin(appPath);
-        ASSERT_FALSE(HasFatalFailure());
         QProcess process;
-        ASSERT_TRUE(start(process, appPath));
-        ASSERT_TRUE(waitUntilShown(process, appPath)) << process.readAll().toStdString();
+        ASSERT_TRUE(startShown(process, appPath));
         ::kill(pid_t(process.processId()), sig);
         ASSERT_TRUE(process.waitForFinished(10000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -123,13 +134,9 @@ TEST(Program, TerminationSignalsCloseNormallyAndWriteTheConfiguration)
 TEST(Program, StartsWithoutTheRecognitionAndMailLibraries)
 {
     TempAppPath appPath;
-    appPath.createDatabase();
     // The window and its modules are made: they are what must not load them.
-    writeSkin(appPath);
-    ASSERT_FALSE(HasFatalFailure());
     QProcess process;
-    ASSERT_TRUE(start(process, appPath));
-    ASSERT_TRUE(waitUntilShown(process, appPath)) << process.readAll().toStdString();
+    ASSERT_TRUE(startShown(process, appPath));
     const QByteArray maps = fileBytes(QStringLiteral("/proc/%1/maps").arg(process.processId()));
     ::kill(pid_t(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(10000));

@@ -6,6 +6,7 @@
 #include "tests/support/TempAppPath.h"
 #include "core/uConst.h"
 #include "core/uDMMain.h"
+#include "core/uRequiredTables.h"
 #include "core/uIniOptions.h"
 #include "core/uWinPublic.h"
 #include "platform/speech/SpVoice.h"
@@ -405,4 +406,17 @@ TEST_F(DataModuleFixture, AFirstStartCreatesTheOwnersOnlyFilesAndKeepsTheModesOf
         EXPECT_EQ(fileMode(ini), mode);
     }
     ::umask(previous);
+}
+
+// The tables the program needs, looked up as SQLite names them: without
+// regard to case, the missing ones in the order of the list.
+TEST(RequiredTables, MissingOnesAreNamedInOrderWhateverTheCaseOfThoseThere)
+{
+    TempAppPath appPath;
+    SqlConnection con;
+    con.open(appPath.createDatabase(), DefaultDatabaseKey);
+    EXPECT_EQ(MissingTables(con), QStringList());
+    for (const char* sql : {"drop table tb_plan", "drop table tb_word", "drop table tb_note", "create table TB_PLAN (x)"})
+        con.exec(QString::fromLatin1(sql));
+    EXPECT_EQ(MissingTables(con), (QStringList{QStringLiteral("tb_note"), QStringLiteral("tb_word")}));
 }

@@ -30,6 +30,13 @@ namespace {
 
 constexpr double kMinimumRatio = 4.5;
 
+// The light and the dark skin the program ships.
+const QStringList& Skins()
+{
+    static const QStringList skins{QStringLiteral("Metropolis.skinres"), QStringLiteral("MetropolisDark.skinres")};
+    return skins;
+}
+
 // A module page to hold controls as the modules do.
 class ModulePage : public TfraModuleBase {
 public:
@@ -168,7 +175,7 @@ TEST(SkinContrast, EverySkinTextIsLegible)
         QStringLiteral("TTileItem#tileItemParam"),
         QStringLiteral("TTileItem#tileItemPast"),
     };
-    for (const QString& skin : {QStringLiteral("Metropolis.skinres"), QStringLiteral("MetropolisDark.skinres")}) {
+    for (const QString& skin : Skins()) {
         SCOPED_TRACE(skin.toStdString());
         const QString sheet = skinSheet(skin);
         ASSERT_FALSE(sheet.isEmpty());
@@ -193,7 +200,7 @@ TEST(SkinContrast, EveryControlBoundaryIsSeen)
         QStringLiteral("QAbstractItemView::indicator"),
         QStringLiteral("#pcQuestionItem > QTabBar::tab"),
     };
-    for (const QString& skin : {QStringLiteral("Metropolis.skinres"), QStringLiteral("MetropolisDark.skinres")}) {
+    for (const QString& skin : Skins()) {
         SCOPED_TRACE(skin.toStdString());
         const QString sheet = skinSheet(skin);
         ASSERT_FALSE(sheet.isEmpty());
@@ -202,9 +209,10 @@ TEST(SkinContrast, EveryControlBoundaryIsSeen)
             seen.insert(pair.selector.section(QStringLiteral(" (edge on "), 0, 0));
             EXPECT_GE(pair.ratio, 3.0) << describe(pair);
         }
-        if (skin.contains(QLatin1String("Dark")))
+        if (skin.contains(QLatin1String("Dark"))) {
             for (const QString& selector : required)
                 EXPECT_TRUE(seen.contains(selector)) << "no boundary for " << selector.toStdString();
+        }
     }
 }
 
@@ -215,7 +223,7 @@ TEST(SkinContrast, EveryControlBoundaryIsSeen)
 TEST(SkinContrast, ListeningEditorsShowTheirEdge)
 {
     QApplication::setStyle(new TProgramStyle);
-    for (const QString& skin : {QStringLiteral("Metropolis.skinres"), QStringLiteral("MetropolisDark.skinres")}) {
+    for (const QString& skin : Skins()) {
         SCOPED_TRACE(skin.toStdString());
         SetApplicationSkin(*qApp, skinSheet(skin));
         ModulePage frame;
@@ -284,7 +292,7 @@ TEST(SkinContrast, InputFramesAreSeen)
         {"date edit", [](QWidget* p) { return new QDateEdit(QDate(2026, 9, 1), p); }},
     };
     QApplication::setStyle(new TProgramStyle);
-    for (const QString& skin : {QStringLiteral("Metropolis.skinres"), QStringLiteral("MetropolisDark.skinres")}) {
+    for (const QString& skin : Skins()) {
         SCOPED_TRACE(skin.toStdString());
         SetApplicationSkin(*qApp, skinSheet(skin));
         ModulePage frame;
@@ -355,7 +363,7 @@ TEST(SkinContrast, InputFramesAreSeen)
 // grey-text colour, brought to 4.5 to 1 with the hue kept.
 TEST(SkinContrast, MarkedWordsAreLegibleInBothSkins)
 {
-    for (const QString& skin : {QStringLiteral("Metropolis.skinres"), QStringLiteral("MetropolisDark.skinres")}) {
+    for (const QString& skin : Skins()) {
         SCOPED_TRACE(skin.toStdString());
         const QPalette palette = SkinPalette(skinSheet(skin), QPalette(QColor(0xefefef)));
         const QColor text = palette.color(QPalette::Active, QPalette::ToolTipBase);
