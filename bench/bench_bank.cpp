@@ -10,6 +10,7 @@
 //   bench_bank [questions=10000] [folder]   (a folder holding a filled database is reused)
 // bench-libs: tolvarn_questionbank
 #include "bench/BenchDatabase.h"
+#include "bench/BenchMemory.h"
 #include "bench/BenchTimer.h"
 #include "core/uConst.h"
 #include "core/uDMMain.h"
@@ -34,20 +35,12 @@
 #include <QTemporaryDir>
 #include <QTableView>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
 constexpr char BigDirectory[] = "BENCH-DIRECTORY-1000";
 constexpr char Category[] = "20141229205825551E56C34978B1A4";
 constexpr char DefaultDirectory[] = "2014122920582694337632E88512C4";
-
-double peakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
 
 // A question document with one noisy picture of about 100 KB.
 QByteArray pictureDocument(int seed)

@@ -4,6 +4,7 @@
 // and the same dictation with "espeak-ng --stdout | lame -b 128", and prints
 // both times and their ratio.
 
+#include "bench/BenchTiming.h"
 #include "listening/uAudioJob.h"
 #include "listening/uAudioScripts.h"
 #include "platform/audio/Mp3Encoder.h"
@@ -31,12 +32,6 @@ struct Run {
     double seconds = 0;
     qint64 bytes = 0;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 } // namespace
 

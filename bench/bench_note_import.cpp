@@ -9,6 +9,7 @@
 //   bench_note_import [rows per hostile document=812500]
 
 #include "bench/BenchDatabase.h"
+#include "bench/BenchMemory.h"
 #include "bench/BenchTimer.h"
 #include "core/uConst.h"
 #include "core/uDMMain.h"
@@ -24,16 +25,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
-
-double peakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
 
 void fill(SqlConnection& con)
 {

@@ -10,6 +10,7 @@
 //   QT_QPA_PLATFORM=offscreen bench_ocr [runs]
 //   BENCH_OCR_SHOW=1 prints the texts, to see where words went wrong.
 
+#include "bench/BenchTiming.h"
 #include "platform/imaging/GreyImage.h"
 #include "platform/imaging/Strokes.h"
 #include "platform/ocr/OcrEngine.h"
@@ -134,12 +135,6 @@ double cpuMs(int who)
     rusage u{};
     getrusage(who, &u);
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 struct Case {

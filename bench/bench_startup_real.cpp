@@ -10,6 +10,7 @@
 //                                  bank words, 2,000 questions)
 
 #include "app/uCaptureHotKeys.h"
+#include "bench/BenchTiming.h"
 #include "app/uModules.h"
 #include "app/uStartup.h"
 #include "app/uTolvarnMain.h"
@@ -142,12 +143,6 @@ double timeProcess(const QString& program, const QStringList& arguments, const Q
         std::exit(2);
     }
     return ms;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

@@ -55,6 +55,12 @@ qreal TRuler::viewStart() const
     return horizontal() ? offset.x() : offset.y();
 }
 
+qreal TRuler::layoutStart() const
+{
+    // The ruler lines up with the editor's view, which shows the layout scrolled.
+    return viewStart() - m_editor->horizontalScrollBar()->value();
+}
+
 qreal TRuler::pageStart() const
 {
     const QPointF origin = m_editor->pageOrigin(horizontal() ? 0 : m_editor->caretPage());
@@ -128,11 +134,14 @@ QTextOption::TabType TRuler::nextTabKind(QTextOption::TabType kind)
     return QTextOption::LeftTab;
 }
 
+qreal TRuler::bodyLength() const
+{
+    return (markerPosition(MarginEnd) - markerPosition(MarginStart)) / TPagedRichEdit::zoom();
+}
+
 qreal TRuler::fromBody(qreal position) const
 {
-    const qreal zoom = TPagedRichEdit::zoom();
-    const qreal body = (markerPosition(MarginEnd) - markerPosition(MarginStart)) / zoom;
-    return qBound<qreal>(0, (position - markerPosition(MarginStart)) / zoom, body);
+    return qBound<qreal>(0, (position - markerPosition(MarginStart)) / TPagedRichEdit::zoom(), bodyLength());
 }
 
 void TRuler::changeTabs(qreal from, qreal to, QTextOption::TabType kind)
@@ -167,9 +176,8 @@ QList<qreal> TRuler::columnEdges() const
     const QTextTable* table = horizontal() ? m_editor->textCursor().currentTable() : nullptr;
     if (!table)
         return {};
-    // The ruler lines up with the editor's view, which shows the layout scrolled.
     QList<qreal> edges = TableColumnEdges(table, TPagedRichEdit::zoom());
-    const qreal shift = viewStart() - m_editor->horizontalScrollBar()->value();
+    const qreal shift = layoutStart();
     for (qreal& x : edges)
         x += shift;
     return edges;
@@ -326,7 +334,6 @@ void TRuler::mouseMoveEvent(QMouseEvent* e)
         return;
     }
     m_dragPos = along(e->position());
-    m_dragAcross = horizontal() ? e->position().y() : e->position().x();
     update();
 }
 
@@ -351,7 +358,7 @@ void TRuler::mouseReleaseEvent(QMouseEvent* e)
     }
     if (marker == ColumnEdge) {
         if (QTextTable* table = m_editor->textCursor().currentTable())
-            MoveTableColumnEdge(table, m_dragIndex, along(e->position()) - viewStart() + m_editor->horizontalScrollBar()->value(),
+            MoveTableColumnEdge(table, m_dragIndex, along(e->position()) - layoutStart(),
                 TPagedRichEdit::zoom());
         update();
         return;
@@ -381,8 +388,7 @@ void TRuler::apply(Marker marker, qreal position)
         return;
     }
     // Indents in layout pixels, within the body.
-    const qreal zoom = TPagedRichEdit::zoom();
-    const qreal body = (markerPosition(MarginEnd) - markerPosition(MarginStart)) / zoom;
+    const qreal body = bodyLength();
     const qreal fromBody = this->fromBody(position);
     QTextCursor cursor = m_editor->textCursor();
     QTextBlockFormat f = cursor.blockFormat();

@@ -55,6 +55,8 @@ private:
     bool horizontal() const { return m_orientation == Qt::Horizontal; }
     // Position along the ruler of the editor view's edge, and of the page's edge.
     qreal viewStart() const;
+    // Position along the ruler of the horizontal layout's origin.
+    qreal layoutStart() const;
     qreal pageStart() const;
     qreal paperLength() const;
     qreal along(const QPointF& p) const { return horizontal() ? p.x() : p.y(); }
@@ -65,15 +67,16 @@ private:
     // `from` (layout pixels from the body's start; negative: none) and adds
     // one of `kind` at `to` (negative: none).
     void changeTabs(qreal from, qreal to, QTextOption::TabType kind);
-    // Layout pixels from the body's start for a position on the ruler.
+    // Layout pixels from the body's start for a position on the ruler, and
+    // the body's length in layout pixels.
     qreal fromBody(qreal position) const;
+    qreal bodyLength() const;
     void drawTabMark(QPainter& p, qreal x, QTextOption::TabType kind) const;
 
     Qt::Orientation m_orientation;
     TPagedRichEdit* m_editor;
     Marker m_drag = None;
     qreal m_dragPos = 0;
-    qreal m_dragAcross = 0;
     int m_dragIndex = -1;
     QTextOption::TabType m_tabKind = QTextOption::LeftTab;
 };

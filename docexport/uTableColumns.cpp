@@ -53,38 +53,35 @@ QList<ColumnBox> columnBoxes(const QTextTable* table, qreal scale, bool withLeas
     const QTextTableFormat tf = table->format();
     QList<ColumnBox> boxes(table->columns());
     for (int c = 0; c < table->columns(); ++c) {
-        for (int r = 0; r < table->rows(); ++r) {
-            const QTextTableCell cell = table->cellAt(r, c);
-            if (cell.row() != r || cell.column() != c || cell.columnSpan() != 1)
-                continue;
-            const QTextBlock block = table->document()->findBlock(cell.firstPosition());
-            const QTextBlockFormat bf = block.blockFormat();
-            const QTextTableCellFormat cf = cell.format().toTableCellFormat();
-            const qreal padLeft = cellPadding(cf, tf, QTextFormat::TableCellLeftPadding);
-            const qreal padRight = cellPadding(cf, tf, QTextFormat::TableCellRightPadding);
-            const QRectF text = layout->blockBoundingRect(block);
-            boxes[c].left = text.left() - padLeft * scale;
-            boxes[c].right = text.right() + (bf.leftMargin() + bf.rightMargin() + padRight) * scale;
-            boxes[c].padding = padLeft + padRight;
-            break;
-        }
-        if (boxes[c].left < 0)
-            return {};
-        if (!withLeast)
-            continue;
         // Narrower than its longest word, a column would break the word.
-        qreal text = MinTextWidth * scale;
+        qreal least = MinTextWidth * scale;
         for (int r = 0; r < table->rows(); ++r) {
             const QTextTableCell cell = table->cellAt(r, c);
             if (cell.row() != r || cell.column() != c || cell.columnSpan() != 1)
                 continue;
+            if (boxes[c].left < 0) {
+                const QTextBlock block = table->document()->findBlock(cell.firstPosition());
+                const QTextBlockFormat bf = block.blockFormat();
+                const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+                const qreal padLeft = cellPadding(cf, tf, QTextFormat::TableCellLeftPadding);
+                const qreal padRight = cellPadding(cf, tf, QTextFormat::TableCellRightPadding);
+                const QRectF text = layout->blockBoundingRect(block);
+                boxes[c].left = text.left() - padLeft * scale;
+                boxes[c].right = text.right() + (bf.leftMargin() + bf.rightMargin() + padRight) * scale;
+                boxes[c].padding = padLeft + padRight;
+                if (!withLeast)
+                    break;
+            }
             for (QTextBlock b = table->document()->findBlock(cell.firstPosition());
                  b.isValid() && b.position() <= cell.lastPosition(); b = b.next()) {
                 const QTextBlockFormat bf = b.blockFormat();
-                text = qMax(text, longestWord(b) + (bf.leftMargin() + bf.rightMargin()) * scale);
+                least = qMax(least, longestWord(b) + (bf.leftMargin() + bf.rightMargin()) * scale);
             }
         }
-        boxes[c].least = text + boxes[c].padding * scale;
+        if (boxes[c].left < 0)
+            return {};
+        if (withLeast)
+            boxes[c].least = least + boxes[c].padding * scale;
     }
     return boxes;
 }

@@ -1,6 +1,6 @@
 #include "questionbank/uBankBatch.h"
 
-#include "core/uGuard.h"
+#include "core/uWinPublic.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/IdList.h"
 #include "platform/db/SqlConnection.h"
@@ -11,25 +11,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Holds a dataset's bound controls for a scope.
-class ControlsHeld {
-public:
-    explicit ControlsHeld(Dataset& dataset)
-        : m_dataset(dataset)
-    {
-        m_dataset.disableControls();
-    }
-    ~ControlsHeld()
-    {
-        RunInDestructor([this] { m_dataset.enableControls(); });
-    }
-    ControlsHeld(const ControlsHeld&) = delete;
-    ControlsHeld& operator=(const ControlsHeld&) = delete;
-
-private:
-    Dataset& m_dataset;
-};
 
 // The column as the table names it, or empty when it is not a batch field.
 QString batchColumn(const QString& field)
@@ -55,7 +36,7 @@ void execForIds(SqlConnection& connection, const QString& head, QVariantList par
 void rereadRows(Dataset& list, const QStringList& ids)
 {
     const int current = list.recNo();
-    const ControlsHeld held(list);
+    const TControlsDisabled held(list);
     for (int record : RecordsOfIds(list, ids)) {
         list.setRecNo(record);
         list.refreshRecord();
@@ -84,7 +65,7 @@ void DeleteQuestions(Dataset& list, const QStringList& ids)
     execForIds(connection, QStringLiteral("delete from tb_question"), {}, ids);
     transaction.commit();
     // The rows are gone from the table; dropping them deletes nothing more.
-    const ControlsHeld held(list);
+    const TControlsDisabled held(list);
     for (int record : RecordsOfIds(list, ids)) {
         list.setTicked(list.valueAt(record, QStringLiteral("id")), false);
         list.setRecNo(record);
@@ -146,7 +127,7 @@ bool MoveQuestion(Dataset& list, int direction)
         connection.exec(sql, {pos, otherId});
         transaction.commit();
     }
-    const ControlsHeld held(list);
+    const TControlsDisabled held(list);
     list.close();
     list.open();
     list.locate(QStringLiteral("id"), id);
@@ -158,7 +139,7 @@ bool UpdatePaperIds(Dataset& plan, const QString& paperId, const QStringList& id
     bool found = false;
     QStringList paper;
     {
-        const ControlsHeld held(plan);
+        const TControlsDisabled held(plan);
         found = plan.locate(QStringLiteral("id"), paperId);
         if (found)
             paper = ParsePaperIds(plan.text(QStringLiteral("IDS")));

@@ -305,7 +305,6 @@ void TfraImageItem::SetM_PiaoBai_Sel_State()
 
 void TfraImageItem::M_PiaoBai(int Gray)
 {
-    m_model->BeginManualWhitening();
     // Pixel for pixel: the threshold is judged on the picture as it is.
     m_view->setZoom(100);
     m_model->ManualWhiten(Gray);

@@ -339,14 +339,7 @@ void TfrmQuestionAnalyze::actAnalyze_Add2Execute(int tag)
         QString error;
         if (!target->saveBlob(&blob, &error))
             throw UserError(error);
-        query->disableControls();
-        struct Enable {
-            Dataset* q;
-            ~Enable()
-            {
-                RunInDestructor([this] { q->enableControls(); });
-            }
-        } enable{query};
+        const TControlsDisabled quiet(*query);
         query->edit();
         query->setValue(column, blob);
         PostOrCancel(*query);

@@ -28,24 +28,6 @@
 
 namespace {
 
-// Keeps a dataset's bound controls quiet for one change and lets them show
-// the outcome afterwards, also when the change fails.
-class ControlsDisabled {
-public:
-    explicit ControlsDisabled(Dataset& ds)
-        : m_ds(ds)
-    {
-        m_ds.disableControls();
-    }
-    ~ControlsDisabled()
-    {
-        RunInDestructor([this] { m_ds.enableControls(); });
-    }
-
-private:
-    Dataset& m_ds;
-};
-
 void showText(QComboBox* box, const QString& text)
 {
     box->setCurrentIndex(box->findText(text));
@@ -295,7 +277,7 @@ void TfrmSaveOptions::btnAddDirClick(int Tag)
     QString parentId = QStringLiteral("-1");
     if (!q.isEmpty())
         parentId = Tag == 0 ? q.text(QStringLiteral("PID")) : q.text(QStringLiteral("id"));
-    ControlsDisabled quiet(q);
+    TControlsDisabled quiet(q);
     q.append();
     q.setValue(QStringLiteral("id"), id);
     q.setValue(QStringLiteral("PID"), parentId);

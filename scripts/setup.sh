@@ -17,6 +17,7 @@ packages=(
   libreoffice-writer-nogui
   libleptonica-dev tesseract-ocr
   openbox
+  x11-utils
 )
 # Callers may ask for more (the fuzz script: clang and its sanitizer runtime).
 packages+=("$@")

@@ -233,6 +233,18 @@ QWidget* openEditor(QTableView* grid)
     return grid->indexWidget(grid->currentIndex());
 }
 
+// Opens the current cell by a double-click, types `text` over its content and
+// leaves with Enter.
+void retypeCurrent(QTableView* grid, const QString& text)
+{
+    doubleClickCurrent(grid);
+    QWidget* editor = openEditor(grid);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
 } // namespace
 
 TEST_F(BankModuleTest, AnEditThatCannotBeSavedSaysWhyAndKeepsTheStoredText)
@@ -243,12 +255,7 @@ TEST_F(BankModuleTest, AnEditThatCannotBeSavedSaysWhyAndKeepsTheStoredText)
     const int description = list->columnOf("description");
     focusList(module.get(), list, 1, description);
     QTableView* grid = list->grdTiMuList;
-    doubleClickCurrent(grid);
-    QWidget* editor = openEditor(grid);
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("new"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(retypeCurrent(grid, QStringLiteral("new")));
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.messages.size(), 1, 2000);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("错误"));
@@ -308,12 +315,7 @@ TEST_F(BankModuleTest, EnterGoesOnToTheNextCellAndTheNumberIsNeverFocused)
 
     // Out of an editor: the text is stored and the focus goes on.
     focusList(module.get(), list, 2, description);
-    doubleClickCurrent(grid);
-    QWidget* editor = openEditor(grid);
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("third one"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(retypeCurrent(grid, QStringLiteral("third one")));
     QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex().column(), type, 2000);
     EXPECT_EQ(at(), std::pair(2, type));
     EXPECT_EQ(openEditor(grid), nullptr);

@@ -84,6 +84,20 @@ protected:
         QApplication::setActiveWindow(&window);
         return QTest::qWaitForWindowActive(&window);
     }
+    // The toolbar's "保存并关闭".
+    static void saveAndClose(TfrmEditImages& frm)
+    {
+        for (QAction* a : frm.findChild<TFlowToolBar*>(QStringLiteral("barMgrImagesBar1"))->actions())
+            if (a->text() == QStringLiteral("保存并关闭"))
+                a->trigger();
+    }
+    // The editor over twoPictures(), shown with the keyboard.
+    bool showTwoPictures(TfrmEditImages& frm)
+    {
+        twoPictures();
+        frm.LoadImages4Rve(rve.get());
+        return showActive(frm);
+    }
     // Two pictures with a paragraph between them; the first has no name.
     void twoPictures()
     {
@@ -405,9 +419,7 @@ TEST_F(EditImagesTest, QuestionItemOpensTheEditorAndKeepsTheWhitenedPicture)
     whenModal<TfrmEditImages>([&](TfrmEditImages* frm) {
         shown = true;
         frm->RunTool(TfrmEditImages::PiaoBaiCur);
-        for (QAction* a : frm->findChild<TFlowToolBar*>(QStringLiteral("barMgrImagesBar1"))->actions())
-            if (a->text() == QStringLiteral("保存并关闭"))
-                a->trigger();
+        saveAndClose(*frm);
     });
     item.EditImages(item.rveQuestion);
     ASSERT_TRUE(shown);
@@ -456,9 +468,7 @@ TEST_F(EditImagesTest, ASavedPictureIsNoStepTheQuestionEditorCanUndo)
             frm->RunTool(TfrmEditImages::PiaoBaiCur);
             frm->Item(0)->richEdtResult->setPlainText(recognised);
             frm->Item(0)->setUpdateType(c.option);
-            for (QAction* a : frm->findChild<TFlowToolBar*>(QStringLiteral("barMgrImagesBar1"))->actions())
-                if (a->text() == QStringLiteral("保存并关闭"))
-                    a->trigger();
+            saveAndClose(*frm);
         });
         item.EditImages(rve);
         EXPECT_TRUE(rve->document()->isModified()); // the question still has to be saved
@@ -514,9 +524,7 @@ TEST_F(EditImagesTest, EachTabIsWrittenBackToItsOwnPictureWhenTwoShareAName)
         ASSERT_EQ(frm.ItemCount(), 2);
         if (c.rotateSecond)
             frm.Item(1)->model()->Rotate(-90); // a quarter turn clockwise
-        for (QAction* a : frm.findChild<TFlowToolBar*>(QStringLiteral("barMgrImagesBar1"))->actions())
-            if (a->text() == QStringLiteral("保存并关闭"))
-                a->trigger();
+        saveAndClose(frm);
 
         // What the question stores, read back.
         QByteArray blob;
@@ -542,10 +550,8 @@ TEST_F(EditImagesTest, EachTabIsWrittenBackToItsOwnPictureWhenTwoShareAName)
 
 TEST_F(EditImagesTest, LeavingTheEraserWithoutAToolBringsBackTheHandCursor)
 {
-    twoPictures();
     TfrmEditImages frm;
-    frm.LoadImages4Rve(rve.get());
-    ASSERT_TRUE(showActive(frm));
+    ASSERT_TRUE(showTwoPictures(frm));
     struct Case {
         const char* what;
         std::function<void()> act;
@@ -581,10 +587,8 @@ TEST_F(EditImagesTest, LeavingTheEraserWithoutAToolBringsBackTheHandCursor)
 
 TEST_F(EditImagesTest, OneUndoRemovesATextBoxWithItsText)
 {
-    twoPictures();
     TfrmEditImages frm;
-    frm.LoadImages4Rve(rve.get());
-    ASSERT_TRUE(showActive(frm));
+    ASSERT_TRUE(showTwoPictures(frm));
     TfraImageItem* item = frm.CurItem();
     item->zoom(400);
     const QImage before = item->model()->Flattened();
@@ -613,10 +617,8 @@ TEST_F(EditImagesTest, OneUndoRemovesATextBoxWithItsText)
 
 TEST_F(EditImagesTest, ManualWhiteningShowsThePictureAt100Percent)
 {
-    twoPictures();
     TfrmEditImages frm;
-    frm.LoadImages4Rve(rve.get());
-    ASSERT_TRUE(showActive(frm));
+    ASSERT_TRUE(showTwoPictures(frm));
     TfraImageItem* item = frm.CurItem();
     item->zoom(250);
     ASSERT_EQ(frm.spinEdtZoom->value(), 250);
@@ -633,10 +635,8 @@ TEST_F(EditImagesTest, ManualWhiteningShowsThePictureAt100Percent)
 
 TEST_F(EditImagesTest, ToolKeysWorkWhateverModifiersAreHeldButNotOnTheKeypad)
 {
-    twoPictures();
     TfrmEditImages frm;
-    frm.LoadImages4Rve(rve.get());
-    ASSERT_TRUE(showActive(frm));
+    ASSERT_TRUE(showTwoPictures(frm));
     EXPECT_EQ(frm.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
     const struct {
         Qt::Key key;
@@ -747,9 +747,7 @@ TEST_F(EditImagesTest, PastedLayersArePickedMovedAndResizedWithTheMouse)
     EXPECT_EQ(item->model()->Layers()[1].image.size(), QSize(40, 40));
 
     // What is saved is what was seen.
-    for (QAction* a : frm.findChild<TFlowToolBar*>(QStringLiteral("barMgrImagesBar1"))->actions())
-        if (a->text() == QStringLiteral("保存并关闭"))
-            a->trigger();
+    saveAndClose(frm);
     const QImage saved = pictureImage(pictures()[0]).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(saved.size(), QSize(80, 60));
     EXPECT_EQ(saved.pixel(5, 5), qRgb(128, 128, 128));

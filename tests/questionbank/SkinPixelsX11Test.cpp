@@ -20,7 +20,7 @@ namespace {
 
 void putDarkSkin()
 {
-    QFile sheet(QStringLiteral(TOLVARN_SOURCE_DIR "/resources/custom/MetropolisDark.skinres"));
+    QFile sheet(sourceDir() + QStringLiteral("/resources/custom/MetropolisDark.skinres"));
     ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
     qApp->setStyle(new TProgramStyle);
     SetApplicationSkin(*qApp, QString::fromUtf8(sheet.readAll()));

@@ -56,6 +56,18 @@ public:
 
 private:
     QStringView name() const { return m_xml.name(); }
+    // Moves to the next start element inside `element`; false at its end.
+    bool nextStartWithin(const char* element)
+    {
+        while (!m_xml.atEnd()) {
+            m_xml.readNext();
+            if (m_xml.isEndElement() && name() == QLatin1String(element))
+                return false;
+            if (m_xml.isStartElement())
+                return true;
+        }
+        return false;
+    }
     QString attr(const char* local) const
     {
         for (const QXmlStreamAttribute& a : m_xml.attributes())
@@ -77,12 +89,7 @@ private:
         Style style;
         const QString styleName = attr("name");
         style.parent = attr("parent-style-name");
-        while (!m_xml.atEnd()) {
-            m_xml.readNext();
-            if (m_xml.isEndElement() && name() == QLatin1String("style"))
-                break;
-            if (!m_xml.isStartElement())
-                continue;
+        while (nextStartWithin("style")) {
             const QXmlStreamAttributes a = m_xml.attributes();
             if (name() == QLatin1String("paragraph-properties"))
                 style.paragraph = props(a);
@@ -159,12 +166,7 @@ private:
     {
         OfficeTable t;
         t.props = m_styles.value(attr("style-name")).table;
-        while (!m_xml.atEnd()) {
-            m_xml.readNext();
-            if (m_xml.isEndElement() && name() == QLatin1String("table"))
-                break;
-            if (!m_xml.isStartElement())
-                continue;
+        while (nextStartWithin("table")) {
             if (name() == QLatin1String("table-column")) {
                 const int repeated = qMax(1, attr("number-columns-repeated").toInt());
                 const double width = officeLengthPt(m_styles.value(attr("style-name")).column.value(QStringLiteral("column-width")));
@@ -184,12 +186,7 @@ private:
 
     void readBody()
     {
-        while (!m_xml.atEnd()) {
-            m_xml.readNext();
-            if (m_xml.isEndElement() && name() == QLatin1String("text"))
-                return;
-            if (!m_xml.isStartElement())
-                continue;
+        while (nextStartWithin("text")) {
             if (name() == QLatin1String("p") || name() == QLatin1String("h"))
                 m_doc.paragraphs.append(readParagraph());
             else if (name() == QLatin1String("table"))
