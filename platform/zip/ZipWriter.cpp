@@ -6,10 +6,8 @@
 #include "platform/zip/PartialArchive.h"
 #include "platform/zip/ZipEntryName.h"
 #include "platform/zip/ZipError.h"
-#include "platform/zip/ZipErrorText.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
