@@ -10,6 +10,7 @@
 #include "notes/uNoteDocument.h"
 
 #include "fuzz/FuzzInputFile.h"
+#include "fuzz/FuzzZipEntries.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -20,10 +21,6 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
-#include <string>
-#include <utility>
-#include <vector>
-#include <zip.h>
 
 namespace {
 
@@ -38,89 +35,23 @@ RowsetColumns texts(std::initializer_list<const char*> names)
     return columns;
 }
 
-using Entries = std::vector<std::pair<std::string, std::string>>;
-
-// The archive's entries, or false when libzip cannot read every one of them.
-bool unpack(const uint8_t* data, size_t size, Entries* entries)
-{
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(data, size, 0, &error);
-    if (!source)
-        return false;
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!archive) {
-        zip_source_free(source);
-        return false;
-    }
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    bool ok = count > 0 && count <= 16;
-    for (zip_int64_t i = 0; ok && i < count; ++i) {
-        zip_stat_t stat;
-        zip_file_t* file = nullptr;
-        ok = zip_stat_index(archive, zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
-             stat.size <= 1 << 20 && (file = zip_fopen_index(archive, zip_uint64_t(i), 0)) != nullptr;
-        if (!ok)
-            break;
-        std::string content(size_t(stat.size), '\0');
-        ok = zip_fread(file, content.data(), stat.size) == zip_int64_t(stat.size);
-        zip_fclose(file);
-        entries->emplace_back(stat.name, std::move(content));
-    }
-    zip_discard(archive);
-    return ok;
-}
-
-// The entries packed as a Deflate archive, or an empty text.
-std::string pack(const Entries& entries)
-{
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!buffer)
-        return {};
-    zip_source_keep(buffer);
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    bool ok = archive != nullptr;
-    for (const auto& [name, content] : entries) {
-        zip_source_t* source = ok ? zip_source_buffer(archive, content.data(), content.size(), 0) : nullptr;
-        ok = source && zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) >= 0;
-        if (!ok && source)
-            zip_source_free(source);
-    }
-    std::string out;
-    if (archive && (!ok || zip_close(archive) != 0)) {
-        zip_discard(archive);
-        ok = false;
-    }
-    zip_stat_t stat;
-    if (ok && zip_source_stat(buffer, &stat) == 0 && zip_source_open(buffer) == 0) {
-        out.resize(size_t(stat.size));
-        if (zip_source_read(buffer, out.data(), stat.size) != zip_int64_t(stat.size))
-            out.clear();
-        zip_source_close(buffer);
-    }
-    zip_source_free(buffer);
-    return out;
-}
-
 } // namespace
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
 {
-    Entries entries;
-    if (seed % 8 != 0 && unpack(data, size, &entries)) {
-        std::string& content = entries[seed / 8 % entries.size()].second;
-        const size_t used = content.size();
+    QList<FuzzZipEntry> entries;
+    if (seed % 8 != 0 && UnpackFuzzZip(data, size, &entries) && !entries.isEmpty() && entries.size() <= 16) {
+        QByteArray& content = entries[qsizetype(seed / 8 % unsigned(entries.size()))].data;
+        const size_t used = size_t(content.size());
         const size_t room = std::max(used, std::min<size_t>(maxSize, used * 2 + 256));
-        content.resize(room);
-        content.resize(LLVMFuzzerMutate(reinterpret_cast<uint8_t*>(content.data()), used, room));
-        const std::string archive = pack(entries);
-        if (!archive.empty() && archive.size() <= maxSize) {
-            std::memcpy(data, archive.data(), archive.size());
-            return archive.size();
+        content.resize(qsizetype(room));
+        content.resize(qsizetype(LLVMFuzzerMutate(reinterpret_cast<uint8_t*>(content.data()), used, room)));
+        const QByteArray archive = PackFuzzZip(entries);
+        if (!archive.isEmpty() && size_t(archive.size()) <= maxSize) {
+            std::memcpy(data, archive.constData(), size_t(archive.size()));
+            return size_t(archive.size());
         }
     }
     return LLVMFuzzerMutate(data, size, maxSize);

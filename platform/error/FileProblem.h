@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDir>
+#include "platform/error/ShownFileName.h"
+
 #include <QFileInfo>
 #include <QString>
 
@@ -15,7 +16,7 @@ inline QString FileReadProblem(const QString& fileName)
         : info.isDir()                 ? QStringLiteral("这是一个文件夹")
         : !info.isReadable()           ? QStringLiteral("没有读取权限")
                                        : QStringLiteral("无法读取");
-    return QStringLiteral("“%1”%2").arg(QDir::toNativeSeparators(info.absoluteFilePath()), why);
+    return QStringLiteral("“%1”%2").arg(ShownFileName(info.absoluteFilePath()), why);
 }
 
 inline QString FileWriteProblem(const QString& fileName)
@@ -27,5 +28,5 @@ inline QString FileWriteProblem(const QString& fileName)
         : !folder.isWritable()           ? QStringLiteral("所在的文件夹没有写入权限")
         : info.exists() && !info.isWritable() ? QStringLiteral("是只读文件")
                                          : QStringLiteral("无法写入（磁盘可能已满）");
-    return QStringLiteral("“%1”%2").arg(QDir::toNativeSeparators(info.absoluteFilePath()), why);
+    return QStringLiteral("“%1”%2").arg(ShownFileName(info.absoluteFilePath()), why);
 }

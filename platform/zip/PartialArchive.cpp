@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,15 +20,14 @@ constexpr char PartialInfix[] = ".partial-";
 
 } // namespace
 
-QString CreatePartialArchive(const QString& archiveName)
+QString CreatePartialArchive(const QString& archiveName, int* fd)
 {
     QByteArray pattern = QFile::encodeName(archiveName) + PartialInfix + "XXXXXX";
-    // mkstemp makes the file 0600 whatever the umask.
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
+    // mkostemp makes the file 0600 whatever the umask.
+    *fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (*fd < 0)
         throw ZipError(QStringLiteral("无法创建压缩文件：%1\n%2")
                            .arg(ShownFileName(archiveName), SystemErrorText(errno)));
-    ::close(fd);
     return QFile::decodeName(pattern);
 }
 

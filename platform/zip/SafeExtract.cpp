@@ -1,5 +1,7 @@
 #include "platform/zip/SafeExtract.h"
 
+#include "platform/error/ShownFileName.h"
+
 #include "platform/zip/StagedFile.h"
 #include "platform/zip/ZipEntryName.h"
 #include "platform/zip/ZipError.h"
@@ -30,7 +32,7 @@ QStringList SafeExtract(const QString& archiveName, const QString& folder, const
     const QStringList& requiredNames, const QHash<QString, qint64>& maxSizes,
     const std::function<void(ZipExtractor& archive)>& beforeWrite)
 {
-    const QString archive = QDir::toNativeSeparators(archiveName);
+    const QString archive = ShownFileName(archiveName);
     ZipExtractor extractor(archiveName);
     QList<int> seen;
     for (int i = 0; i < extractor.entries().size(); ++i) {
@@ -71,7 +73,7 @@ QStringList SafeExtract(const QString& archiveName, const QString& folder, const
                            .arg(archive,
                                overflow ? QStringLiteral("超过 %1").arg(shownSize(std::numeric_limits<quint64>::max()))
                                         : shownSize(needed),
-                               QDir::toNativeSeparators(folder), QLocale::system().formattedDataSize(available)));
+                               ShownFileName(folder), QLocale::system().formattedDataSize(available)));
     if (beforeWrite)
         beforeWrite(extractor);
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/error/SystemErrorText.h"
-
 #include <QString>
 
 // libzip's error codes in the program's words (libzip's own texts are English).

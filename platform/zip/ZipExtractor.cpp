@@ -13,6 +13,16 @@
 
 namespace {
 
+// Closes an entry still open when a read ends, by a throw or otherwise.
+struct EntryCloser {
+    zip_file_t*& file;
+    ~EntryCloser()
+    {
+        if (file)
+            zip_fclose(file);
+    }
+};
+
 // Folders, links and devices, from the host system's attribute bits.
 bool isSpecial(zip_t* archive, zip_uint64_t index, const QByteArray& rawName)
 {
@@ -85,12 +95,31 @@ int ZipExtractor::indexOf(const QString& name) const
     return -1;
 }
 
+QString ZipExtractor::damagedText(const ZipEntry& entry) const
+{
+    return QStringLiteral("压缩文件已损坏：%1（%2）").arg(ShownFileName(m_archiveName), entry.name);
+}
+
+void ZipExtractor::refuseUnreadable(const ZipEntry& entry) const
+{
+    if (entry.special || entry.encrypted || entry.size < 0)
+        throw ZipError(QStringLiteral("无法解压：%1（%2）").arg(ShownFileName(m_archiveName), entry.name));
+}
+
+zip_file* ZipExtractor::openEntry(int index) const
+{
+    zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    if (!file)
+        throw ZipError(damagedText(m_entries.at(index)) + QLatin1Char('\n')
+            + ZipErrorText(zip_error_code_zip(zip_get_error(m_zip))));
+    return file;
+}
+
 std::unique_ptr<StagedFile> ZipExtractor::extract(int index, const QString& targetFile, qint64 maxSize)
 {
     const ZipEntry& entry = m_entries.at(index);
-    const QString damaged = QStringLiteral("压缩文件已损坏：%1（%2）").arg(ShownFileName(m_archiveName), entry.name);
-    if (entry.special || entry.encrypted || entry.size < 0)
-        throw ZipError(QStringLiteral("无法解压：%1（%2）").arg(ShownFileName(m_archiveName), entry.name));
+    const QString damaged = damagedText(entry);
+    refuseUnreadable(entry);
     if (maxSize >= 0 && entry.size > maxSize)
         throw ZipError(QStringLiteral("压缩文件 %1 中的 %2 过大（%3 字节），不是本程序的文件。")
                            .arg(ShownFileName(m_archiveName), entry.name)
@@ -99,17 +128,8 @@ std::unique_ptr<StagedFile> ZipExtractor::extract(int index, const QString& targ
     auto staged = std::make_unique<StagedFile>(targetFile);
     // libzip checks the CRC as it reads an entry whole, and reports a mismatch
     // at the end; the byte count guards against a size that does not match.
-    zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
-    if (!file)
-        throw ZipError(damaged + QLatin1Char('\n') + ZipErrorText(zip_error_code_zip(zip_get_error(m_zip))));
-    struct Close {
-        zip_file_t*& f;
-        ~Close()
-        {
-            if (f)
-                zip_fclose(f);
-        }
-    } close{file};
+    zip_file_t* file = openEntry(index);
+    EntryCloser close{file};
 
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     qint64 total = 0;
@@ -138,23 +158,18 @@ std::unique_ptr<StagedFile> ZipExtractor::extract(int index, const QString& targ
 QByteArray ZipExtractor::readHead(int index, qint64 maxBytes)
 {
     const ZipEntry& entry = m_entries.at(index);
-    const QString damaged = QStringLiteral("压缩文件已损坏：%1（%2）").arg(ShownFileName(m_archiveName), entry.name);
-    if (entry.special || entry.encrypted || entry.size < 0)
-        throw ZipError(QStringLiteral("无法解压：%1（%2）").arg(ShownFileName(m_archiveName), entry.name));
-    zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
-    if (!file)
-        throw ZipError(damaged + QLatin1Char('\n') + ZipErrorText(zip_error_code_zip(zip_get_error(m_zip))));
+    refuseUnreadable(entry);
+    zip_file_t* file = openEntry(index);
+    const EntryCloser close{file};
     QByteArray head(qsizetype(qBound<qint64>(0, qMin(maxBytes, entry.size), qint64(64) * 1024 * 1024)), Qt::Uninitialized);
     qint64 total = 0;
     while (total < head.size()) {
         const zip_int64_t n = zip_fread(file, head.data() + total, zip_uint64_t(head.size() - total));
-        if (n <= 0) {
-            const QString detail = n < 0 ? ZipErrorText(zip_error_code_zip(zip_file_get_error(file))) : QString();
-            zip_fclose(file);
-            throw ZipError(detail.isEmpty() ? damaged : damaged + QLatin1Char('\n') + detail);
-        }
+        if (n < 0)
+            throw ZipError(damagedText(entry) + QLatin1Char('\n') + ZipErrorText(zip_error_code_zip(zip_file_get_error(file))));
+        if (n == 0)
+            throw ZipError(damagedText(entry));
         total += n;
     }
-    zip_fclose(file);
     return head;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 struct zip;
+struct zip_file;
 class StagedFile;
 
 // One entry of an archive as its central directory describes it. Names come
@@ -51,6 +52,11 @@ public:
     QByteArray readHead(int index, qint64 maxBytes);
 
 private:
+    QString damagedText(const ZipEntry& entry) const;
+    // Folders, links, encrypted entries and those of no known size are never read.
+    void refuseUnreadable(const ZipEntry& entry) const;
+    zip_file* openEntry(int index) const;
+
     zip* m_zip = nullptr;
     QString m_archiveName;
     QList<ZipEntry> m_entries;

@@ -6,10 +6,8 @@
 #include "platform/zip/PartialArchive.h"
 #include "platform/zip/ZipEntryName.h"
 #include "platform/zip/ZipError.h"
-#include "platform/zip/ZipErrorText.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -82,14 +80,8 @@ void ZipWriter::setZip64ThresholdForTests(quint64 bytes)
 
 ZipWriter::ZipWriter(const QString& archiveName)
     : m_archiveName(archiveName)
-    , m_partial(CreatePartialArchive(archiveName))
 {
-    m_fd = ::open(QFile::encodeName(m_partial).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (m_fd < 0) {
-        const QString why = SystemErrorText(errno);
-        removePartial();
-        throw ZipError(QStringLiteral("无法创建压缩文件：%1\n%2").arg(ShownFileName(archiveName), why));
-    }
+    m_partial = CreatePartialArchive(archiveName, &m_fd);
 }
 
 ZipWriter::~ZipWriter()

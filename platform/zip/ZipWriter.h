@@ -9,7 +9,7 @@
 // entry name (no folders), Deflate-compressed on all cores (BlockDeflate), in
 // the order added; Zip64 records where sizes or offsets need them. The files
 // are read only in close(), so they must stay unchanged until then. The archive
-// is written under a partial name beside the target (PartialArchiveName,
+// is written under a partial name beside the target (CreatePartialArchive,
 // owner-only) and renamed over the target when complete, so that a failure or
 // a kill never leaves a half archive under the chosen name. An existing
 // archive of that name keeps its mode; a new one is readable by its owner only.

@@ -83,23 +83,21 @@ struct HeaderDevice {
     std::function<int(const RtDocument&, const QString&)> print; // pages printed into the file
 };
 
+// Prints onto A4 through a PDF printer of that resolution mode.
+int printOnPrinter(QPrinter::PrinterMode mode, const RtDocument& doc, const QString& file)
+{
+    QPrinter printer(mode);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    return RtPagePrinter::print(doc, &printer);
+}
+
 const HeaderDevice headerDevices[] = {
     {"printer, high resolution",
-        [](const RtDocument& doc, const QString& file) {
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(file);
-            printer.setPageSize(QPageSize(QPageSize::A4));
-            return RtPagePrinter::print(doc, &printer);
-        }},
+        [](const RtDocument& doc, const QString& file) { return printOnPrinter(QPrinter::HighResolution, doc, file); }},
     {"printer, screen resolution",
-        [](const RtDocument& doc, const QString& file) {
-            QPrinter printer(QPrinter::ScreenResolution);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(file);
-            printer.setPageSize(QPageSize(QPageSize::A4));
-            return RtPagePrinter::print(doc, &printer);
-        }},
+        [](const RtDocument& doc, const QString& file) { return printOnPrinter(QPrinter::ScreenResolution, doc, file); }},
     {"PDF writer, 300 dpi",
         [](const RtDocument& doc, const QString& file) {
             QPdfWriter writer(file);

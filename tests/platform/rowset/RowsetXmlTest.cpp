@@ -36,6 +36,18 @@ QByteArray allBytes()
     return bytes;
 }
 
+// A document as another writer would save it: one column "v" of the declared
+// type, and data holding rows (the schema ends on the second line).
+QByteArray oneColumnDocument(const char* type, const QByteArray& data)
+{
+    return QByteArray("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+                      "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+                      "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>\n"
+                      "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
+                      "<s:AttributeType name='v'><s:datatype dt:type='")
+        + type + "'/></s:AttributeType></s:ElementType></s:Schema><rs:data>" + data + "</rs:data></xml>";
+}
+
 QString readError(const QByteArray& document)
 {
     try {
@@ -143,13 +155,7 @@ TEST(RowsetXml, HostileAndBrokenDocumentsAreRefusedWithALine)
 TEST(RowsetXml, TypesAndPendingRowsOfOtherWritersAreRead)
 {
     const auto doc = [](const char* type, const char* value) {
-        return QByteArray("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
-                          "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
-                          "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
-                          "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
-                          "<s:AttributeType name='v'><s:datatype dt:type='") +
-               type + "'/></s:AttributeType></s:ElementType></s:Schema><rs:data><z:row v='" + value +
-               "'/></rs:data></xml>";
+        return oneColumnDocument(type, QByteArray("<z:row v='") + value + "'/>");
     };
     const struct {
         const char* type;
@@ -222,13 +228,7 @@ TEST(RowsetXml, LongHexRunsReadAsWrittenWhereverTheyStand)
     const QByteArray mixedCase = picture.toHex().toUpper().left(3001) + picture.toHex().mid(3001, 3999);
     const QByteArray looksLikeHex = QByteArray(3000, 'a') + "0F";
     const auto doc = [](const char* type, const QByteArray& before, const QByteArray& attribute) {
-        return QByteArray("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
-                          "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
-                          "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>\n"
-                          "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
-                          "<s:AttributeType name='v'><s:datatype dt:type='") +
-               type + "'/></s:AttributeType></s:ElementType></s:Schema><rs:data>\n" + before + "<z:row v=" +
-               attribute + "/>\n<z:row v='00'/></rs:data></xml>";
+        return oneColumnDocument(type, "\n" + before + "<z:row v=" + attribute + "/>\n<z:row v='00'/>");
     };
     const struct {
         const char* type;
