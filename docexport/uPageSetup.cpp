@@ -44,6 +44,10 @@ TfrmPageSetup::TfrmPageSetup(const QPageLayout& layout, QWidget* AOwner)
 {
     setObjectName(QStringLiteral("frmPageSetup"));
     setWindowTitle(QStringLiteral("页面设置"));
+    // As the rich-text dialogs of the export frame.
+    QFont dialogFont(QStringLiteral("宋体"));
+    dialogFont.setPointSize(12);
+    setFont(dialogFont);
 
     cbbPaper = new QComboBox(this);
     cbbPaper->setObjectName(QStringLiteral("cbbPaper"));

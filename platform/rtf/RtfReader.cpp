@@ -514,42 +514,56 @@ void Parser::endParagraph()
 
 bool Parser::handleParagraphWord(const char* w, const Token& t)
 {
-    using Align = RtfReader::ParaFormat::Align;
+    using P = RtfReader::ParaFormat;
     using Kind = RtfReader::TabStop::Kind;
-    RtfReader::ParaFormat& p = m_state.para;
+    static const struct {
+        const char* word;
+        P::Align align;
+    } aligns[] = {{"ql", P::Align::Left}, {"qc", P::Align::Center}, {"qr", P::Align::Right},
+        {"qj", P::Align::Justify}, {"qd", P::Align::Justify}};
+    static const struct {
+        const char* word;
+        int P::*length;
+    } lengths[] = {{"li", &P::leftIndentTwips}, {"lin", &P::leftIndentTwips}, {"ri", &P::rightIndentTwips},
+        {"rin", &P::rightIndentTwips}, {"fi", &P::firstLineIndentTwips}};
+    static const struct {
+        const char* word;
+        Kind kind;
+    } tabKinds[] = {{"tqr", Kind::Right}, {"tqc", Kind::Center}, {"tqdec", Kind::Decimal}};
+
+    P& p = m_state.para;
     const int twips = int(qBound(long(-RtfReader::MaxTwips), t.param, long(RtfReader::MaxTwips)));
     if (std::strcmp(w, "pard") == 0) {
         p = {};
         m_state.tabKind = Kind::Left;
-    } else if (std::strcmp(w, "ql") == 0) {
-        p.align = Align::Left;
-    } else if (std::strcmp(w, "qc") == 0) {
-        p.align = Align::Center;
-    } else if (std::strcmp(w, "qr") == 0) {
-        p.align = Align::Right;
-    } else if (std::strcmp(w, "qj") == 0 || std::strcmp(w, "qd") == 0) {
-        p.align = Align::Justify;
-    } else if (std::strcmp(w, "li") == 0 || std::strcmp(w, "lin") == 0) {
-        p.leftIndentTwips = twips;
-    } else if (std::strcmp(w, "ri") == 0 || std::strcmp(w, "rin") == 0) {
-        p.rightIndentTwips = twips;
-    } else if (std::strcmp(w, "fi") == 0) {
-        p.firstLineIndentTwips = twips;
-    } else if (std::strcmp(w, "tqr") == 0) {
-        m_state.tabKind = Kind::Right;
-    } else if (std::strcmp(w, "tqc") == 0) {
-        m_state.tabKind = Kind::Center;
-    } else if (std::strcmp(w, "tqdec") == 0) {
-        m_state.tabKind = Kind::Decimal;
-    } else if (std::strcmp(w, "tx") == 0 || std::strcmp(w, "tb") == 0) {
+        return true;
+    }
+    for (const auto& a : aligns) {
+        if (std::strcmp(w, a.word) == 0) {
+            p.align = a.align;
+            return true;
+        }
+    }
+    for (const auto& l : lengths) {
+        if (std::strcmp(w, l.word) == 0) {
+            p.*l.length = twips;
+            return true;
+        }
+    }
+    for (const auto& k : tabKinds) {
+        if (std::strcmp(w, k.word) == 0) {
+            m_state.tabKind = k.kind;
+            return true;
+        }
+    }
+    if (std::strcmp(w, "tx") == 0 || std::strcmp(w, "tb") == 0) {
         // A bar tab (\tb) draws a line and stops no text: only its kind is used up.
         if (w[1] == 'x' && twips >= 0 && p.tabs.size() < RtfReader::MaxTabStops)
             p.tabs.append({twips, m_state.tabKind});
         m_state.tabKind = Kind::Left;
-    } else {
-        return false;
+        return true;
     }
-    return true;
+    return false;
 }
 
 void Parser::fontTableWord(const char* w, const Token& t, bool starred)

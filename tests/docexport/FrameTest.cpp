@@ -729,6 +729,8 @@ TEST_F(FrameTest, PageSetupAppliesToThePagesThePrintAndTheRtfFile)
         if (!dialog)
             return;
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("页面设置"));
+        EXPECT_EQ(dialog->font().family(), QStringLiteral("宋体"));
+        EXPECT_EQ(dialog->font().pointSize(), 12);
         EXPECT_EQ(dialog->cbbPaper->currentText(), QPageSize::name(QPageSize::A4));
         EXPECT_TRUE(dialog->rbPortrait->isChecked());
         EXPECT_EQ(dialog->spinEdtLeft->text(), QStringLiteral("1.50 厘米"));
