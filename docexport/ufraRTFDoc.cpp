@@ -5,6 +5,7 @@
 #include "core/uGuard.h"
 #include "core/uWinPublic.h"
 #include "docexport/uDocPrint.h"
+#include "docexport/uPageSetup.h"
 #include "docexport/uPagedRichEdit.h"
 #include "docexport/uRuler.h"
 #include "platform/richtext/RtBlob.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
@@ -193,10 +193,10 @@ void TfraRTFDoc::Print()
 
 void TfraRTFDoc::PageSetup()
 {
-    QPageSetupDialog dialog(m_printer.get(), this);
-    dialog.setWindowTitle(QStringLiteral("页面设置"));
+    TfrmPageSetup dialog(m_printer->pageLayout(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    m_printer->setPageLayout(dialog.PageLayout());
     InitModuleLayout();
 }
 

@@ -45,7 +45,7 @@ public:
     // Prints through the system's printer dialog, or, with no printer, into
     // a PDF file the user names, which is then opened.
     void Print();
-    // Qt's page set-up dialog; paper and margins then apply to the pages on
+    // The page set-up dialog (centimetres); paper and margins then apply to the pages on
     // screen, the print and the RTF file.
     void PageSetup();
     // Prints on the device's paper; returns the pages printed, 0 when the

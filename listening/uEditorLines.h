@@ -14,9 +14,10 @@ QStringList EditorLines(const QTextEdit* editor);
 // Appends the lines after the last one, as one editing step; onto an empty
 // editor the first line becomes the first paragraph.
 void AddEditorLines(QTextEdit* editor, const QStringList& lines);
-// Replaces the editor's content with the runs, in their formatting; a colour
-// hardly visible on the editor's ground is left out.
-void SetEditorRuns(QTextEdit* editor, const QList<RtfReader::Run>& runs);
+// Replaces the editor's content with the text of a file, in its character
+// and paragraph formatting (one paragraph format a line); a colour hardly
+// visible on the editor's ground is left out.
+void SetEditorText(QTextEdit* editor, const RtfReader::Result& text);
 // The editor's plain text with its lines separated by CR LF, as stored.
 QString EditorStoredText(const QTextEdit* editor);
 // The input editors' line spacing (double), and whether a paragraph has it.

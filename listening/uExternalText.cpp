@@ -29,50 +29,84 @@ QString DecodeTextFile(const QByteArray& bytes)
 
 namespace {
 
-QList<RtfReader::Run> withoutFinalBreak(QList<RtfReader::Run> runs)
+RtfReader::Result withoutFinalBreak(RtfReader::Result text)
 {
+    QList<RtfReader::Run>& runs = text.runs;
     if (!runs.isEmpty() && runs.last().text.endsWith(QLatin1Char('\n'))) {
         runs.last().text.chop(1);
         if (runs.last().text.isEmpty())
             runs.removeLast();
+        text.text.chop(1);
+        if (text.paragraphs.size() > 1)
+            text.paragraphs.removeLast();
     }
-    return runs;
+    return text;
+}
+
+// Whether the bytes are an RTF document, ignoring blanks and a UTF-8 mark
+// in front, as the RTF reader does.
+bool looksLikeRtf(const QByteArray& bytes)
+{
+    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
+        ++i;
+    return bytes.mid(i, 5) == "{\\rtf";
+}
+
+RtfReader::Result plainText(const QByteArray& bytes)
+{
+    QString text = DecodeTextFile(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    RtfReader::Result result;
+    result.text = text;
+    if (!text.isEmpty())
+        result.runs = {RtfReader::Run {text, {}}};
+    result.paragraphs = QList<RtfReader::ParaFormat>(text.count(QLatin1Char('\n')) + 1);
+    return result;
 }
 
 } // namespace
 
-QList<RtfReader::Run> LoadExternalText(const QString& fileName)
+RtfReader::Result LoadExternalText(const QString& fileName)
 {
     QFile file(fileName);
     const QString name = QFileInfo(fileName).fileName();
     if (!file.open(QIODevice::ReadOnly))
         throw UserError(QStringLiteral("无法读取文件“%1”：%2").arg(name, file.errorString()));
-    if (file.size() > MaxExternalTextSize)
+    if (file.size() > MaxExternalFileSize)
         throw UserError(QStringLiteral("文件“%1”太大（超过 %2 MB），无法载入！")
                             .arg(name)
-                            .arg(MaxExternalTextSize / (1024 * 1024)));
+                            .arg(MaxExternalFileSize / (1024 * 1024)));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw UserError(QStringLiteral("无法读取文件“%1”：%2").arg(name, file.errorString()));
 
-    if (QFileInfo(fileName).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) != 0) {
-        QString text = DecodeTextFile(bytes);
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        return withoutFinalBreak({RtfReader::Run{text, {}}});
+    RtfReader::Result text;
+    if (looksLikeRtf(bytes)) {
+        // A mark in front is no part of the document.
+        text = RtfReader::read(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    } else if (QFileInfo(fileName).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0) {
+        throw UserError(QStringLiteral("文件“%1”不是有效的 RTF 文档，无法载入！").arg(name));
+    } else {
+        text = plainText(bytes);
     }
-    const RtfReader::Result rtf = RtfReader::read(bytes);
-    switch (rtf.status) {
+    switch (text.status) {
     case RtfReader::Status::Ok:
-        return withoutFinalBreak(rtf.runs);
+        break;
     case RtfReader::Status::NotRtf:
         throw UserError(QStringLiteral("文件“%1”不是有效的 RTF 文档，无法载入！").arg(name));
     case RtfReader::Status::TooDeep:
         throw UserError(QStringLiteral("文件“%1”的 RTF 结构嵌套过深，无法载入！").arg(name));
     case RtfReader::Status::TooLarge:
-        break;
+        throw UserError(QStringLiteral("文件“%1”太大，无法载入！").arg(name));
     }
-    throw UserError(QStringLiteral("文件“%1”太大，无法载入！").arg(name));
+    text = withoutFinalBreak(std::move(text));
+    if (text.text.size() > MaxExternalTextLength)
+        throw UserError(QStringLiteral("文件“%1”的文字太长（超过 %2 个字符），无法载入！")
+                            .arg(name)
+                            .arg(MaxExternalTextLength));
+    return text;
 }
 
 QStringList TextLines(const QString& text)

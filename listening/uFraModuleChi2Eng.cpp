@@ -12,6 +12,7 @@
 #include "core/uWinPublic.h"
 #include "docexport/uFraModuleExportLocal.h"
 #include "docexport/uPrintPreview.h"
+#include "docexport/uRTFDocLayout.h"
 #include "docexport/ufraRTFDoc.h"
 #include "listening/uEditorLines.h"
 #include "listening/uEmailSendOptions.h"
@@ -396,7 +397,7 @@ void TfraModuleChi2Eng::actInput_ClearExecute(QAction* action)
     case 3: {
         TfrmPrintPreview preview(window());
         preview.ExportFrame()->CreateRTFDoc()->DisplayQuickChi2Eng(
-            txtEdtTitle->text().trimmed(), richEdtInput->toPlainText(), 2 * IniOptions->PrintWordPerRow, true);
+            txtEdtTitle->text().trimmed(), richEdtInput->toPlainText(), 2 * PrintPerRow(IniOptions->PrintWordPerRow), true);
         preview.exec();
         break;
     }

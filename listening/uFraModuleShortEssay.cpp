@@ -416,7 +416,7 @@ void TfraModuleShortEssay::actInput_OpenExecute()
                                                     QStringLiteral("外部文件(*.txt *.rtf)"));
     if (fileName.isEmpty())
         return;
-    SetEditorRuns(richEdtInput, LoadExternalText(fileName));
+    SetEditorText(richEdtInput, LoadExternalText(fileName));
 }
 
 void TfraModuleShortEssay::actList_OpenExecute()

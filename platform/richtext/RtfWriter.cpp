@@ -35,6 +35,28 @@ int mmTwips(double mm)
     return int(std::lround(mm * TwipsPerMm));
 }
 
+// The font named for Chinese text, so that readers do not take whatever font
+// they find for it; the Latin name serves readers on systems that lack the
+// Chinese one.
+const QString ChineseFont = QStringLiteral("宋体");
+const QByteArray ChineseFontLatinName = "SimSun";
+
+bool isAscii(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Han characters, CJK punctuation and full-width forms (and, through their
+// surrogates, the Han extensions beyond the basic plane).
+bool hasChinese(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F)
+            || (u >= 0xFF00 && u <= 0xFFEF) || c.isSurrogate();
+    });
+}
+
 // Every \uN is followed by two fallback bytes: the character's GBK bytes, as
 // the \ansicpg936 header announces, or "??" for a character GBK lacks. The
 // bytes are written as \'hh, so the file stays ASCII. Each \uN carries its
@@ -94,15 +116,15 @@ public:
         measureTables();
         QByteArray body;
         writeFrame(body, m_doc.rootFrame());
+        const QByteArray head = m_page.setup.headerFormat.isEmpty() ? QByteArray() : header();
 
         QByteArray out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1\\deflang1033\\deflangfe2052\n";
         out += "{\\fonttbl";
         for (int i = 0; i < m_fonts.size(); ++i) {
-            bool ascii = true;
-            for (const QChar c : m_fonts[i])
-                ascii = ascii && c.unicode() < 0x80;
-            out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset" + (ascii ? "0 " : "134 ");
+            out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset" + (isAscii(m_fonts[i]) ? "0 " : "134 ");
             appendText(out, m_fonts[i], m_gbk);
+            if (m_fonts[i] == ChineseFont)
+                out += "{\\*\\falt " + ChineseFontLatinName + '}';
             out += ";}";
         }
         out += "}\n{\\colortbl;";
@@ -117,8 +139,7 @@ public:
             + "\\margr" + QByteArray::number(mmTwips(m.right())) + "\\margt" + QByteArray::number(mmTwips(m.top()))
             + "\\margb" + QByteArray::number(mmTwips(m.bottom())) + "\\headery"
             + QByteArray::number(mmTwips(m_page.setup.headerMm)) + "\n\\sectd\n";
-        if (!m_page.setup.headerFormat.isEmpty())
-            out += header();
+        out += head;
         out += body;
         out += "}\n";
         return out;
@@ -157,15 +178,21 @@ private:
         for (auto it = s.paraStyles().cbegin(); it != s.paraStyles().cend(); ++it)
             maxPara = qMax(maxPara, it.key());
         m_firstTextHandle = maxPara + 1;
+        // Character styles first: a reader that does not know the "\*\cs"
+        // form (pandoc) takes each as paragraph style 0, and the real
+        // paragraph style 0 after them then overrides it, so the look of the
+        // last character style (the underlined jump) never reaches the body.
         QByteArray out = "{\\stylesheet";
-        for (auto it = s.paraStyles().cbegin(); it != s.paraStyles().cend(); ++it) {
-            out += "{\\s" + QByteArray::number(it.key()) + paragraphProperties(it->look) + ' ';
-            appendText(out, it->name, m_gbk);
-            out += ";}";
-        }
         for (auto it = s.textStyles().cbegin(); it != s.textStyles().cend(); ++it) {
             out += "{\\*\\cs" + QByteArray::number(textStyleHandle(it.key())) + "\\additive"
                 + characterProperties(it->look) + ' ';
+            appendText(out, it->name, m_gbk);
+            out += ";}";
+        }
+        if (!s.hasParaStyle(0))
+            out += "{\\s0 Normal;}";
+        for (auto it = s.paraStyles().cbegin(); it != s.paraStyles().cend(); ++it) {
+            out += "{\\s" + QByteArray::number(it.key()) + paragraphProperties(it->look) + ' ';
             appendText(out, it->name, m_gbk);
             out += ";}";
         }
@@ -177,7 +204,9 @@ private:
     {
         const QString& format = m_page.setup.headerFormat;
         const int at = format.indexOf(QStringLiteral("%1"));
-        QByteArray out = "{\\header\\pard\\qc ";
+        // As print draws it: the document's font at 10 pt.
+        QByteArray out = "{\\header\\pard\\plain\\qc\\f" + QByteArray::number(fontIndex(m_doc.defaultFont().family()))
+            + "\\fs20 ";
         appendText(out, at < 0 ? format : format.left(at), m_gbk);
         if (at >= 0) {
             out += "{\\field{\\*\\fldinst PAGE }{\\fldrslt 1}}";
@@ -187,18 +216,28 @@ private:
         return out;
     }
 
+    QString familyOf(const QTextCharFormat& f) const
+    {
+        const QStringList families = f.fontFamilies().toStringList();
+        if (!families.isEmpty())
+            return families.first();
+        if (f.hasProperty(QTextFormat::FontFamily))
+            return f.stringProperty(QTextFormat::FontFamily);
+        return m_doc.defaultFont().family();
+    }
+
+    // The font of a run's Chinese text (\dbch): its own when that is a
+    // Chinese font, else the one named for Chinese text.
+    QByteArray chineseFont(const QTextCharFormat& f)
+    {
+        const QString family = familyOf(f);
+        return "\\dbch\\af" + QByteArray::number(fontIndex(isAscii(family) ? ChineseFont : family));
+    }
+
     QByteArray characterProperties(const QTextCharFormat& f)
     {
         QByteArray out;
-        QString family;
-        const QStringList families = f.fontFamilies().toStringList();
-        if (!families.isEmpty())
-            family = families.first();
-        else if (f.hasProperty(QTextFormat::FontFamily))
-            family = f.stringProperty(QTextFormat::FontFamily);
-        else
-            family = m_doc.defaultFont().family();
-        out += "\\f" + QByteArray::number(fontIndex(family));
+        out += "\\f" + QByteArray::number(fontIndex(familyOf(f)));
         double points = f.fontPointSize();
         if (points <= 0 && f.hasProperty(QTextFormat::FontPixelSize))
             points = f.intProperty(QTextFormat::FontPixelSize) * 0.75;
@@ -265,39 +304,49 @@ private:
         return out;
     }
 
-    void writeFrame(QByteArray& out, const QTextFrame* frame, bool inTable = false)
+    // `depth` is how many tables hold the frame: 0 for the document itself.
+    void writeFrame(QByteArray& out, const QTextFrame* frame, int depth = 0)
     {
         bool tableBefore = false; // a table, and since then only empty paragraphs
         for (auto it = frame->begin(); !it.atEnd(); ++it) {
             const QTextFrame* child = it.currentFrame();
             const auto* table = qobject_cast<const QTextTable*>(child);
-            if (table && inTable) {
-                writeNestedTable(out, table);
+            if (table && depth > 0) {
+                writeTable(out, table, depth + 1);
             } else if (table) {
                 // Rows that follow rows are one table to a reader, even across
                 // empty paragraphs: a paragraph of the smallest height holding
                 // a blank keeps two tables apart.
                 if (tableBefore)
                     out += "\\pard\\sl-20\\slmult0{\\fs2 \\~}\\par\n";
-                writeTable(out, table);
+                writeTable(out, table, 1);
                 tableBefore = true;
             } else if (child) {
-                writeFrame(out, child, inTable);
+                writeFrame(out, child, depth);
                 tableBefore = false;
             } else {
-                writeBlock(out, it.currentBlock(), inTable);
+                writeBlock(out, it.currentBlock(), depth);
                 out += "\\par\n";
                 tableBefore = tableBefore && it.currentBlock().length() <= 1;
             }
         }
     }
 
-    void writeBlock(QByteArray& out, const QTextBlock& block, bool inTable)
+    // The start of a paragraph in a table `depth` tables deep (0: none).
+    static QByteArray paragraphStart(int depth)
+    {
+        QByteArray out = "\\pard";
+        if (depth > 0)
+            out += "\\intbl";
+        if (depth > 1)
+            out += "\\itap" + QByteArray::number(depth);
+        return out;
+    }
+
+    void writeBlock(QByteArray& out, const QTextBlock& block, int depth)
     {
         const QTextBlockFormat bf = block.blockFormat();
-        out += "\\pard";
-        if (inTable)
-            out += "\\intbl";
+        out += paragraphStart(depth);
         if (m_rt)
             out += "\\s" + QByteArray::number(RtFormat::paraStyleNo(bf));
         out += paragraphProperties(bf);
@@ -309,11 +358,11 @@ private:
             return;
         }
         out += ' ';
-        writeRuns(out, block, true);
+        writeRuns(out, block);
     }
 
     // The runs of a paragraph, each in a group with its character formatting.
-    void writeRuns(QByteArray& out, const QTextBlock& block, bool pictures)
+    void writeRuns(QByteArray& out, const QTextBlock& block)
     {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -321,14 +370,17 @@ private:
                 continue;
             const QTextCharFormat cf = fragment.charFormat();
             if (cf.isImageFormat()) {
-                for (int i = 0; pictures && i < fragment.length(); ++i)
+                for (int i = 0; i < fragment.length(); ++i)
                     writePicture(out, cf.toImageFormat());
                 continue;
             }
             out += '{';
             if (m_rt && RtFormat::styleNo(cf) >= 0)
                 out += "\\cs" + QByteArray::number(textStyleHandle(RtFormat::styleNo(cf)));
-            out += characterProperties(cf) + ' ';
+            out += characterProperties(cf);
+            if (hasChinese(fragment.text()))
+                out += chineseFont(cf);
+            out += ' ';
             appendText(out, fragment.text(), m_gbk);
             out += '}';
         }
@@ -555,10 +607,16 @@ private:
         return edges;
     }
 
-    void writeTable(QByteArray& out, const QTextTable* table)
+    // A table `depth` tables deep (1: in the document itself). A table in a
+    // cell is a nested table: its paragraphs carry \itap, its cells end with
+    // \nestcell and its rows with their definition in \nesttableprops and
+    // \nestrow; readers without nested tables see its rows as paragraphs
+    // of its cells apart by tabs.
+    void writeTable(QByteArray& out, const QTextTable* table, int depth)
     {
         const QList<int> edges = columnEdges(table);
         const QByteArray tableBorder = border(table->format());
+        const QByteArray cellEnd = depth > 1 ? "\\nestcell{\\nonesttables\\tab}\n" : "\\cell\n";
         for (int r = 0; r < table->rows(); ++r) {
             QByteArray row = "\\trowd\\trgaph0\\trleft0";
             if (!tableBorder.isEmpty()) {
@@ -574,59 +632,39 @@ private:
                     row += continued ? "\\clvmrg" : "\\clvmgf";
                 row += cellBorders(cell.format().toTableCellFormat(), tableBorder);
                 row += "\\cellx" + QByteArray::number(edges[qMin(c + span, int(edges.size())) - 1]);
-                if (continued) {
-                    cells += "\\pard\\intbl\\cell\n";
-                } else {
-                    writeCell(cells, cell);
-                    cells += "\\cell\n";
-                }
+                if (continued)
+                    cells += paragraphStart(depth) + ' ';
+                else
+                    writeCell(cells, cell, depth);
+                cells += cellEnd;
                 c += span;
             }
-            out += row + '\n' + cells + "\\row\n";
-        }
-    }
-
-    void writeCell(QByteArray& out, const QTextTableCell& cell)
-    {
-        bool first = true;
-        for (auto it = cell.begin(); !it.atEnd(); ++it) {
-            if (!first)
-                out += "\\par\n";
-            first = false;
-            if (const auto* inner = qobject_cast<const QTextTable*>(it.currentFrame()))
-                writeNestedTable(out, inner);
-            else if (it.currentFrame())
-                writeFrame(out, it.currentFrame(), true);
+            if (depth > 1)
+                out += cells + "{\\*\\nesttableprops" + row + "\\nestrow}{\\nonesttables\\par}\n";
             else
-                writeBlock(out, it.currentBlock(), true);
+                out += row + '\n' + cells + "\\row\n";
         }
-        if (first)
-            out += "\\pard\\intbl ";
     }
 
-    // A table inside a cell: one paragraph per row, its cells' text apart by tabs.
-    void writeNestedTable(QByteArray& out, const QTextTable* table)
+    // The cell's paragraphs and tables; the caller ends the last paragraph.
+    void writeCell(QByteArray& out, const QTextTableCell& cell, int depth)
     {
-        for (int r = 0; r < table->rows(); ++r) {
-            if (r > 0)
+        bool open = false; // a paragraph that still needs its end
+        for (auto it = cell.begin(); !it.atEnd(); ++it) {
+            if (open)
                 out += "\\par\n";
-            out += "\\pard\\intbl ";
-            for (int c = 0; c < table->columns(); ++c) {
-                const QTextTableCell cell = table->cellAt(r, c);
-                if (c > 0)
-                    out += "\\tab ";
-                if (cell.row() != r || cell.column() != c)
-                    continue;
-                // The cell's paragraphs, apart by blanks, in their own formatting.
-                const int end = cell.lastPosition();
-                for (QTextBlock b = m_doc.findBlock(cell.firstPosition()); b.isValid() && b.position() <= end;
-                     b = b.next()) {
-                    if (b.position() > cell.firstPosition())
-                        out += ' ';
-                    writeRuns(out, b, false);
-                }
+            open = false;
+            if (const auto* inner = qobject_cast<const QTextTable*>(it.currentFrame())) {
+                writeTable(out, inner, depth + 1);
+            } else if (it.currentFrame()) {
+                writeFrame(out, it.currentFrame(), depth);
+            } else {
+                writeBlock(out, it.currentBlock(), depth);
+                open = true;
             }
         }
+        if (!open)
+            out += paragraphStart(depth) + ' ';
     }
 
     const QTextDocument& m_doc;

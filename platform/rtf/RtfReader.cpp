@@ -5,6 +5,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -16,13 +17,20 @@ enum class Dest : unsigned char {
     Skip,      // read for its structure only
 };
 
+// Which script the font words that follow name the font of: \loch and \hich
+// the Western one, \dbch the one of Chinese text.
+enum class RunType : unsigned char { Loch, Hich, Dbch };
+
 struct GroupState {
     Dest dest = Dest::Text;
+    RunType runType = RunType::Loch;
     int uc = 1;        // fallback characters after \uN
     int codePage = 0;  // of the current font; 0: the document's
     bool inUpr = false; // inside \upr, whose \ud part holds the Unicode text
     bool rightToLeft = false; // after \rtlch: associated properties describe right-to-left text
     RtfReader::CharFormat format;
+    RtfReader::ParaFormat para;
+    RtfReader::TabStop::Kind tabKind = RtfReader::TabStop::Kind::Left; // of the next \tx
 };
 
 // Destinations whose text is not part of the document's text.
@@ -36,7 +44,7 @@ bool isSkippedDestination(const char* word)
         "bkmkend", "xe", "tc", "txe", "private", "template", "docvar", "wgrffmtfilter", "fchars", "lchars",
         "pnseclvl", "pntext", "pntxta", "pntxtb", "listtext", "sp", "sn", "sv", "shpinst", "userprops",
         "blipuid", "passwordhash", "protusertbl", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc",
-        "aftncn", "macpict", "wmetafile", "dibitmap", "wbitmap", "result"};
+        "aftncn", "macpict", "wmetafile", "dibitmap", "wbitmap", "result", "nonesttables"};
     for (const char* name : names)
         if (std::strcmp(word, name) == 0)
             return true;
@@ -52,7 +60,7 @@ const char16_t* textOfWord(const char* word)
     };
     static const Entry entries[] = {
         {"par", u"\n"}, {"line", u"\n"}, {"sect", u"\n"}, {"page", u"\n"}, {"row", u"\n"},
-        {"tab", u"\t"}, {"cell", u"\t"}, {"emdash", u"\u2014"}, {"endash", u"\u2013"},
+        {"tab", u"\t"}, {"cell", u"\t"}, {"nestcell", u"\t"}, {"nestrow", u"\n"}, {"emdash", u"\u2014"}, {"endash", u"\u2013"},
         {"emspace", u"\u2003"}, {"enspace", u"\u2002"}, {"qmspace", u"\u2005"}, {"bullet", u"\u2022"},
         {"lquote", u"\u2018"}, {"rquote", u"\u2019"}, {"ldblquote", u"\u201C"}, {"rdblquote", u"\u201D"},
     };
@@ -124,6 +132,14 @@ private:
     void appendChar(QChar c);
     void appendByte(unsigned char byte);
     void flushBytes();
+    // Every paragraph ended so far gets a format for each of its lines.
+    void endParagraph();
+    bool handleParagraphWord(const char* w, const Token& t);
+    void fontTableWord(const char* w, const Token& t, bool starred);
+    void fontNameChar(QChar c);
+    void endFontName();
+    void useFont(int font, bool eastAsian);
+    RtfReader::Result finish(RtfReader::Result result);
     int currentCodePage() const { return m_state.codePage ? m_state.codePage : m_docCodePage; }
 
     const char* m_data;
@@ -143,6 +159,12 @@ private:
     int m_defaultFont = -1;
     int m_tableFont = -1; // the font being read in the font table
     QHash<int, int> m_fontCodePage;
+    QHash<int, QString> m_fontNames;
+    QString m_fontName;        // of the font being read in the font table
+    QByteArray m_fontNameBytes; // its code-page bytes not yet decoded
+    static constexpr int MaxFontName = 128;
+    qsizetype m_lineBreaks = 0; // "\n" in the text so far
+    QList<RtfReader::ParaFormat> m_lineFormats;
     // The colour table; entry 0 is usually "auto" (no colour).
     struct TableColor {
         bool set = false;
@@ -249,6 +271,7 @@ void Parser::emitText(const QString& rawText)
         text.removeIf(isStrayControl);
     if (text.isEmpty())
         return;
+    m_lineBreaks += text.count(QLatin1Char('\n'));
     m_text += text;
     if (!m_runs.isEmpty() && m_runs.last().format == m_state.format)
         m_runs.last().text += text;
@@ -265,7 +288,7 @@ void Parser::appendText(const QString& text)
 void Parser::appendChar(QChar c)
 {
     flushBytes();
-    if (!m_runs.isEmpty() && m_runs.last().format == m_state.format && !isStrayControl(c)) {
+    if (!m_runs.isEmpty() && m_runs.last().format == m_state.format && !isStrayControl(c) && c != u'\n') {
         m_text += c;
         m_runs.last().text += c;
         return;
@@ -335,15 +358,7 @@ void Parser::handleWord(const Token& t)
     }
 
     if (m_state.dest == Dest::FontTable) {
-        if (std::strcmp(w, "f") == 0)
-            m_tableFont = int(t.param);
-        else if (std::strcmp(w, "fcharset") == 0 && m_tableFont >= 0) {
-            if (const int cp = CodePage::ofCharset(int(t.param)))
-                m_fontCodePage.insert(m_tableFont, cp);
-        } else if (std::strcmp(w, "cpg") == 0 && m_tableFont >= 0 && t.param > 0)
-            m_fontCodePage.insert(m_tableFont, int(t.param));
-        else if (starred || isSkippedDestination(w))
-            m_state.dest = Dest::Skip;
+        fontTableWord(w, t, starred);
         return;
     }
 
@@ -386,6 +401,10 @@ void Parser::handleWord(const Token& t)
         m_state.inUpr = true;
         return;
     }
+    // A nested table's row definition holds no text, only the \nestrow that
+    // ends the row.
+    if (std::strcmp(w, "nesttableprops") == 0)
+        return;
     if (starred || isSkippedDestination(w)) {
         m_state.dest = Dest::Skip;
         return;
@@ -428,8 +447,13 @@ void Parser::handleWord(const Token& t)
             return;
         plain = p;
     }
+    if (std::strcmp(w, "loch") == 0 || std::strcmp(w, "hich") == 0 || std::strcmp(w, "dbch") == 0) {
+        m_state.runType = w[0] == 'l' ? RunType::Loch : w[0] == 'h' ? RunType::Hich : RunType::Dbch;
+        return;
+    }
     if (std::strcmp(plain, "f") == 0) {
         m_state.codePage = m_fontCodePage.value(int(t.param), 0);
+        useFont(int(t.param), m_state.runType == RunType::Dbch);
         return;
     }
     if (std::strcmp(w, "plain") == 0) {
@@ -437,8 +461,11 @@ void Parser::handleWord(const Token& t)
         m_state.codePage = m_fontCodePage.value(m_defaultFont, 0);
         m_state.format = {};
         m_state.rightToLeft = false;
+        m_state.runType = RunType::Loch;
         return;
     }
+    if (handleParagraphWord(w, t))
+        return;
     if (handleFormatWord(plain, t))
         return;
     if (std::strcmp(w, "u") == 0) {
@@ -450,7 +477,7 @@ void Parser::handleWord(const Token& t)
         m_skipFallback = m_state.uc;
         return;
     }
-    if (std::strcmp(w, "row") == 0) {
+    if (std::strcmp(w, "row") == 0 || std::strcmp(w, "nestrow") == 0) {
         // A row ends its last cell: the cell's tab becomes the line break.
         flushBytes();
         if (m_text.endsWith(QLatin1Char('\t')) && !m_runs.isEmpty() && m_runs.last().text.endsWith(QLatin1Char('\t'))) {
@@ -460,8 +487,124 @@ void Parser::handleWord(const Token& t)
                 m_runs.removeLast();
         }
     }
-    if (const char16_t* text = textOfWord(w))
+    if (const char16_t* text = textOfWord(w)) {
         appendText(QString::fromUtf16(text));
+        if (std::strcmp(w, "par") == 0 || std::strcmp(w, "sect") == 0 || std::strcmp(w, "page") == 0
+            || std::strcmp(w, "row") == 0 || std::strcmp(w, "nestrow") == 0)
+            endParagraph();
+    }
+}
+
+void Parser::useFont(int font, bool eastAsian)
+{
+    // A font the table does not name is the document's default.
+    const QString name = m_fontNames.value(font);
+    QString& family = eastAsian ? m_state.format.eastAsianFontFamily : m_state.format.fontFamily;
+    if (family == name)
+        return;
+    flushBytes(); // bytes read so far keep the font they were read in
+    family = name;
+}
+
+void Parser::endParagraph()
+{
+    while (m_lineFormats.size() < m_lineBreaks)
+        m_lineFormats.append(m_state.para);
+}
+
+bool Parser::handleParagraphWord(const char* w, const Token& t)
+{
+    using P = RtfReader::ParaFormat;
+    using Kind = RtfReader::TabStop::Kind;
+    static const struct {
+        const char* word;
+        P::Align align;
+    } aligns[] = {{"ql", P::Align::Left}, {"qc", P::Align::Center}, {"qr", P::Align::Right},
+        {"qj", P::Align::Justify}, {"qd", P::Align::Justify}};
+    static const struct {
+        const char* word;
+        int P::*length;
+    } lengths[] = {{"li", &P::leftIndentTwips}, {"lin", &P::leftIndentTwips}, {"ri", &P::rightIndentTwips},
+        {"rin", &P::rightIndentTwips}, {"fi", &P::firstLineIndentTwips}};
+    static const struct {
+        const char* word;
+        Kind kind;
+    } tabKinds[] = {{"tqr", Kind::Right}, {"tqc", Kind::Center}, {"tqdec", Kind::Decimal}};
+
+    P& p = m_state.para;
+    const int twips = int(qBound(long(-RtfReader::MaxTwips), t.param, long(RtfReader::MaxTwips)));
+    if (std::strcmp(w, "pard") == 0) {
+        p = {};
+        m_state.tabKind = Kind::Left;
+        return true;
+    }
+    for (const auto& a : aligns) {
+        if (std::strcmp(w, a.word) == 0) {
+            p.align = a.align;
+            return true;
+        }
+    }
+    for (const auto& l : lengths) {
+        if (std::strcmp(w, l.word) == 0) {
+            p.*l.length = twips;
+            return true;
+        }
+    }
+    for (const auto& k : tabKinds) {
+        if (std::strcmp(w, k.word) == 0) {
+            m_state.tabKind = k.kind;
+            return true;
+        }
+    }
+    if (std::strcmp(w, "tx") == 0 || std::strcmp(w, "tb") == 0) {
+        // A bar tab (\tb) draws a line and stops no text: only its kind is used up.
+        if (w[1] == 'x' && twips >= 0 && p.tabs.size() < RtfReader::MaxTabStops)
+            p.tabs.append({twips, m_state.tabKind});
+        m_state.tabKind = Kind::Left;
+        return true;
+    }
+    return false;
+}
+
+void Parser::fontTableWord(const char* w, const Token& t, bool starred)
+{
+    if (std::strcmp(w, "f") == 0) {
+        m_tableFont = int(t.param);
+        m_fontName.clear();
+        m_fontNameBytes.clear();
+    } else if (std::strcmp(w, "fcharset") == 0 && m_tableFont >= 0) {
+        if (const int cp = CodePage::ofCharset(int(t.param)))
+            m_fontCodePage.insert(m_tableFont, cp);
+    } else if (std::strcmp(w, "cpg") == 0 && m_tableFont >= 0 && t.param > 0) {
+        m_fontCodePage.insert(m_tableFont, int(t.param));
+    } else if (std::strcmp(w, "u") == 0) {
+        long v = t.param < 0 ? t.param + 65536 : t.param;
+        if (v >= 0 && v <= 0xFFFF)
+            fontNameChar(QChar(char16_t(v)));
+        m_skipFallback = m_state.uc;
+    } else if (starred || isSkippedDestination(w)) {
+        m_state.dest = Dest::Skip;
+    }
+}
+
+void Parser::fontNameChar(QChar c)
+{
+    if (!m_fontNameBytes.isEmpty()) {
+        const QByteArray bytes = std::exchange(m_fontNameBytes, {});
+        for (const QChar d : CodePage::decode(bytes, m_fontCodePage.value(m_tableFont, m_docCodePage)))
+            fontNameChar(d);
+    }
+    if (m_fontName.size() < MaxFontName && !isStrayControl(c))
+        m_fontName += c;
+}
+
+void Parser::endFontName()
+{
+    fontNameChar(QChar(' ')); // decodes what bytes are left
+    const QString name = m_fontName.trimmed();
+    if (m_tableFont >= 0 && !name.isEmpty() && (m_fontNames.size() < RtfReader::MaxFonts || m_fontNames.contains(m_tableFont)))
+        m_fontNames.insert(m_tableFont, name);
+    m_fontName.clear();
 }
 
 RtfReader::Result Parser::run()
@@ -514,9 +657,7 @@ RtfReader::Result Parser::run()
             m_starred = false;
             if (m_stack.size() <= 1) {
                 m_stack.clear();
-                result.text = m_text;
-                result.runs = m_runs;
-                return result; // the document's closing brace
+                return finish(result); // the document's closing brace
             }
             m_state = m_stack.back();
             m_stack.pop_back();
@@ -543,6 +684,8 @@ RtfReader::Result Parser::run()
             m_starred = false;
             if (m_state.dest == Dest::Text)
                 appendByte(t.byte);
+            else if (m_state.dest == Dest::FontTable && m_fontNameBytes.size() < MaxFontName * 4)
+                m_fontNameBytes.append(char(t.byte));
             break;
         case Kind::Char:
             m_starred = false;
@@ -550,6 +693,15 @@ RtfReader::Result Parser::run()
                 if (m_colors.size() < MaxColors)
                     m_colors.append(m_nextColor);
                 m_nextColor = {};
+                break;
+            }
+            if (m_state.dest == Dest::FontTable) {
+                if (t.ch == ';')
+                    endFontName();
+                else if (static_cast<unsigned char>(t.ch) >= 0x80 && m_fontNameBytes.size() < MaxFontName * 4)
+                    m_fontNameBytes.append(t.ch);
+                else if (t.ch != 0)
+                    fontNameChar(QChar(t.ch));
                 break;
             }
             if (m_state.dest != Dest::Text)
@@ -564,8 +716,24 @@ RtfReader::Result Parser::run()
         }
     }
     flushBytes();
+    return finish(result);
+}
+
+RtfReader::Result Parser::finish(RtfReader::Result result)
+{
+    // The last paragraph needs no mark to end.
+    endParagraph();
+    m_lineFormats.append(m_state.para);
+    // Text in no font of its own is in the document's default font.
+    const QString defaultFont = m_fontNames.value(m_defaultFont);
+    if (!defaultFont.isEmpty()) {
+        for (RtfReader::Run& run : m_runs)
+            if (run.format.fontFamily.isEmpty())
+                run.format.fontFamily = defaultFont;
+    }
     result.text = m_text;
     result.runs = m_runs;
+    result.paragraphs = m_lineFormats;
     return result;
 }
 

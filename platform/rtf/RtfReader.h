@@ -4,16 +4,17 @@
 #include <QList>
 #include <QString>
 
-// Reads the text of an RTF document, with the character formatting that a
-// plain editor can show (bold, italic, underline, strike-out, size, colour):
-// paragraphs and line breaks become "\n",
+// Reads the text of an RTF document, with the formatting that a plain editor
+// can show: per run bold, italic, underline, strike-out, size, colour and
+// font face (the Western font and the one for Chinese text), per paragraph
+// alignment, indents and tab stops. Paragraphs and line breaks become "\n",
 // tabs and table cells "\t"; Unicode characters (\uN, their fallback text
 // skipped as \ucN says) and code-page bytes (\'hh, in the code page of the
-// current font or else of the document) are decoded. Font, colour and style
-// tables, pictures, objects, headers, footers, notes and every "\*"
-// destination are left out. The reader walks the input in one loop with a
-// stack of group states, so a hostile file can neither recurse nor grow the
-// stack without bound.
+// current font or else of the document) are decoded. Colour and style tables,
+// pictures, objects, headers, footers, notes and every "\*" destination are
+// left out; the font table gives only the fonts' names and code pages. The
+// reader walks the input in one loop with a stack of group states, so a
+// hostile file can neither recurse nor grow the stack without bound.
 class RtfReader {
 public:
     // Larger files are refused before reading.
@@ -23,7 +24,15 @@ public:
 
     enum class Status { Ok, NotRtf, TooLarge, TooDeep };
 
-    // Character formatting; size 0 and no colour are the editor's defaults.
+    // Names in the font table beyond this many are not kept.
+    static constexpr int MaxFonts = 4096;
+    // Tab stops of a paragraph beyond this many are dropped.
+    static constexpr int MaxTabStops = 64;
+    // Indents and tab positions are kept within this many twips (22 inches).
+    static constexpr int MaxTwips = 31680;
+
+    // Character formatting; size 0, no colour and no font are the editor's
+    // defaults.
     struct CharFormat {
         bool bold = false;
         bool italic = false;
@@ -32,6 +41,8 @@ public:
         int halfPoints = 0;
         bool hasColor = false;
         unsigned int rgb = 0; // 0xRRGGBB
+        QString fontFamily; // of Western text; the document's default font when none is chosen
+        QString eastAsianFontFamily; // of Chinese text (\dbch), when the file names one
         bool operator==(const CharFormat&) const = default;
     };
     // A stretch of text in one format; the runs together are the text.
@@ -40,10 +51,30 @@ public:
         CharFormat format;
     };
 
+    struct TabStop {
+        enum class Kind { Left, Center, Right, Decimal };
+        int positionTwips = 0;
+        Kind kind = Kind::Left;
+        bool operator==(const TabStop&) const = default;
+    };
+    // Paragraph formatting; lengths in twips.
+    struct ParaFormat {
+        enum class Align { Left, Center, Right, Justify };
+        Align align = Align::Left;
+        int leftIndentTwips = 0;
+        int rightIndentTwips = 0;
+        int firstLineIndentTwips = 0; // relative to the left indent; negative hangs
+        QList<TabStop> tabs;
+        bool operator==(const ParaFormat&) const = default;
+    };
+
     struct Result {
         Status status = Status::Ok;
         QString text;
         QList<Run> runs;
+        // One a line of the text (text.count('\n') + 1): the formatting of
+        // the paragraph the line belongs to.
+        QList<ParaFormat> paragraphs;
         bool ok() const { return status == Status::Ok; }
     };
 

@@ -4,6 +4,7 @@
 #include "docexport/uDocPrint.h"
 #include "docexport/uFraModuleExportLocal.h"
 #include "docexport/uPagedRichEdit.h"
+#include "docexport/uPageSetup.h"
 #include "docexport/uPrintOptions.h"
 #include "docexport/uPrintPreview.h"
 #include "docexport/uRuler.h"
@@ -20,7 +21,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QPageSetupDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -717,15 +720,28 @@ TEST_F(FrameTest, PageSetupAppliesToThePagesThePrintAndTheRtfFile)
     TfrmPrintPreview preview;
     TfraRTFDoc* doc = fraModuleExportLocal->CreateRTFDoc();
     doc->DisplayQuickChi2Eng(QStringLiteral("t"), QStringLiteral("x"), 2, true);
-    // What the user picks in the dialog: A5 landscape, 20 mm all round.
-    doc->Printer()->setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
-        QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter));
+    // The dialog shows the export page in centimetres; the user picks A5
+    // landscape, 2 cm all round.
     bool shown = false;
     QTimer::singleShot(0, [&shown] {
-        auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<TfrmPageSetup*>(QApplication::activeModalWidget());
         shown = dialog != nullptr;
-        if (dialog)
-            dialog->accept();
+        if (!dialog)
+            return;
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("页面设置"));
+        EXPECT_EQ(dialog->font().family(), QStringLiteral("宋体"));
+        EXPECT_EQ(dialog->font().pointSize(), 12);
+        EXPECT_EQ(dialog->cbbPaper->currentText(), QPageSize::name(QPageSize::A4));
+        EXPECT_TRUE(dialog->rbPortrait->isChecked());
+        EXPECT_EQ(dialog->spinEdtLeft->text(), QStringLiteral("1.50 厘米"));
+        EXPECT_EQ(dialog->spinEdtTop->text(), QStringLiteral("1.50 厘米"));
+        EXPECT_EQ(dialog->spinEdtRight->text(), QStringLiteral("1.00 厘米"));
+        EXPECT_EQ(dialog->spinEdtBottom->text(), QStringLiteral("1.00 厘米"));
+        dialog->cbbPaper->setCurrentIndex(dialog->cbbPaper->findText(QPageSize::name(QPageSize::A5)));
+        dialog->rbLandscape->setChecked(true);
+        for (QDoubleSpinBox* spin : {dialog->spinEdtLeft, dialog->spinEdtTop, dialog->spinEdtRight, dialog->spinEdtBottom})
+            spin->setValue(2);
+        dialog->btnOK->click();
     });
     fraModuleExportLocal->actPageSetup1->trigger();
     ASSERT_TRUE(shown);
@@ -742,6 +758,33 @@ TEST_F(FrameTest, PageSetupAppliesToThePagesThePrintAndTheRtfFile)
     fraModuleExportLocal->actPrint1->trigger();
     EXPECT_TRUE(pdfInfo(appPath.file(QStringLiteral("a5.pdf"))).contains(QStringLiteral("595 x 420 pts")))
         << pdfInfo(appPath.file(QStringLiteral("a5.pdf"))).toStdString();
+}
+
+// Margins that leave no room for text are refused with a message and the
+// dialog stays; a paper the list lacks is offered as it is.
+TEST_F(FrameTest, PageSetupRefusesMarginsThatLeaveNoBody)
+{
+    const QPageLayout a5(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+        QPageLayout::Millimeter);
+    TfrmPageSetup dialog(a5);
+    dialog.spinEdtLeft->setValue(7);
+    dialog.spinEdtRight->setValue(7.5);
+    dialog.btnOK->click();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("页边距太大，页面上没有留下正文的位置！"));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    dialog.spinEdtRight->setValue(6.5);
+    EXPECT_EQ(dialog.PageLayout().margins(QPageLayout::Millimeter), QMarginsF(70, 10, 65, 10));
+    dialog.btnOK->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    const QPageSize odd(QSizeF(100, 150), QPageSize::Millimeter, QStringLiteral("卡片"));
+    TfrmPageSetup custom(QPageLayout(odd, QPageLayout::Landscape, QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
+    EXPECT_EQ(custom.cbbPaper->currentText(), QStringLiteral("卡片"));
+    EXPECT_TRUE(custom.rbLandscape->isChecked());
+    const QPageLayout back = custom.PageLayout();
+    EXPECT_NEAR(back.fullRect(QPageLayout::Millimeter).width(), 150, 0.5);
+    EXPECT_NEAR(back.fullRect(QPageLayout::Millimeter).height(), 100, 0.5);
 }
 
 TEST_F(FrameTest, RulersMoveMarginsAndIndents)

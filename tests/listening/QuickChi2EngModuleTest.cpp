@@ -486,28 +486,38 @@ TEST_F(QuickChi2EngModuleTest, Mp3ActionRendersTheListIntoTheChosenFile)
 
 TEST_F(QuickChi2EngModuleTest, ExportLaysTheListOutInTwiceWordPerRowColumns)
 {
-    IniOptions->PrintWordPerRow = 3;
     TfraModuleChi2Eng& m = open();
     m.txtEdtTitle->setText(QStringLiteral("  第一单元  "));
     m.richEdtInput->setPlainText(QStringLiteral("苹果\n梨\n桃"));
-    QString shown;
-    int columns = 0;
-    QTimer::singleShot(0, [&] {
-        auto* preview = qobject_cast<TfrmPrintPreview*>(QApplication::activeModalWidget());
-        ASSERT_NE(preview, nullptr);
-        ASSERT_NE(fraModuleExportLocal, nullptr);
-        RtDocument* doc = preview->ExportFrame()->findChild<TfraRTFDoc*>()->Document();
-        shown = doc->toPlainText();
-        for (QTextFrame* frame : doc->rootFrame()->childFrames())
-            if (auto* table = qobject_cast<QTextTable*>(frame))
-                columns = table->columns();
-        preview->reject();
-    });
-    m.actInput_Export->trigger();
-    EXPECT_TRUE(shown.contains(QStringLiteral("第一单元"))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("桃"))) << shown.toStdString();
-    EXPECT_EQ(columns, 6);
-    EXPECT_EQ(fraModuleExportLocal, nullptr);
+    // A hand-edited configuration is clamped to what the print options allow.
+    const struct {
+        int stored;
+        int columns;
+    } cases[] = {{3, 6}, {1, 2}, {10, 20}, {0, 2}, {-4, 2}, {5000, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        IniOptions->PrintWordPerRow = c.stored;
+        QString shown;
+        int columns = 0;
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<TfrmPrintPreview*>(QApplication::activeModalWidget());
+            ASSERT_NE(preview, nullptr);
+            ASSERT_NE(fraModuleExportLocal, nullptr);
+            RtDocument* doc = preview->ExportFrame()->findChild<TfraRTFDoc*>()->Document();
+            shown = doc->toPlainText();
+            for (QTextFrame* frame : doc->rootFrame()->childFrames())
+                if (auto* table = qobject_cast<QTextTable*>(frame))
+                    columns = table->columns();
+            preview->reject();
+        });
+        m.actInput_Export->trigger();
+        EXPECT_TRUE(shown.contains(QStringLiteral("第一单元"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("桃"))) << shown.toStdString();
+        EXPECT_EQ(columns, c.columns);
+        EXPECT_EQ(fraModuleExportLocal, nullptr);
+        // The setting itself is left as the file has it.
+        EXPECT_EQ(IniOptions->PrintWordPerRow, c.stored);
+    }
 }
 
 TEST_F(QuickChi2EngModuleTest, PauseTogglesAndStopKeepsThePauseState)

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -333,23 +334,122 @@ TEST_F(ShortEssayModuleTest, AFileReplacesTheEditorTextAndAnRtfIsStoredAsItsPlai
         EXPECT_EQ(b.blockFormat().lineHeight(), 200);
 }
 
-// A short essay needs no file of megabytes: a larger one is refused with a
-// message before it is read, and the editor keeps its text.
-TEST_F(ShortEssayModuleTest, AFileTooLargeToEditIsRefusedWithAMessage)
+// The limit falls on the text an essay holds, not on the file: an RTF file
+// with a photograph and a few words loads; a text too long to edit is refused
+// with a message, as is a file beyond what the RTF reader takes, and the
+// editor keeps its text.
+TEST_F(ShortEssayModuleTest, TheTextNotTheFileIsLimited)
 {
     TfraModuleShortEssay& m = open();
+    // A photograph of 1.4 MB in the file, 40 characters of text.
+    const QByteArray photo = QByteArray(700 * 1024, '\xA5').toHex();
+    const QByteArray words = "Forty characters of text in this essay..";
+    ASSERT_EQ(words.size(), 40);
+    const QString withPhoto = writeFile(QStringLiteral("photo.rtf"),
+        "{\\rtf1\\ansi {\\pict\\jpegblip\\picw800\\pich600\n" + photo + "}\\par " + words + "\\par}");
+    ASSERT_GT(QFileInfo(withPhoto).size(), 1400 * 1024);
+    dialogs.fileAnswers = {withPhoto};
+    m.actInput_Open->trigger();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    EXPECT_EQ(editorLines(), (QStringList {QString(), QString::fromLatin1(words)}));
+
     m.richEdtInput->setPlainText(QStringLiteral("mine"));
     const QByteArray head = "{\\rtf1 ", tail = "}";
-    QByteArray body = QByteArray("word ").repeated(MaxExternalTextSize / 5);
-    body.truncate(MaxExternalTextSize - head.size() - tail.size());
-    dialogs.fileAnswers = {writeFile(QStringLiteral("big.rtf"), head + body + "a" + tail)};
+    QByteArray body = QByteArray("word ").repeated(MaxExternalTextLength / 5 + 1);
+    body.truncate(MaxExternalTextLength);
+    dialogs.fileAnswers = {writeFile(QStringLiteral("long.rtf"), head + body + "a" + tail)};
     m.actInput_Open->trigger();
-    EXPECT_EQ(messages().last(), QStringLiteral("文件“big.rtf”太大（超过 1 MB），无法载入！"));
+    EXPECT_EQ(messages().last(), QStringLiteral("文件“long.rtf”的文字太长（超过 1048576 个字符），无法载入！"));
     EXPECT_EQ(editorLines(), QStringList {"mine"});
-    // The largest file accepted loads.
-    dialogs.fileAnswers = {writeFile(QStringLiteral("largest.rtf"), head + body + tail)};
+
+    const QString huge = appPath.file(QStringLiteral("huge.rtf"));
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1 x}");
+    ASSERT_TRUE(file.resize(MaxExternalFileSize + 1));
+    file.close();
+    dialogs.fileAnswers = {huge};
     m.actInput_Open->trigger();
-    EXPECT_EQ(m.richEdtInput->toPlainText().size(), body.size());
+    EXPECT_EQ(messages().last(), QStringLiteral("文件“huge.rtf”太大（超过 32 MB），无法载入！"));
+    EXPECT_EQ(editorLines(), QStringList {"mine"});
+
+    // The longest text accepted loads.
+    dialogs.fileAnswers = {writeFile(QStringLiteral("longest.rtf"), head + body + tail)};
+    m.actInput_Open->trigger();
+    EXPECT_EQ(m.richEdtInput->toPlainText().size(), MaxExternalTextLength);
+}
+
+// The editor shows an RTF file as it looks: its fonts (the Chinese one
+// behind the Western one), alignment, indents and tab stops, with the input
+// spacing; the essay stores only the text.
+TEST_F(ShortEssayModuleTest, AnRtfFileShowsItsFontsAlignmentIndentsAndTabStops)
+{
+    TfraModuleShortEssay& m = open();
+    dialogs.fileAnswers = {fixturePath(QStringLiteral("rtf/libreoffice_paragraphs.rtf"))};
+    m.actInput_Open->trigger();
+    ASSERT_EQ(editorLines(),
+        (QStringList {"Centered title", "Hanging indent", "Right aligned", "a\tb\tc", "Mixed 中文 end"}));
+    QTextDocument* doc = m.richEdtInput->document();
+    const auto block = [&](int n) { return doc->findBlockByNumber(n).blockFormat(); };
+    EXPECT_EQ(block(0).alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(block(1).alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    // Twips as layout pixels of 1/96 inch: an inch is 96, half an inch 48.
+    EXPECT_DOUBLE_EQ(block(1).leftMargin(), 96);
+    EXPECT_DOUBLE_EQ(block(1).textIndent(), -48);
+    EXPECT_EQ(block(2).alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_DOUBLE_EQ(block(2).rightMargin(), 48);
+    const QList<QTextOption::Tab> tabs = block(3).tabPositions();
+    ASSERT_EQ(tabs.size(), 3);
+    EXPECT_EQ(tabs[0], QTextOption::Tab(192, QTextOption::LeftTab));
+    EXPECT_EQ(tabs[1], QTextOption::Tab(384, QTextOption::RightTab));
+    EXPECT_EQ(tabs[2], QTextOption::Tab(480, QTextOption::CenterTab));
+    EXPECT_EQ(block(4).alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        EXPECT_EQ(b.blockFormat().lineHeight(), 200);
+
+    const auto charAt = [&](const QString& text) {
+        QTextCursor cursor(doc);
+        cursor.setPosition(doc->toPlainText().indexOf(text) + 1);
+        return cursor.charFormat();
+    };
+    EXPECT_EQ(charAt(QStringLiteral("Centered")).fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
+    EXPECT_EQ(charAt(QStringLiteral("Centered")).fontPointSize(), 14);
+    EXPECT_EQ(charAt(QStringLiteral("Hanging")).fontFamilies().toStringList().value(0), QStringLiteral("Times New Roman"));
+    EXPECT_EQ(charAt(QStringLiteral("中文")).fontFamilies().toStringList(),
+        (QStringList {QStringLiteral("Times New Roman"), QStringLiteral("宋体")}));
+
+    m.txtEdtTitle->setText(QStringLiteral("T"));
+    m.actInput_Save->trigger();
+    EXPECT_EQ(dmMain->conMain.scalar(QStringLiteral("select Content from tb_ShortEssay")).toString(),
+        QStringLiteral("Centered title\r\nHanging indent\r\nRight aligned\r\na\tb\tc\r\nMixed 中文 end"));
+}
+
+// Whether a file is RTF is told by what it holds: RTF named ".txt" (or with
+// a UTF-8 mark in front) is read as RTF, plain text named ".txt" as text.
+TEST_F(ShortEssayModuleTest, RtfIsToldByTheContent)
+{
+    TfraModuleShortEssay& m = open();
+    const struct {
+        QString name;
+        QByteArray bytes;
+        QString text;
+        bool bold;
+    } cases[] = {
+        {QStringLiteral("rtf.txt"), "{\\rtf1\\ansi {\\b bold} words}", QStringLiteral("bold words"), true},
+        {QStringLiteral("marked.rtf"), "\xEF\xBB\xBF {\\rtf1 {\\b bold} words}", QStringLiteral("bold words"), true},
+        {QStringLiteral("plain.txt"), "RTF starts with {\\rtf1", QStringLiteral("RTF starts with {\\rtf1"), false},
+        {QStringLiteral("noext"), "\r\n{\\rtf1 {\\b bold}}", QStringLiteral("bold"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        dialogs.fileAnswers = {writeFile(c.name, c.bytes)};
+        m.actInput_Open->trigger();
+        EXPECT_EQ(m.richEdtInput->toPlainText(), c.text);
+        QTextCursor cursor(m.richEdtInput->document());
+        cursor.setPosition(1);
+        EXPECT_EQ(cursor.charFormat().fontWeight() == QFont::Bold, c.bold);
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
 // A file's colours stay where they can be read on the editor's ground; black
@@ -411,7 +511,7 @@ TEST(ExternalText, LinesEndAsAStringListHoldsThem)
     const QString big = app.file(QStringLiteral("big.txt"));
     QFile file(big);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.resize(MaxExternalTextSize + 1));
+    ASSERT_TRUE(file.resize(MaxExternalFileSize + 1));
     file.close();
     EXPECT_THROW(LoadExternalText(big), UserError);
 }

@@ -43,8 +43,17 @@ public:
             m_xml.readNext();
             if (!m_xml.isStartElement())
                 continue;
-            if (name() == QLatin1String("style")) {
+            if (name() == QLatin1String("font-face")) {
+                QString family = attr("font-family");
+                if (family.size() > 1 && family.startsWith(QLatin1Char('\'')) && family.endsWith(QLatin1Char('\'')))
+                    family = family.mid(1, family.size() - 2);
+                m_doc.fontFamilies.insert(attr("name"), family);
+            } else if (name() == QLatin1String("style")) {
                 readStyle();
+            } else if (name() == QLatin1String("header") && m_xml.namespaceUri().endsWith(QLatin1String(":style:1.0"))) {
+                while (nextStartWithin("header"))
+                    if (name() == QLatin1String("p"))
+                        m_doc.header.append(readParagraph());
             } else if (name() == QLatin1String("text") && m_xml.namespaceUri().endsWith(QLatin1String(":office:1.0"))) {
                 readBody();
             }
@@ -175,7 +184,9 @@ private:
             } else if (name() == QLatin1String("table-row")) {
                 t.rows.append(QList<OfficeCell>());
             } else if (name() == QLatin1String("table-cell") && !t.rows.isEmpty()) {
-                t.rows.last().append(OfficeCell {m_styles.value(attr("style-name")).cell, {}});
+                t.rows.last().append(OfficeCell {m_styles.value(attr("style-name")).cell, {}, {}});
+            } else if (name() == QLatin1String("table") && !t.rows.isEmpty() && !t.rows.last().isEmpty()) {
+                t.rows.last().last().tables.append(readTable());
             } else if ((name() == QLatin1String("p") || name() == QLatin1String("h")) && !t.rows.isEmpty()
                        && !t.rows.last().isEmpty()) {
                 t.rows.last().last().paragraphs.append(readParagraph());

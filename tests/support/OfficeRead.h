@@ -29,9 +29,12 @@ struct OfficeParagraph {
     QList<OfficeSpan> spans;
 };
 
+struct OfficeTable;
+
 struct OfficeCell {
     OfficeProps props; // table-cell properties
     QList<OfficeParagraph> paragraphs;
+    QList<OfficeTable> tables; // nested in the cell
 };
 
 struct OfficeTable {
@@ -43,6 +46,8 @@ struct OfficeTable {
 struct OfficeDoc {
     QList<OfficeParagraph> paragraphs; // top level, in order
     QList<OfficeTable> tables;
+    QList<OfficeParagraph> header; // the page header's paragraphs
+    QHash<QString, QString> fontFamilies; // font face name (as "font-name" gives it) -> family
 };
 
 // A length such as "0.6938in", "1.2cm", "10pt" in points; 0 when unreadable.

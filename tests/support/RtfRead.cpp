@@ -90,19 +90,72 @@ QList<QStringList> tableRows(const QJsonArray& table, int* images)
     return out;
 }
 
-} // namespace
-
-PandocDoc pandocRead(const QString& rtfFile)
+QJsonArray pandocBlocks(const QString& rtfFile)
 {
-    PandocDoc doc;
     QProcess p;
     p.start(QStringLiteral("pandoc"), {QStringLiteral("-f"), QStringLiteral("rtf"), QStringLiteral("-t"),
                                           QStringLiteral("json"), rtfFile});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
         ADD_FAILURE() << "pandoc failed: " << p.readAllStandardError().toStdString();
-        return doc;
+        return {};
     }
-    const QJsonArray blocks = QJsonDocument::fromJson(p.readAllStandardOutput()).object().value(QLatin1String("blocks")).toArray();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object().value(QLatin1String("blocks")).toArray();
+}
+
+// Walks any pandoc JSON value; the text of Str, Space and breaks is added
+// with the inline formats it sits in.
+void collectRuns(const QJsonValue& value, QStringList& marks, QList<PandocRun>& out)
+{
+    if (value.isArray()) {
+        for (const QJsonValue& v : value.toArray())
+            collectRuns(v, marks, out);
+        return;
+    }
+    const QJsonObject o = value.toObject();
+    const QString t = o.value(QLatin1String("t")).toString();
+    const QJsonValue c = o.value(QLatin1String("c"));
+    QString text;
+    if (t == QLatin1String("Str"))
+        text = c.toString();
+    else if (t == QLatin1String("Space") || t == QLatin1String("SoftBreak"))
+        text = QStringLiteral(" ");
+    else if (t == QLatin1String("LineBreak"))
+        text = QStringLiteral("\n");
+    if (!text.isEmpty()) {
+        if (!out.isEmpty() && out.last().marks == marks && !out.last().text.endsWith(QLatin1Char('\n')))
+            out.last().text += text;
+        else
+            out.append({text, marks});
+        return;
+    }
+    static const QStringList inlineMarks {QStringLiteral("Strong"), QStringLiteral("Emph"), QStringLiteral("Underline"),
+        QStringLiteral("Strikeout"), QStringLiteral("Superscript"), QStringLiteral("Subscript"), QStringLiteral("SmallCaps")};
+    const bool mark = inlineMarks.contains(t);
+    if (mark)
+        marks.append(t);
+    if (c.isArray() || c.isObject())
+        collectRuns(c, marks, out);
+    if (mark)
+        marks.removeLast();
+    // A paragraph ends a run.
+    if ((t == QLatin1String("Para") || t == QLatin1String("Plain")) && !out.isEmpty() && !out.last().text.endsWith('\n'))
+        out.last().text += QLatin1Char('\n');
+}
+
+} // namespace
+
+QList<PandocRun> pandocRuns(const QString& rtfFile)
+{
+    QList<PandocRun> out;
+    QStringList marks;
+    collectRuns(pandocBlocks(rtfFile), marks, out);
+    return out;
+}
+
+PandocDoc pandocRead(const QString& rtfFile)
+{
+    PandocDoc doc;
+    const QJsonArray blocks = pandocBlocks(rtfFile);
     for (const QJsonValue& v : blocks) {
         const QJsonObject o = v.toObject();
         const QString t = o.value(QLatin1String("t")).toString();

@@ -24,3 +24,13 @@ struct PandocDoc {
 bool pandocAvailable();
 // Fails the calling test (and returns what it has) when pandoc cannot read the file.
 PandocDoc pandocRead(const QString& rtfFile);
+
+// A stretch of text as pandoc reads it, with the inline formats around it
+// ("Strong", "Emph", "Underline", "Strikeout", ...), outermost first; from
+// paragraphs and table cells alike, in document order.
+struct PandocRun {
+    QString text;
+    QStringList marks;
+};
+// Fails the calling test (and returns what it has) when pandoc cannot read the file.
+QList<PandocRun> pandocRuns(const QString& rtfFile);

@@ -4,6 +4,7 @@
 #include "tests/support/OfficeRead.h"
 #include "tests/support/RtfRead.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -78,8 +79,10 @@ TEST(RtfWriter, PageSizeAndMarginsInTwips)
     page.paperMm = {148, 210};
     page.setup.marginsMm = {20, 25, 20, 25};
     EXPECT_TRUE(rtf(doc, page).contains(QStringLiteral("\\paperw8391\\paperh11906\\margl1134\\margr1134\\margt1417\\margb1417")));
-    // The page number in the header.
-    EXPECT_TRUE(rtf(doc).contains(QStringLiteral("{\\header\\pard\\qc - {\\field{\\*\\fldinst PAGE }{\\fldrslt 1}} -\\par}")));
+    // The page number in the header, at 10 pt as print draws it.
+    static const QRegularExpression header(QStringLiteral(
+        "\\{\\\\header\\\\pard\\\\plain\\\\qc\\\\f\\d+\\\\fs20 - \\{\\\\field\\{\\\\\\*\\\\fldinst PAGE \\}\\{\\\\fldrslt 1\\}\\} -\\\\par\\}"));
+    EXPECT_TRUE(header.match(rtf(doc)).hasMatch()) << rtf(doc).toStdString();
 }
 
 TEST(RtfWriter, PicturesKeepTheirBytes)
@@ -138,6 +141,68 @@ TEST(RtfWriter, StyleSheetAndParagraphStyles)
     // Text style 1 (bold blue heading) is character style 3 after the two paragraph styles.
     EXPECT_TRUE(out.contains(QStringLiteral("\\pard\\s1\\qc {\\cs3\\f0\\fs20\\b\\cf")));
     EXPECT_TRUE(out.contains(QStringLiteral("\\pard\\s0\\sl360\\slmult1 {\\cs2")));
+}
+
+// The style sheet only describes the styles: text in none of the underlined
+// (jump) styles reads as not underlined, in pandoc and in LibreOffice.
+TEST(RtfWriter, ReadersUnderlineOnlyTheUnderlinedRuns)
+{
+    RtDocument doc;
+    doc.addText(QStringLiteral("标题 Heading"), 1, 0);
+    doc.addText(QStringLiteral("plain 正文 "), 0, 0);
+    doc.addText(QStringLiteral("key"), 3);
+    doc.addText(QStringLiteral(" link 链接"), 4, RtDocument::Continue, QStringLiteral("tag"));
+    doc.addText(QStringLiteral(" tail"), 0);
+    QTextTable* table = doc.addTable(1, 2, QStringLiteral("T"));
+    doc.setCellText(table, 0, 0, QStringLiteral("cell"), 0);
+    doc.setCellText(table, 0, 1, QStringLiteral("jump cell"), 5);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("styles.rtf"));
+    ASSERT_TRUE(RtfWriter::save(doc, file));
+
+    ASSERT_TRUE(pandocAvailable()) << "pandoc is not installed (scripts/setup.sh installs it)";
+    const QList<PandocRun> runs = pandocRuns(file);
+    QMap<QString, QStringList> marksOf;
+    for (const PandocRun& run : runs)
+        marksOf[run.text.trimmed()] = run.marks;
+    const struct {
+        QString text;
+        QStringList marks;
+    } expected[] = {
+        {QStringLiteral("标题 Heading"), {QStringLiteral("Strong")}},
+        {QStringLiteral("plain 正文"), {}},
+        {QStringLiteral("key"), {QStringLiteral("Strong")}},
+        {QStringLiteral("link 链接"), {QStringLiteral("Underline")}},
+        {QStringLiteral("tail"), {}},
+        {QStringLiteral("cell"), {}},
+        {QStringLiteral("jump cell"), {QStringLiteral("Underline")}},
+    };
+    for (const auto& e : expected) {
+        ASSERT_TRUE(marksOf.contains(e.text)) << e.text.toStdString() << " in " << QStringList(marksOf.keys()).join('|').toStdString();
+        EXPECT_EQ(marksOf.value(e.text), e.marks) << e.text.toStdString();
+    }
+
+    const OfficeDoc office = officeRead(file);
+    QList<OfficeSpan> spans;
+    for (const OfficeParagraph& p : office.paragraphs)
+        spans += p.spans;
+    for (const OfficeTable& t : office.tables)
+        for (const QList<OfficeCell>& row : t.rows)
+            for (const OfficeCell& cell : row)
+                for (const OfficeParagraph& p : cell.paragraphs)
+                    spans += p.spans;
+    int underlined = 0, plain = 0;
+    for (const OfficeSpan& span : spans) {
+        if (span.text.trimmed().isEmpty())
+            continue;
+        const QString style = span.props.value(QStringLiteral("text-underline-style"));
+        const bool isUnderlined = !style.isEmpty() && style != QLatin1String("none");
+        const bool jump = span.text.contains(QStringLiteral("link")) || span.text.contains(QStringLiteral("jump"));
+        EXPECT_EQ(isUnderlined, jump) << span.text.toStdString();
+        ++(isUnderlined ? underlined : plain);
+    }
+    EXPECT_EQ(underlined, 2);
+    EXPECT_GE(plain, 5);
 }
 
 TEST(RtfWriter, PandocReadsTextsAndTableCells)
@@ -259,7 +324,13 @@ TEST(RtfWriter, WordProcessorsSeeBordersWidthsAndNestedFormats)
     const PandocDoc pandoc = pandocRead(file);
     EXPECT_EQ(pandoc.paragraphs, (QStringList {QStringLiteral("表格 tables"), QStringLiteral("between")}));
     ASSERT_EQ(pandoc.tables.size(), 2);
-    EXPECT_EQ(pandoc.tables[0], (QList<QStringList> {{QStringLiteral("苹果"), QStringLiteral("内层 small")}}));
+    // pandoc has no nested tables: it reads the inner table's cells as text
+    // of the outer cell, apart by a blank.
+    QStringList cellTexts;
+    for (const QStringList& row : pandoc.tables[0])
+        cellTexts += row;
+    cellTexts.removeAll(QString());
+    EXPECT_EQ(cellTexts, (QStringList {QStringLiteral("苹果"), QStringLiteral("内层 small")}));
 
     const OfficeDoc office = officeRead(file);
     ASSERT_EQ(office.tables.size(), 2);
@@ -279,20 +350,89 @@ TEST(RtfWriter, WordProcessorsSeeBordersWidthsAndNestedFormats)
     ASSERT_EQ(b.columnWidthsPt.size(), 2);
     EXPECT_LT(b.columnWidthsPt[0] + b.columnWidthsPt[1], bodyPt / 2);
     EXPECT_LT(b.columnWidthsPt[0], b.columnWidthsPt[1]);
-    // The nested table's text in its own font and size.
+    // The table in the cell is a nested table with its borders, and its
+    // text in its own font and size.
+    EXPECT_TRUE(bytes.contains("\\itap2")) << bytes.constData();
+    EXPECT_EQ(bytes.count("\\nestcell"), 2);
+    EXPECT_TRUE(bytes.contains("{\\*\\nesttableprops\\trowd")) << bytes.constData();
+    EXPECT_EQ(bytes.count("\\nestrow}"), 1);
+    ASSERT_EQ(b.rows[0][1].tables.size(), 1);
+    const OfficeTable& inner = b.rows[0][1].tables[0];
+    ASSERT_EQ(inner.rows.size(), 1);
+    ASSERT_EQ(inner.rows[0].size(), 2);
+    ASSERT_EQ(inner.columnWidthsPt.size(), 2);
+    EXPECT_LT(inner.columnWidthsPt[0] + inner.columnWidthsPt[1], b.columnWidthsPt[1] + 1);
     bool bigSeen = false, smallSeen = false;
-    for (const OfficeParagraph& para : b.rows[0][1].paragraphs) {
-        for (const OfficeSpan& span : para.spans) {
-            if (span.text.contains(QStringLiteral("内层"))) {
-                bigSeen = true;
-                EXPECT_EQ(span.props.value(QStringLiteral("font-size-asian")), QStringLiteral("18pt"));
-                EXPECT_EQ(span.props.value(QStringLiteral("font-weight-asian")), QStringLiteral("bold"));
-                EXPECT_EQ(span.props.value(QStringLiteral("font-name")), QStringLiteral("Courier"));
-            } else if (span.text.contains(QStringLiteral("small"))) {
-                smallSeen = true;
-                EXPECT_NE(span.props.value(QStringLiteral("font-size")), QStringLiteral("18pt"));
+    for (const OfficeCell& cell : inner.rows[0]) {
+        EXPECT_TRUE(hasBorder(cell.props)) << cell.props.keys().join(' ').toStdString();
+        for (const OfficeParagraph& para : cell.paragraphs) {
+            for (const OfficeSpan& span : para.spans) {
+                if (span.text.contains(QStringLiteral("内层"))) {
+                    bigSeen = true;
+                    EXPECT_EQ(span.props.value(QStringLiteral("font-size-asian")), QStringLiteral("18pt"));
+                    EXPECT_EQ(span.props.value(QStringLiteral("font-weight-asian")), QStringLiteral("bold"));
+                    EXPECT_EQ(span.props.value(QStringLiteral("font-name")), QStringLiteral("Courier"));
+                } else if (span.text.contains(QStringLiteral("small"))) {
+                    smallSeen = true;
+                    EXPECT_NE(span.props.value(QStringLiteral("font-size")), QStringLiteral("18pt"));
+                }
             }
         }
     }
     EXPECT_TRUE(bigSeen && smallSeen);
+    // Nothing of the nested table is left in the outer cell as paragraphs.
+    for (const OfficeParagraph& para : b.rows[0][1].paragraphs)
+        EXPECT_FALSE(para.text.contains(QStringLiteral("small"))) << para.text.toStdString();
+}
+
+// Chinese text names a Chinese font (宋体, fcharset 134), so that readers need
+// not guess one; Western text keeps its own font; the header's page number is
+// at 10 pt.
+TEST(RtfWriter, ChineseTextNamesAChineseFont)
+{
+    RtDocument doc;
+    doc.addText(QStringLiteral("apple 苹果"), 0, 0);
+    doc.addText(QStringLiteral("only English"), 0, 0);
+    QTextTable* table = doc.addTable(1, 1, QStringLiteral("T"));
+    doc.setCellText(table, 0, 0, QStringLiteral("表格"), 1);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("chinese.rtf"));
+    ASSERT_TRUE(RtfWriter::save(doc, file));
+    const QString out = rtf(doc);
+    static const QRegularExpression chineseFont(
+        QStringLiteral("\\{\\\\f(\\d+)\\\\fnil\\\\fcharset134 \\\\uc2\\\\u23435\\\\'cb\\\\'ce\\\\uc2\\\\u20307\\\\'cc\\\\'e5"));
+    const QRegularExpressionMatch font = chineseFont.match(out);
+    ASSERT_TRUE(font.hasMatch()) << out.toStdString();
+    const QString dbch = QStringLiteral("\\dbch\\af") + font.captured(1) + QLatin1Char(' ');
+    EXPECT_EQ(out.count(dbch), 2) << out.toStdString();
+    EXPECT_FALSE(out.contains(dbch + QStringLiteral("only"))) << out.toStdString();
+
+    ASSERT_TRUE(pandocAvailable()) << "pandoc is not installed (scripts/setup.sh installs it)";
+    const PandocDoc pandoc = pandocRead(file);
+    EXPECT_EQ(pandoc.paragraphs, (QStringList {QStringLiteral("apple 苹果"), QStringLiteral("only English")}));
+    ASSERT_EQ(pandoc.tables.size(), 1);
+    EXPECT_EQ(pandoc.tables[0], (QList<QStringList> {{QStringLiteral("表格")}}));
+    for (const PandocRun& run : pandocRuns(file))
+        EXPECT_FALSE(run.marks.contains(QStringLiteral("Code"))) << run.text.toStdString();
+
+    const OfficeDoc office = officeRead(file);
+    QList<OfficeSpan> spans;
+    for (const OfficeParagraph& p : office.paragraphs)
+        spans += p.spans;
+    ASSERT_EQ(office.tables.size(), 1);
+    spans += office.tables[0].rows.value(0).value(0).paragraphs.value(0).spans;
+    int chinese = 0;
+    for (const OfficeSpan& span : spans) {
+        if (span.text.contains(QStringLiteral("苹果")) || span.text.contains(QStringLiteral("表格"))) {
+            ++chinese;
+            EXPECT_EQ(office.fontFamilies.value(span.props.value(QStringLiteral("font-name-asian"))), QStringLiteral("宋体"))
+                << span.text.toStdString();
+            EXPECT_EQ(office.fontFamilies.value(span.props.value(QStringLiteral("font-name"))), QStringLiteral("Arial"));
+        }
+    }
+    EXPECT_EQ(chinese, 2);
+    ASSERT_EQ(office.header.size(), 1);
+    EXPECT_EQ(office.header[0].text, QStringLiteral("- 1 -"));
+    for (const OfficeSpan& span : office.header[0].spans)
+        EXPECT_EQ(span.props.value(QStringLiteral("font-size")), QStringLiteral("10pt")) << span.text.toStdString();
 }

@@ -56,7 +56,10 @@ INSTANTIATE_TEST_SUITE_P(Files, RtfFixtures,
         // As LibreOffice writes Chinese: \dbch runs with associated properties.
         FixtureCase{"libreoffice_chinese.rtf", u"中文粗体 plain 斜体 大字 bold\n"},
         // Associated properties, and control characters that are no text.
-        FixtureCase{"associated_control.rtf", u"中xyz\t|q\n"}));
+        FixtureCase{"associated_control.rtf", u"中xyz\t|q\n"},
+        // Fonts named in GBK bytes and \uN, paragraph formatting, a picture,
+        // a nested table.
+        FixtureCase{"fonts_tabs_picture.rtf", u"Title\t中\nxy\tz\n\n"}));
 
 // Associated properties act as their plain words for the text that follows,
 // except where \rtlch says they describe right-to-left text.
@@ -136,6 +139,129 @@ TEST(RtfReader, RunsCarryTheCharacterFormatting)
         EXPECT_EQ(result.runs.at(i).text, expected.at(i).first) << i;
         EXPECT_TRUE(result.runs.at(i).format == expected.at(i).second) << i;
     }
+}
+
+// Every line of the text has the formatting of its paragraph: alignment,
+// indents and tab stops, as they stand when the paragraph ends; \pard starts
+// over and a group keeps its own.
+TEST(RtfReader, ParagraphsCarryAlignmentIndentsAndTabStops)
+{
+    using P = RtfReader::ParaFormat;
+    using A = P::Align;
+    using K = RtfReader::TabStop::Kind;
+    const auto para = [](A align, int left = 0, int right = 0, int first = 0, QList<RtfReader::TabStop> tabs = {}) {
+        P p;
+        p.align = align;
+        p.leftIndentTwips = left;
+        p.rightIndentTwips = right;
+        p.firstLineIndentTwips = first;
+        p.tabs = tabs;
+        return p;
+    };
+    const struct {
+        QByteArray rtf;
+        QList<P> paragraphs;
+    } cases[] = {
+        {"{\\rtf1 a}", {P()}},
+        {"{\\rtf1 \\qc a\\par b\\par\\pard c}", {para(A::Center), para(A::Center), P()}},
+        {"{\\rtf1 \\qr a\\par\\pard\\qj b\\par\\pard\\qd c\\par\\pard\\qc\\ql d}",
+            {para(A::Right), para(A::Justify), para(A::Justify), P()}},
+        // The format at the end of the paragraph counts; \line stays in it.
+        {"{\\rtf1 a\\line b\\qc\\par c}", {para(A::Center), para(A::Center), para(A::Center)}},
+        {"{\\rtf1 \\li720\\ri360\\fi-360 a\\par\\pard\\lin1440\\rin720 b}",
+            {para(A::Left, 720, 360, -360), para(A::Left, 1440, 720)}},
+        {"{\\rtf1 \\tx1000\\tqr\\tx2000\\tqc\\tx3000\\tqdec\\tx4000\\tb5000\\tx6000 a}",
+            {para(A::Left, 0, 0, 0,
+                {{1000, K::Left}, {2000, K::Right}, {3000, K::Center}, {4000, K::Decimal}, {6000, K::Left}})}},
+        // A group's paragraph formatting ends with it.
+        {"{\\rtf1 {\\qc a\\par}b}", {para(A::Center), P()}},
+        // Out-of-range lengths are bounded; a tab before the margin is none.
+        {"{\\rtf1 \\li99999999\\fi-99999999\\tx-5 a}",
+            {para(A::Left, RtfReader::MaxTwips, 0, -RtfReader::MaxTwips)}},
+        // Table rows end their line; a nested table's cells and rows too.
+        {"{\\rtf1 \\trowd\\cellx100\\intbl\\qc a\\cell\\row\\pard b}", {para(A::Center), P()}},
+        {"{\\rtf1 \\intbl x\\par\\itap2 y\\nestcell z\\nestcell{\\*\\nesttableprops\\trowd\\cellx10\\cellx20\\nestrow}"
+         "{\\nonesttables\\par}\\pard\\intbl\\cell\\row}",
+            {P(), P(), P(), P()}},
+    };
+    for (const auto& c : cases) {
+        const RtfReader::Result result = RtfReader::read(c.rtf);
+        ASSERT_TRUE(result.ok());
+        ASSERT_EQ(result.paragraphs.size(), result.text.count(QLatin1Char('\n')) + 1) << c.rtf.constData();
+        EXPECT_TRUE(result.paragraphs == c.paragraphs) << c.rtf.constData();
+    }
+    // Tab stops are capped.
+    const RtfReader::Result many = RtfReader::read("{\\rtf1 " + QByteArray("\\tx100").repeated(1000) + " a}");
+    ASSERT_EQ(many.paragraphs.size(), 1);
+    EXPECT_EQ(many.paragraphs[0].tabs.size(), RtfReader::MaxTabStops);
+    // The nested table's text: its cells apart by tabs, its row a line; the
+    // outer cell's empty last paragraph a line of its own.
+    EXPECT_EQ(RtfReader::read(cases[9].rtf).text, QStringLiteral("x\ny\tz\n\n"));
+}
+
+// Runs name their font from the font table: the Western font by \f (or \af
+// after \loch or \hich), the font of Chinese text by \af after \dbch; names
+// in the fonts' code pages or as \uN; text in no font is in the default one.
+TEST(RtfReader, RunsNameTheirFonts)
+{
+    const QByteArray table = "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}"
+                             "{\\f1\\froman Times New Roman{\\*\\falt Times};}{\\f2\\fnil \\uc1\\u40657?\\u20307?;}"
+                             "{\\f3\\fmodern\\fcharset0 Courier New;}}";
+    const struct {
+        QByteArray body;
+        QString latin, chinese;
+    } cases[] = {
+        {"x}", QStringLiteral("Times New Roman"), {}},
+        {"\\f3 x}", QStringLiteral("Courier New"), {}},
+        {"\\f3\\dbch\\af0 x}", QStringLiteral("Courier New"), QStringLiteral("宋体")},
+        {"\\loch\\f3\\hich\\af3\\dbch\\af2\\loch x}", QStringLiteral("Courier New"), QStringLiteral("黑体")},
+        {"\\dbch\\f0 x}", QStringLiteral("Times New Roman"), QStringLiteral("宋体")},
+        {"\\f0 x}", QStringLiteral("宋体"), {}},
+        // \plain is back to the default font; a font the table lacks is the default.
+        {"\\f3\\dbch\\af0\\plain x}", QStringLiteral("Times New Roman"), {}},
+        {"\\f3\\f77 x}", QStringLiteral("Times New Roman"), {}},
+        // Right-to-left associated fonts are not the run's.
+        {"\\rtlch\\af3\\ltrch x}", QStringLiteral("Times New Roman"), {}},
+    };
+    for (const auto& c : cases) {
+        const RtfReader::Result result = RtfReader::read(table + c.body);
+        ASSERT_TRUE(result.ok());
+        ASSERT_EQ(result.runs.size(), 1) << c.body.constData();
+        EXPECT_EQ(result.runs[0].text, QStringLiteral("x")) << c.body.constData();
+        EXPECT_EQ(result.runs[0].format.fontFamily, c.latin) << c.body.constData();
+        EXPECT_EQ(result.runs[0].format.eastAsianFontFamily, c.chinese) << c.body.constData();
+    }
+    // A font table without groups, as TextEdit writes it.
+    const RtfReader::Result mac = RtfReader::read("{\\rtf1\\mac{\\fonttbl\\f0\\fswiss Helvetica;\\f1\\fnil Menlo;}\\f1 x}");
+    ASSERT_EQ(mac.runs.size(), 1);
+    EXPECT_EQ(mac.runs[0].format.fontFamily, QStringLiteral("Menlo"));
+}
+
+// As LibreOffice writes paragraphs: each line with its alignment, indents,
+// tab stops and fonts.
+TEST(RtfReader, ReadsLibreOfficeParagraphs)
+{
+    using A = RtfReader::ParaFormat::Align;
+    using K = RtfReader::TabStop::Kind;
+    const RtfReader::Result lo = RtfReader::read(fixture(QStringLiteral("libreoffice_paragraphs.rtf")));
+    ASSERT_TRUE(lo.ok());
+    EXPECT_EQ(lo.text, QStringLiteral("Centered title\nHanging indent\nRight aligned\na\tb\tc\nMixed 中文 end\n"));
+    ASSERT_EQ(lo.paragraphs.size(), 6);
+    EXPECT_EQ(lo.paragraphs[0].align, A::Center);
+    EXPECT_EQ(lo.paragraphs[1].leftIndentTwips, 1440);
+    EXPECT_EQ(lo.paragraphs[1].firstLineIndentTwips, -720);
+    EXPECT_EQ(lo.paragraphs[2].align, A::Right);
+    EXPECT_EQ(lo.paragraphs[2].rightIndentTwips, 720);
+    EXPECT_TRUE(lo.paragraphs[3].tabs
+        == (QList<RtfReader::TabStop> {{2880, K::Left}, {5760, K::Right}, {7200, K::Center}}));
+    EXPECT_EQ(lo.paragraphs[4].align, A::Justify);
+    QHash<QString, RtfReader::CharFormat> byText;
+    for (const RtfReader::Run& run : lo.runs)
+        byText.insert(run.text.trimmed(), run.format);
+    EXPECT_EQ(byText.value(QStringLiteral("Centered title")).fontFamily, QStringLiteral("Courier New"));
+    EXPECT_EQ(byText.value(QStringLiteral("Centered title")).halfPoints, 28);
+    EXPECT_EQ(byText.value(QStringLiteral("Hanging indent")).fontFamily, QStringLiteral("Times New Roman"));
+    EXPECT_EQ(byText.value(QStringLiteral("中文")).eastAsianFontFamily, QStringLiteral("宋体"));
 }
 
 TEST(RtfReader, RefusesWhatIsNotRtfOrTooLarge)
