@@ -1,6 +1,7 @@
 #include "tests/notes/HostileNoteArchive.h"
 #include "tests/notes/NoteFixture.h"
 #include "tests/platform/zip/ZipFixtures.h"
+#include "tests/support/ArchiveOutside.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/FileBytes.h"
 
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using ::testing::ElementsAre;
 
@@ -130,6 +132,41 @@ TEST_F(NoteExchange, ExportWritesFourDeflatedDocumentsOfTheTickedNotes)
         QList<QVariantList> none;
         RowsetXmlReader::readAll(e.data, &none);
         EXPECT_TRUE(none.isEmpty()) << e.name.constData();
+    }
+}
+
+// Unpacked by other tools, an exchange file gives each document the date and
+// the permission bits of its working file.
+TEST_F(NoteExchange, OtherToolsReadTheDatesAndModesOfAnExport)
+{
+    const struct {
+        QDateTime time;
+        int mode;
+    } files[] = {
+        {QDateTime(QDate(2026, 1, 5), QTime(10, 20, 31)), 0600},
+        {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), 0644},
+        {QDateTime(QDate(2026, 9, 30), QTime(0, 0, 1)), 0640},
+        {QDateTime(QDate(2027, 6, 1), QTime(13, 14, 15)), 0604},
+    };
+    WriteNoteWorkingFiles(dmMain->conMain, {"N1", "N2"});
+    for (int i = 0; i < 4; ++i) {
+        const QString file = AppFile(QString::fromLatin1(TmpNoteFile[i]));
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode_t(files[i].mode)), 0);
+        SetModificationTime(file, files[i].time);
+    }
+    const QString archive = dir.filePath("dated.itvr");
+    PackNoteWorkingFiles(archive);
+
+    const QList<OutsideEntry> read = ReadArchiveOutside(archive);
+    ASSERT_EQ(read.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(Entries[i].toStdString());
+        const std::string stored = ZipHeaderTime(files[i].time).toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(read[i].name, Entries[i]);
+        EXPECT_EQ(read[i].pythonTime.toString(Qt::ISODate).toStdString(), stored);
+        EXPECT_EQ(read[i].unzipTime.toString(Qt::ISODate).toStdString(), stored);
+        EXPECT_EQ(read[i].pythonMode, files[i].mode);
+        EXPECT_EQ(read[i].unzipMode, files[i].mode);
     }
 }
 
