@@ -350,6 +350,9 @@ TEST_F(NoteExchange, AKilledExportLeavesNothingUnderTheChosenNameAndItsLeftoverG
     QRandomGenerator(7).fillRange(words.data(), words.size());
     const QByteArray noise(reinterpret_cast<const char*>(words.constData()), words.size() * sizeof(quint32));
     const QStringList ours {QStringLiteral("*.partial-*")};
+    // Named like a partial archive, but not written by the program: it stays.
+    const QStringList foreign {QStringLiteral("killed.itvr.partial-AbC123")};
+    writeBytes(dir.filePath(foreign[0]), "not ours");
 
     for (const char* next : {"start", "export"}) {
         SCOPED_TRACE(next);
@@ -362,13 +365,14 @@ TEST_F(NoteExchange, AKilledExportLeavesNothingUnderTheChosenNameAndItsLeftoverG
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().constData();
 
         EXPECT_FALSE(QFile::exists(archive));
-        ASSERT_FALSE(QDir(dir.path()).entryList(ours, QDir::Files | QDir::Hidden).isEmpty());
+        ASSERT_EQ(QDir(dir.path()).entryList(ours, QDir::Files | QDir::Hidden).size(), 2);
 
         if (QByteArray(next) == "start")
             RemoveArchiveLeftovers(appPath.path());
         else
             EXPECT_EQ(readFixtureZip(exportArchive({"N1"})).size(), 4);
-        EXPECT_EQ(QDir(dir.path()).entryList(ours, QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(QDir(dir.path()).entryList(ours, QDir::Files | QDir::Hidden), foreign);
+        EXPECT_EQ(fileBytes(dir.filePath(foreign[0])), "not ours");
         EXPECT_FALSE(QFile::exists(appPath.file(QStringLiteral("tmp/backup.pending"))));
     }
 }
