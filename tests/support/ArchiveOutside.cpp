@@ -1,33 +1,18 @@
 #include "tests/support/ArchiveOutside.h"
 
+#include "tests/support/RunProgram.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <fcntl.h>
 #include <sys/stat.h>
-
-namespace {
-
-// Exit code and output (both channels) of a command; -1 when it did not end normally.
-int run(const QString& program, const QStringList& arguments, QByteArray* output)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000))
-        return -1;
-    *output = process.readAllStandardOutput() + process.readAllStandardError();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-} // namespace
 
 QList<OutsideEntry> ReadArchiveOutside(const QString& archiveName)
 {
@@ -37,7 +22,7 @@ QList<OutsideEntry> ReadArchiveOutside(const QString& archiveName)
         "                  for i in zipfile.ZipFile(sys.argv[1]).infolist()]))\n");
     QByteArray output;
     QList<OutsideEntry> entries;
-    if (run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, archiveName}, &output) != 0) {
+    if (RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, archiveName}, &output) != 0) {
         ADD_FAILURE() << "Python's zipfile refused " << archiveName.toStdString() << ": " << output.constData();
         return entries;
     }
@@ -52,7 +37,7 @@ QList<OutsideEntry> ReadArchiveOutside(const QString& archiveName)
     }
 
     QTemporaryDir folder;
-    if (run(QStringLiteral("unzip"), {QStringLiteral("-q"), archiveName, QStringLiteral("-d"), folder.path()}, &output) != 0) {
+    if (RunProgram(QStringLiteral("unzip"), {QStringLiteral("-q"), archiveName, QStringLiteral("-d"), folder.path()}, &output) != 0) {
         ADD_FAILURE() << "unzip refused " << archiveName.toStdString() << ": " << output.constData();
         return entries;
     }

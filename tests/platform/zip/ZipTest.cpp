@@ -4,11 +4,11 @@
 #include "platform/zip/ZipExtractor.h"
 #include "tests/platform/zip/ZipFixtures.h"
 #include "tests/support/ArchiveOutside.h"
+#include "tests/support/RunProgram.h"
 #include "platform/zip/ZipWriter.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -213,22 +213,6 @@ TEST_F(ZipFixture, DeclaredSizesBeyondAnyIntegerAreRefusedWithTheirRealSize)
     }
 }
 
-namespace {
-
-// Runs a command and gives its exit code and what it printed.
-int run(const QString& program, const QStringList& arguments, QByteArray* output)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000))
-        return -1;
-    *output = process.readAll();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-} // namespace
-
 // Written on all cores in independent blocks, some of them stored: one
 // ordinary Deflate stream that unzip, Python and libzip read back byte for byte.
 TEST_F(ZipFixture, WriterArchivesAreReadByUnzipPythonAndLibzip)
@@ -268,7 +252,7 @@ TEST_F(ZipFixture, WriterArchivesAreReadByUnzipPythonAndLibzip)
         EXPECT_DOUBLE_EQ(progress.last(), 1.0);
 
         QByteArray output;
-        EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-t"), path("out.zip")}, &output), 0) << output.constData();
+        EXPECT_EQ(RunProgram(QStringLiteral("unzip"), {QStringLiteral("-t"), path("out.zip")}, &output), 0) << output.constData();
         EXPECT_TRUE(output.contains("No errors detected")) << output.constData();
         const QString python = QStringLiteral(
             "import sys, zipfile\n"
@@ -277,7 +261,7 @@ TEST_F(ZipFixture, WriterArchivesAreReadByUnzipPythonAndLibzip)
             "assert [i.compress_type for i in z.infolist()] == [zipfile.ZIP_DEFLATED] * 2\n"
             "assert z.read('Tolvarn_3.db') == open(sys.argv[2], 'rb').read()\n"
             "print([i.filename for i in z.infolist()])\n");
-        EXPECT_EQ(run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), python, path("out.zip"), path("source")}, &output), 0)
+        EXPECT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), python, path("out.zip"), path("source")}, &output), 0)
             << output.constData();
         EXPECT_TRUE(output.contains("['Tolvarn_3.db', '\\u914d\\u7f6e.ini']") || output.contains("配置.ini")) << output.constData();
 
