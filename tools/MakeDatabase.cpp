@@ -33,9 +33,7 @@ const char Usage[] = "用法：tolvarn-mkdb <数据库文件> [<schema.sql>]";
 // Misuse: the usage on the error channel, and a failing exit.
 int misuse(const QString& why)
 {
-    if (!why.isEmpty())
-        err() << why << Qt::endl;
-    err() << QString::fromUtf8(Usage) << Qt::endl;
+    err() << why << Qt::endl << QString::fromUtf8(Usage) << Qt::endl;
     return 2;
 }
 

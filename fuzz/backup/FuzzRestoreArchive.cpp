@@ -1,8 +1,8 @@
 // libFuzzer entry for the checks a restore runs on the archive the pupil
 // picked: names, sizes, ratios, the key against the database's first page, the
-// database itself, with the program's default settings loaded. Any input must end in a restored pair or in a UserError,
-// never in a crash, a hang, undefined behaviour, or a file left outside the
-// program folder's own two.
+// database itself, with the program's default settings loaded. Any input must
+// end in a restored pair or in a UserError, never in a crash, a hang,
+// undefined behaviour, or a file left outside the program folder's own two.
 //
 // Byte mutations of a ZIP rarely survive its checksums, so a custom mutator
 // mutates the data of one entry (or its name) and writes the archive again.
@@ -67,7 +67,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 
 namespace {
 
-QTemporaryDir* root = nullptr;
+QTemporaryDir* workFolder = nullptr;
 int restored = 0;
 int refused = 0;
 
@@ -80,17 +80,17 @@ void reportCounts()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    root = new QTemporaryDir;
+    workFolder = new QTemporaryDir;
     // The running program's settings, as they are without a configuration
     // file: an archive without one is checked with their database key.
-    IniOptions->LoadFromFile(root->filePath(QStringLiteral("no-configuration.ini")));
+    IniOptions->LoadFromFile(workFolder->filePath(QStringLiteral("no-configuration.ini")));
     std::atexit(reportCounts);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QTemporaryDir& root = *::root;
+    const QTemporaryDir& root = *workFolder;
     const QString archive = root.filePath(QStringLiteral("in.zip"));
     const QString folder = root.filePath(QStringLiteral("app"));
     QDir(folder).removeRecursively();
