@@ -5,23 +5,39 @@
 #include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
-#include <cerrno>
-#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// One partial file under way: who writes it and which file it is, so that
+// One partial file under way: who writes it (a process and when it started,
+// since process numbers come round again) and which file it is, so that
 // another file given its name later is never taken for it.
 struct Pending {
     qint64 pid = 0;
+    quint64 started = 0;
     quint64 device = 0;
     quint64 inode = 0;
     QString file; // absolute
 
-    QString line() const { return QStringLiteral("%1 %2 %3 %4").arg(pid).arg(device).arg(inode).arg(file); }
+    QString line() const
+    {
+        return QStringLiteral("%1 %2 %3 %4 %5").arg(pid).arg(started).arg(device).arg(inode).arg(file);
+    }
 };
+
+// When a process started, in clock ticks after boot; 0 when there is no such process.
+quint64 processStarted(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.readAll();
+    // The name in parentheses may hold blanks: fields are counted after it,
+    // from the third (the state) on; the start time is the 22nd.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 19 ? fields[19].toULongLong() : 0;
+}
 
 // Named after its first user; note exports are listed in it too.
 QString pendingFile(const QString& appFolder)
@@ -38,13 +54,14 @@ QList<Pending> readPending(const QString& appFolder)
     // Bounded: the list is a few lines; anything larger is not ours.
     for (const QString& line : QString::fromUtf8(f.read(64 * 1024)).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         Pending p;
-        bool ok[3] = {};
+        bool ok[4] = {};
         p.pid = line.section(QLatin1Char(' '), 0, 0).toLongLong(&ok[0]);
-        p.device = line.section(QLatin1Char(' '), 1, 1).toULongLong(&ok[1]);
-        p.inode = line.section(QLatin1Char(' '), 2, 2).toULongLong(&ok[2]);
-        p.file = line.section(QLatin1Char(' '), 3);
+        p.started = line.section(QLatin1Char(' '), 1, 1).toULongLong(&ok[1]);
+        p.device = line.section(QLatin1Char(' '), 2, 2).toULongLong(&ok[2]);
+        p.inode = line.section(QLatin1Char(' '), 3, 3).toULongLong(&ok[3]);
+        p.file = line.section(QLatin1Char(' '), 4);
         // A line of another shape (an older list named folders) is dropped.
-        if (ok[0] && ok[1] && ok[2] && p.pid > 0 && QDir::isAbsolutePath(p.file))
+        if (ok[0] && ok[1] && ok[2] && ok[3] && p.pid > 0 && QDir::isAbsolutePath(p.file))
             list.append(p);
     }
     return list;
@@ -67,9 +84,9 @@ void writePending(const QString& appFolder, const QList<Pending>& list)
     }
 }
 
-bool running(qint64 pid)
+bool running(const Pending& p)
 {
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+    return p.started != 0 && processStarted(p.pid) == p.started;
 }
 
 // The listed file, if it is still the very file that was listed.
@@ -87,7 +104,7 @@ QList<Pending> removeEnded(const QList<Pending>& list)
 {
     QList<Pending> kept;
     for (const Pending& p : list) {
-        if (running(p.pid))
+        if (running(p))
             kept.append(p);
         else
             removeListed(p);
@@ -102,7 +119,8 @@ void ArchiveWriteStarted(const QString& appFolder, const QString& partialFile)
     QList<Pending> list = removeEnded(readPending(appFolder));
     struct stat st {};
     if (::lstat(QFile::encodeName(partialFile).constData(), &st) == 0)
-        list.append(Pending {qint64(::getpid()), quint64(st.st_dev), quint64(st.st_ino), QFileInfo(partialFile).absoluteFilePath()});
+        list.append(Pending {qint64(::getpid()), processStarted(::getpid()), quint64(st.st_dev), quint64(st.st_ino),
+            QFileInfo(partialFile).absoluteFilePath()});
     writePending(appFolder, list);
 }
 

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 TEST_F(BackupFixture, InteractiveBackupProposesTheDateNameAndPacksDatabaseThenConfiguration)
@@ -267,16 +269,18 @@ TEST_F(BackupFixture, AKilledBackupLeavesNothingUnderTheChosenNameAndItsLeftover
 
 // Only the very file listed goes, and only once the run that listed it has
 // ended: not a file put in its place under its name, not one of a run still
-// writing, not a folder, not anything else of the shape.
+// writing, not a folder, not anything else of the shape. A run that had this
+// run's process number has ended all the same.
 TEST_F(BackupFixture, LeftoverRemovalTakesOnlyTheListedFilesOfEndedRuns)
 {
     const QString replaced = outside.filePath(QStringLiteral("a.zip.partial-AbC123"));
     const QString ours = outside.filePath(QStringLiteral("b.zip.partial-DeF456"));
     const QString running = outside.filePath(QStringLiteral("c.zip.partial-GhI789"));
+    const QString samePid = outside.filePath(QStringLiteral("f.zip.partial-MnO345"));
     const QStringList unlisted {"a.zip", "d.zip.partial-JkL012", "d.zip.partial-JkL012.x9Y8z7", "notes.partial-abc"};
     for (const QString& name : unlisted)
         writeBytes(outside.filePath(name), "x");
-    for (const QString& file : {replaced, ours, running})
+    for (const QString& file : {replaced, ours, running, samePid})
         writeBytes(file, "partial");
     QDir(outside.path()).mkdir(QStringLiteral("e.zip.partial-Folder"));
 
@@ -285,6 +289,13 @@ TEST_F(BackupFixture, LeftoverRemovalTakesOnlyTheListedFilesOfEndedRuns)
     child.start(QStringLiteral(BACKUP_KILL_CHILD), {QStringLiteral("--list"), appPath.path(), replaced, ours});
     ASSERT_TRUE(child.waitForFinished(30000));
     ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().constData();
+    // Listed by an earlier run that had this process number (it started at tick 1).
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(samePid).constData(), &st), 0);
+    QFile list(appPath.file(QStringLiteral("tmp/backup.pending")));
+    ASSERT_TRUE(list.open(QIODevice::Append));
+    list.write(QStringLiteral("%1 1 %2 %3 %4\n").arg(::getpid()).arg(st.st_dev).arg(st.st_ino).arg(samePid).toUtf8());
+    list.close();
     // Listed by this run, which goes on.
     ArchiveWriteStarted(appPath.path(), running);
     // Another file now stands under the first name.
