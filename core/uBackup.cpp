@@ -161,6 +161,9 @@ void WriteBackupArchive(const QString& archiveName, const QString& dbFileName, c
         IniOptions->SaveToFile(configuration);
     }
     ZipWriter writer(archiveName);
+    // A backup killed while it writes leaves its partial file: listed, so
+    // that the next start or backup removes it.
+    const TPendingArchive pending(AppPath, writer.partialFileName());
     writer.addFile(dbFileName, QString::fromLatin1(DBFileName), BackupDeflateLevel);
     writer.addFile(configuration, QString::fromLatin1(IniFileName), BackupDeflateLevel);
     writer.setProgress(progress);
@@ -492,12 +495,7 @@ bool TBackupRestore::DoBackup(const QString& fileName)
             dmMain->CloseConMain();
         // Complete and closed before the database opens again: the writer
         // reads the files only when the archive is closed.
-        {
-            // A backup killed while it writes leaves a partial file: listed, so
-            // that the next start removes it.
-            const TPendingArchive pending(AppPath, archive);
-            WriteBackupArchive(archive, dbFile(), iniFile(), [&progress](double done) { progress->step(done); });
-        }
+        WriteBackupArchive(archive, dbFile(), iniFile(), [&progress](double done) { progress->step(done); });
         if (interactive) {
             progress.reset();
             ShowInfo(QStringLiteral("备份完成！"));

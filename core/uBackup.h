@@ -62,7 +62,8 @@ QString SafetyBackupFileName(const QDateTime& time);
 // configuration as it stands is packed under that name, so the archive can
 // always be restored. The archive is complete when this returns; throws
 // ZipError or IniError otherwise; a failed or killed write leaves nothing
-// under archiveName.
+// under archiveName. The partial file is listed in AppPath's tmp/ while it is
+// written (uBackupLeftovers.h).
 void WriteBackupArchive(const QString& archiveName, const QString& dbFile, const QString& iniFile,
     const std::function<void(double done)>& progress = {});
 // A configuration larger than this is no configuration of ours.

@@ -3,29 +3,30 @@
 #include <QString>
 
 // An archive (a backup, a note export) killed while it is written leaves its
-// partial file in the folder the pupil chose. The folders of archives under
-// way are listed in appFolder's "tmp/backup.pending", so that the next start
-// knows where to look.
+// partial file in the folder the pupil chose. Each partial file is listed in
+// appFolder's "tmp/backup.pending" while it is written, with the process
+// writing it and the file's identity, so that a later run removes exactly
+// that file and nothing else of the folder, whatever its name.
 
-// Lists folder as holding an archive under way, after removing the partial
-// archives already there (best effort: without the list the next archive
-// written into that folder still clears it).
-void ArchiveWriteStarted(const QString& appFolder, const QString& folder);
-// Takes folder off the list again.
-void ArchiveWriteEnded(const QString& appFolder, const QString& folder);
-// At start-up: removes the partial archives in every listed folder and in
-// appFolder's "tmp", then the list.
+// Removes the listed partial files of runs that have ended, then lists
+// partialFile as written by this run.
+void ArchiveWriteStarted(const QString& appFolder, const QString& partialFile);
+// Takes partialFile off the list again (it has been renamed or removed).
+void ArchiveWriteEnded(const QString& appFolder, const QString& partialFile);
+// At start-up: removes the listed partial files of runs that have ended and
+// takes them off the list.
 void RemoveArchiveLeftovers(const QString& appFolder);
 
-// The folder of archiveName listed for the scope's lifetime.
+// partialFile listed for the scope's lifetime. Without a program folder
+// (a tool that packs files of its own) nothing is listed.
 class TPendingArchive {
 public:
-    TPendingArchive(const QString& appFolder, const QString& archiveName);
+    TPendingArchive(const QString& appFolder, const QString& partialFile);
     ~TPendingArchive();
     TPendingArchive(const TPendingArchive&) = delete;
     TPendingArchive& operator=(const TPendingArchive&) = delete;
 
 private:
     QString m_appFolder;
-    QString m_folder;
+    QString m_partialFile;
 };

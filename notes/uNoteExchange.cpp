@@ -135,9 +135,9 @@ void WriteNoteWorkingFiles(SqlConnection& connection, const QStringList& noteIds
 
 void PackNoteWorkingFiles(const QString& archiveName)
 {
-    // Listed, so that a partial file left by a kill goes at the next start.
-    const TPendingArchive pending(AppPath, archiveName);
     ZipWriter archive(archiveName);
+    // Listed, so that a partial file left by a kill goes at the next start.
+    const TPendingArchive pending(AppPath, archive.partialFileName());
     for (int i = 0; i < 4; ++i)
         archive.addFile(workingFile(i), NoteExchangeEntries.at(i));
     archive.close();

@@ -21,7 +21,7 @@ build="${TOLVARN_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 #target             | s   | seeds                                                    | crashers                           | findings | dictionary              | leaks | options
 targets='
 fuzz_rtblob         | 600 | tests/fixtures/richtext                                  | tests/fixtures/richtext/fuzz       | build    | -                       | 0     | -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -timeout=10 -rss_limit_mb=2048 -max_len=4096
-fuzz_ini            | 600 | tests/fixtures/ini                                       | -                                  | build    | -                       | 0     | -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -timeout=10 -rss_limit_mb=2048 -max_len=4096
+fuzz_ini            | 600 | tests/fixtures/ini                                       | tests/fixtures/ini/crashers        | build    | -                       | 0     | -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -timeout=10 -rss_limit_mb=2048 -max_len=4096
 fuzz_rowset         | 60  | tests/fixtures/rowset/seed tests/fixtures/rowset/hostile | tests/fixtures/rowset/crashers     | crashers | fuzz/rowset/rowset.dict | 1     | -timeout=10 -rss_limit_mb=2048 -max_len=65536
 fuzz_note_archive   | 60  | tests/fixtures/notes/seed                                | tests/fixtures/notes/crashers      | crashers | fuzz/rowset/rowset.dict | 1     | -timeout=10 -rss_limit_mb=2048 -max_len=65536
 fuzz_rtf_reader     | 600 | tests/fixtures/rtf                                       | tests/fixtures/rtf/crashers        | crashers | fuzz/rtf/rtf.dict       | 1     | -timeout=10 -rss_limit_mb=2048 -max_len=65536

@@ -1,4 +1,4 @@
-// tolvarn-mkdb <database file> [<schema.sql>]
+// tolvarn-mkdb [--help] [--] <database file> [<schema.sql>]
 //
 // Creates a new encrypted database from the schema script. The key comes from
 // TOLVARN_DB_KEY, or is the program's default key. An existing file is never
@@ -28,20 +28,46 @@ int fail(const QString& message)
     return 1;
 }
 
+const char Usage[] = "用法：tolvarn-mkdb <数据库文件> [<schema.sql>]";
+
+// Misuse: the usage on the error channel, and a failing exit.
+int misuse(const QString& why)
+{
+    err() << why << Qt::endl << QString::fromUtf8(Usage) << Qt::endl;
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2 || args.size() > 3) {
-        err() << "用法：tolvarn-mkdb <数据库文件> [<schema.sql>]" << Qt::endl;
-        return 2;
+    // Options are never file names: "--help" must not become a database.
+    // After "--" every argument is a file, for a name that starts with "-".
+    QStringList files;
+    bool optionsEnded = false;
+    for (const QString& arg : app.arguments().mid(1)) {
+        if (!optionsEnded && arg == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && (arg == QLatin1String("--help") || arg == QLatin1String("-h"))) {
+            QTextStream(stdout) << QString::fromUtf8(Usage) << Qt::endl
+                                << QStringLiteral("按建库脚本创建加密的数据库；密钥取自环境变量 TOLVARN_DB_KEY，未设置时用程序的默认密钥。已有的文件不会被改动。")
+                                << Qt::endl;
+            return 0;
+        } else if (!optionsEnded && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+            return misuse(QStringLiteral("未知选项：%1").arg(arg));
+        } else {
+            files.append(arg);
+        }
     }
+    if (files.isEmpty())
+        return misuse(QStringLiteral("缺少数据库文件。"));
+    if (files.size() > 2)
+        return misuse(QStringLiteral("参数过多：%1").arg(files.mid(2).join(QLatin1Char(' '))));
 
-    const QString dbFile = QFileInfo(args.at(1)).absoluteFilePath();
-    const QString schemaFile = args.size() == 3
-        ? args.at(2)
+    const QString dbFile = QFileInfo(files.at(0)).absoluteFilePath();
+    const QString schemaFile = files.size() == 2
+        ? files.at(1)
         : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("schema.sql"));
 
     // QFileInfo::exists() is false for a dangling symbolic link, which SQLite would follow.

@@ -1,12 +1,13 @@
 // libFuzzer entry for the checks a restore runs on the archive the pupil
 // picked: names, sizes, ratios, the key against the database's first page, the
-// database itself. Any input must end in a restored pair or in a UserError,
-// never in a crash, a hang, undefined behaviour, or a file left outside the
-// program folder's own two.
+// database itself, with the program's default settings loaded. Any input must
+// end in a restored pair or in a UserError, never in a crash, a hang,
+// undefined behaviour, or a file left outside the program folder's own two.
 //
 // Byte mutations of a ZIP rarely survive its checksums, so a custom mutator
 // mutates the data of one entry (or its name) and writes the archive again.
 #include "core/uBackup.h"
+#include "core/uIniOptions.h"
 
 #include "fuzz/FuzzInputFile.h"
 #include "fuzz/FuzzZipEntries.h"
@@ -14,10 +15,12 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFileInfo>
 #include <QList>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -62,9 +65,32 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     return size_t(archive.size());
 }
 
+namespace {
+
+QTemporaryDir* workFolder = nullptr;
+int restored = 0;
+int refused = 0;
+
+void reportCounts()
+{
+    std::fprintf(stderr, "fuzz_restore_archive: %d restored, %d refused\n", restored, refused);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    workFolder = new QTemporaryDir;
+    // The running program's settings, as they are without a configuration
+    // file: an archive without one is checked with their database key.
+    IniOptions->LoadFromFile(workFolder->filePath(QStringLiteral("no-configuration.ini")));
+    std::atexit(reportCounts);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir root;
+    const QTemporaryDir& root = *workFolder;
     const QString archive = root.filePath(QStringLiteral("in.zip"));
     const QString folder = root.filePath(QStringLiteral("app"));
     QDir(folder).removeRecursively();
@@ -72,7 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WriteFuzzInput(archive, data, size);
     try {
         RestoreBackupArchive(archive, folder);
+        // A restore that succeeds has put a database in place.
+        if (!QFileInfo(folder + QStringLiteral("/Tolvarn_3.db")).isFile())
+            abort();
+        ++restored;
     } catch (const UserError&) {
+        ++refused;
     }
     // Only the two files of the program and its (now empty) tmp/ folder.
     const QStringList allowed {QStringLiteral("Tolvarn_3.db"), QStringLiteral("tolvarn3_config.ini"), QStringLiteral("tmp")};

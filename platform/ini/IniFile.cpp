@@ -32,12 +32,12 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QString decode(QByteArray bytes)
+QString decodeText(const QByteArray& bytes)
 {
-    static const QByteArray bom("\xEF\xBB\xBF");
-    if (bytes.startsWith(bom))
-        return QString::fromUtf8(bytes.mid(bom.size()));
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    // UTF-8's byte-order mark settles the encoding.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
@@ -46,6 +46,16 @@ QString decode(QByteArray bytes)
     QStringDecoder gb18030("GB18030");
     if (gb18030.isValid())
         return gb18030.decode(bytes);
+    return text;
+}
+
+QString decode(const QByteArray& bytes)
+{
+    QString text = decodeText(bytes);
+    // A byte-order mark (UTF-8's EF BB BF, GB18030's 84 31 95 33) is no part
+    // of the first line: kept, it would hide the first section's header.
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
     return text;
 }
 

@@ -50,10 +50,14 @@ QString failureText(CURLcode code, const SmtpAccount& account, const char* detai
         return QStringLiteral("邮件服务器 %1 长时间没有响应。").arg(serverName(account));
     case CURLE_LOGIN_DENIED:
         return QStringLiteral("邮件服务器 %1 拒绝登录，请检查发送邮箱和密码。").arg(serverName(account));
+    case CURLE_USE_SSL_FAILED:
+        // No STARTTLS offered, or refused: the login would go in the clear.
+        return QStringLiteral("邮件服务器 %1 不提供安全连接（SSL/TLS），为保护密码，邮件没有发出。\n"
+                              "请在“详细设置”中改用支持加密的 smtp 服务器，或在地址后加上加密端口，例如“%2:465”。")
+            .arg(serverName(account), account.host);
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_USE_SSL_FAILED:
         return QStringLiteral("无法与邮件服务器 %1 建立安全连接（证书不可信或加密失败）。").arg(serverName(account));
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
@@ -119,6 +123,8 @@ SmtpResult SendMail(const SmtpAccount& account, const QString& from, const QStri
 
     const bool implicitTls = account.port == 465;
     const QByteArray url = (implicitTls ? "smtps://" : "smtp://") + account.host.toUtf8() + ":" + QByteArray::number(account.port);
+    // A login with an empty password carries no secret; none is made.
+    const bool login = !account.user.isEmpty() && !account.password.isEmpty();
     const QByteArray user = account.user.toUtf8();
     QByteArray password = account.password.toUtf8();
     const QByteArray sender = bracketed(from);
@@ -131,11 +137,13 @@ SmtpResult SendMail(const SmtpAccount& account, const QString& from, const QStri
 
     api->easySetopt(curl, CURLOPT_URL, url.constData());
     api->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    // The password never crosses the network in the clear: with a login,
+    // STARTTLS is required, and a server without it gets nothing.
     if (!implicitTls)
-        api->easySetopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+        api->easySetopt(curl, CURLOPT_USE_SSL, long(login ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     if (!caFile.isEmpty())
         api->easySetopt(curl, CURLOPT_CAINFO, caFile.constData());
-    if (!user.isEmpty()) {
+    if (login) {
         api->easySetopt(curl, CURLOPT_USERNAME, user.constData());
         api->easySetopt(curl, CURLOPT_PASSWORD, password.constData());
     }

@@ -25,7 +25,8 @@ struct SmtpResult {
 };
 
 // Sends one composed message over SMTP: TLS from the start on port 465,
-// otherwise STARTTLS whenever the server offers it; logs in when a user is
-// given (a refused login fails the send). Blocks until the server has taken
-// the message or refused it.
+// otherwise STARTTLS whenever the server offers it. Logs in when a user and a
+// password are given (a refused login fails the send), and then only over
+// TLS: a server that offers no STARTTLS gets neither the login nor the
+// message. Blocks until the server has taken the message or refused it.
 SmtpResult SendMail(const SmtpAccount& account, const QString& from, const QStringList& recipients, const QByteArray& message);

@@ -55,7 +55,7 @@ void dosTime(const QDateTime& when, quint16* time, quint16* date)
 {
     const QDateTime t = when.isValid() && when.date().year() >= 1980 ? when : QDateTime(QDate(1980, 1, 1), QTime(0, 0));
     *time = quint16((t.time().hour() << 11) | (t.time().minute() << 5) | (t.time().second() / 2));
-    *date = quint16(((t.date().year() - 1980) << 9) | (t.date().month() << 4) | t.date().day());
+    *date = quint16(((t.date().year() - 1980) << 9) | (t.date().month() << 5) | t.date().day());
 }
 
 } // namespace
@@ -66,6 +66,8 @@ struct ZipWriter::Entry {
     int level = ZipWriter::DefaultLevel;
     quint16 time = 0;
     quint16 date = 0;
+    // Permission bits of the source file.
+    quint32 mode = 0;
     quint32 crc = 0;
     quint64 size = 0;
     quint64 compressedSize = 0;
@@ -200,7 +202,7 @@ QByteArray ZipWriter::centralHeader(const Entry& entry) const
     put16(b, 0);
     put16(b, 0);
     put16(b, 0);
-    put32(b, quint32(S_IFREG | 0644) << 16);
+    put32(b, quint32(S_IFREG | entry.mode) << 16);
     put32(b, bigOffset ? Max32 : quint32(entry.offset));
     b.append(entry.name);
     if (!extra.isEmpty()) {
@@ -233,6 +235,9 @@ void ZipWriter::writeEntries()
         entry.size = quint64(st.st_size);
         entry.zip64 = entry.size >= zip64Threshold();
         dosTime(QDateTime::fromSecsSinceEpoch(st.st_mtime), &entry.time, &entry.date);
+        // Unpacked by another tool, a private file (the configuration holds
+        // the database key) stays private.
+        entry.mode = quint32(st.st_mode & 0777);
         entry.offset = m_written;
         // Sizes and CRC are known only at the end: the header is written again then.
         const QByteArray header = localHeader(entry);

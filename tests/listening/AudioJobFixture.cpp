@@ -25,8 +25,10 @@ void AudioJobFixture::SetUp()
         return std::make_unique<SpVoice>(renderEngine, factory);
     };
     const auto realSend = savedEnv.sendMail;
-    AudioJobEnv().sendMail = [this, realSend](const SmtpAccount& a, const QString& f, const QStringList& t, const QByteArray& m) {
+    AudioJobEnv().sendMail = [this, realSend](SmtpAccount a, const QString& f, const QStringList& t, const QByteArray& m) {
         ++mailsSent;
+        if (!trustedCaFile.isEmpty())
+            a.caFile = trustedCaFile;
         return realSend(a, f, t, m);
     };
 }

@@ -33,4 +33,6 @@ protected:
     SharedCapture renderCapture;
     TAudioJobEnv savedEnv;
     int mailsSent = 0;
+    // A certificate the jobs' mail trusts (a test server's own), when set.
+    QString trustedCaFile;
 };

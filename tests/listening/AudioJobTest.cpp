@@ -140,7 +140,8 @@ TEST_F(AudioJobFixture, AFailedEncodingIsReportedAndNothingFollows)
 
 TEST_F(AudioJobFixture, MailsTheMp3WithTheLinesAsBody)
 {
-    SmtpTestServer server(MailUser, MailPassword);
+    SmtpTestServer server(MailUser, MailPassword, SmtpTestServer::StartTls);
+    trustedCaFile = server.certificateFile();
     TAudioJob j = job(QStringLiteral("2026-12-12 快速听写.mp3"), {QStringLiteral("苹果"), QStringLiteral("banana")});
     j.email = true;
     j.mail = TMailSettings{QStringLiteral("parent@example.org"), MailUser, QStringLiteral("127.0.0.1:%1").arg(server.port()),
@@ -155,6 +156,7 @@ TEST_F(AudioJobFixture, MailsTheMp3WithTheLinesAsBody)
     EXPECT_EQ(dialogs.alerts[1].text, QStringLiteral("发送成功！"));
     const QList<QJsonObject> got = server.messages();
     ASSERT_EQ(got.size(), 1);
+    EXPECT_TRUE(got[0][QStringLiteral("tls")].toBool());
     EXPECT_EQ(got[0][QStringLiteral("rcpt_tos")].toArray(), QJsonArray({QStringLiteral("parent@example.org")}));
     EXPECT_EQ(got[0][QStringLiteral("subject")].toString(), QStringLiteral("2026-12-12 快速听写.mp3"));
     EXPECT_EQ(got[0][QStringLiteral("body_lines")].toArray(), QJsonArray({QStringLiteral("苹果"), QStringLiteral("banana"), QString()}));
@@ -165,23 +167,32 @@ TEST_F(AudioJobFixture, MailsTheMp3WithTheLinesAsBody)
 
 TEST_F(AudioJobFixture, ARefusedMailIsReportedNotClaimedSent)
 {
-    SmtpTestServer server(MailUser, MailPassword);
+    SmtpTestServer server(MailUser, MailPassword, SmtpTestServer::StartTls);
+    trustedCaFile = server.certificateFile();
+    // Offers a login, but no STARTTLS: the password must not reach it.
+    SmtpTestServer withoutTls(MailUser, MailPassword);
     const QString served = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    const QString plain = QStringLiteral("127.0.0.1:%1").arg(withoutTls.port());
     const QString closed = QStringLiteral("127.0.0.1:%1").arg(SmtpTestServer::closedPort());
     // What the pupil reads under "邮件发送失败！": in Chinese, naming the server.
     const struct {
         QString smtp;
+        QString password;
         QString reason;
     } cases[] = {
-        {served, QStringLiteral("邮件服务器 %1 拒绝登录，请检查发送邮箱和密码。").arg(served)},
-        {closed, QStringLiteral("无法连接邮件服务器 %1，请检查 smtp 地址和网络。").arg(closed)},
-        {QStringLiteral("  "), QStringLiteral("没有设置 smtp 服务器，请在“详细设置”中填写。")},
+        {served, QStringLiteral("wrong"), QStringLiteral("邮件服务器 %1 拒绝登录，请检查发送邮箱和密码。").arg(served)},
+        {plain, MailPassword,
+            QStringLiteral("邮件服务器 %1 不提供安全连接（SSL/TLS），为保护密码，邮件没有发出。\n"
+                           "请在“详细设置”中改用支持加密的 smtp 服务器，或在地址后加上加密端口，例如“127.0.0.1:465”。")
+                .arg(plain)},
+        {closed, QStringLiteral("wrong"), QStringLiteral("无法连接邮件服务器 %1，请检查 smtp 地址和网络。").arg(closed)},
+        {QStringLiteral("  "), QStringLiteral("wrong"), QStringLiteral("没有设置 smtp 服务器，请在“详细设置”中填写。")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.smtp.toStdString());
         TAudioJob j = job(QStringLiteral("x.mp3"), {QStringLiteral("a")});
         j.email = true;
-        j.mail = TMailSettings{MailUser, MailUser, c.smtp, QStringLiteral("wrong")};
+        j.mail = TMailSettings{MailUser, MailUser, c.smtp, c.password};
         dialogs.alerts.clear();
         dialogs.messages.clear();
         runJob(j);
@@ -190,11 +201,16 @@ TEST_F(AudioJobFixture, ARefusedMailIsReportedNotClaimedSent)
         ASSERT_EQ(dialogs.alerts.size(), 1);
         EXPECT_EQ(dialogs.alerts[0].caption, QStringLiteral("提醒"));
         ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("错误"));
         EXPECT_EQ(dialogs.messages[0].text, MailFailed + QLatin1Char('\n') + c.reason);
-        EXPECT_FALSE(dialogs.messages[0].text.contains(QStringLiteral("wrong")));
+        EXPECT_FALSE(dialogs.messages[0].text.contains(c.password));
     }
     EXPECT_FALSE(progress().contains(MailSent));
     EXPECT_TRUE(server.messages().isEmpty());
+    EXPECT_TRUE(withoutTls.messages().isEmpty());
+    EXPECT_FALSE(withoutTls.received().isEmpty());
+    EXPECT_FALSE(withoutTls.received().contains("AUTH"));
+    EXPECT_FALSE(withoutTls.received().contains(MailPassword.toUtf8()));
 }
 
 // The note job renders into the program's tmp/ folder; a note that cannot be
@@ -211,7 +227,8 @@ TEST_F(AudioJobFixture, ANoteJobRendersTheWholeNoteOrNothing)
         {"no kind at all", [](const QString&) { return QStringList{QStringLiteral("apple")}; }, false},
         {"unreadable note", [](const QString& id) -> QStringList { throw UserError(id); }, false},
     };
-    SmtpTestServer server(MailUser, MailPassword);
+    SmtpTestServer server(MailUser, MailPassword, SmtpTestServer::StartTls);
+    trustedCaFile = server.certificateFile();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         IniOptions->DictateNoteWordRepeat = 1;

@@ -1,6 +1,7 @@
 #include "tests/notes/HostileNoteArchive.h"
 #include "tests/notes/NoteFixture.h"
 #include "tests/platform/zip/ZipFixtures.h"
+#include "tests/support/ArchiveOutside.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/FileBytes.h"
 
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using ::testing::ElementsAre;
 
@@ -130,6 +132,41 @@ TEST_F(NoteExchange, ExportWritesFourDeflatedDocumentsOfTheTickedNotes)
         QList<QVariantList> none;
         RowsetXmlReader::readAll(e.data, &none);
         EXPECT_TRUE(none.isEmpty()) << e.name.constData();
+    }
+}
+
+// Unpacked by other tools, an exchange file gives each document the date and
+// the permission bits of its working file.
+TEST_F(NoteExchange, OtherToolsReadTheDatesAndModesOfAnExport)
+{
+    const struct {
+        QDateTime time;
+        int mode;
+    } files[] = {
+        {QDateTime(QDate(2026, 1, 5), QTime(10, 20, 31)), 0600},
+        {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), 0644},
+        {QDateTime(QDate(2026, 9, 30), QTime(0, 0, 1)), 0640},
+        {QDateTime(QDate(2027, 6, 1), QTime(13, 14, 15)), 0604},
+    };
+    WriteNoteWorkingFiles(dmMain->conMain, {"N1", "N2"});
+    for (int i = 0; i < 4; ++i) {
+        const QString file = AppFile(QString::fromLatin1(TmpNoteFile[i]));
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode_t(files[i].mode)), 0);
+        SetModificationTime(file, files[i].time);
+    }
+    const QString archive = dir.filePath("dated.itvr");
+    PackNoteWorkingFiles(archive);
+
+    const QList<OutsideEntry> read = ReadArchiveOutside(archive);
+    ASSERT_EQ(read.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(Entries[i].toStdString());
+        const std::string stored = ZipHeaderTime(files[i].time).toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(read[i].name, Entries[i]);
+        EXPECT_EQ(read[i].pythonTime.toString(Qt::ISODate).toStdString(), stored);
+        EXPECT_EQ(read[i].unzipTime.toString(Qt::ISODate).toStdString(), stored);
+        EXPECT_EQ(read[i].pythonMode, files[i].mode);
+        EXPECT_EQ(read[i].unzipMode, files[i].mode);
     }
 }
 
@@ -313,6 +350,9 @@ TEST_F(NoteExchange, AKilledExportLeavesNothingUnderTheChosenNameAndItsLeftoverG
     QRandomGenerator(7).fillRange(words.data(), words.size());
     const QByteArray noise(reinterpret_cast<const char*>(words.constData()), words.size() * sizeof(quint32));
     const QStringList ours {QStringLiteral("*.partial-*")};
+    // Named like a partial archive, but not written by the program: it stays.
+    const QStringList foreign {QStringLiteral("killed.itvr.partial-AbC123")};
+    writeBytes(dir.filePath(foreign[0]), "not ours");
 
     for (const char* next : {"start", "export"}) {
         SCOPED_TRACE(next);
@@ -325,13 +365,14 @@ TEST_F(NoteExchange, AKilledExportLeavesNothingUnderTheChosenNameAndItsLeftoverG
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().constData();
 
         EXPECT_FALSE(QFile::exists(archive));
-        ASSERT_FALSE(QDir(dir.path()).entryList(ours, QDir::Files | QDir::Hidden).isEmpty());
+        ASSERT_EQ(QDir(dir.path()).entryList(ours, QDir::Files | QDir::Hidden).size(), 2);
 
         if (QByteArray(next) == "start")
             RemoveArchiveLeftovers(appPath.path());
         else
             EXPECT_EQ(readFixtureZip(exportArchive({"N1"})).size(), 4);
-        EXPECT_EQ(QDir(dir.path()).entryList(ours, QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(QDir(dir.path()).entryList(ours, QDir::Files | QDir::Hidden), foreign);
+        EXPECT_EQ(fileBytes(dir.filePath(foreign[0])), "not ours");
         EXPECT_FALSE(QFile::exists(appPath.file(QStringLiteral("tmp/backup.pending"))));
     }
 }

@@ -9,6 +9,7 @@
 #include "core/uConst.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -364,6 +365,8 @@ protected:
         if (!key.isEmpty())
             env.insert(QStringLiteral("TOLVARN_DB_KEY"), QString::fromUtf8(key));
         p.setProcessEnvironment(env);
+        // A relative name would be created here.
+        p.setWorkingDirectory(dir.path());
         p.start(tool(), args);
         Result r;
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
@@ -469,3 +472,41 @@ TEST_F(MakeDatabaseTool, LeavesNoDatabaseBehindWhenTheSchemaFails)
 }
 
 } // namespace
+
+// An option, or a call without a file, gets the usage line and creates nothing;
+// a file whose name starts with "-" is still reachable after "--".
+TEST_F(MakeDatabaseTool, OptionsAndMissingArgumentsGetTheUsageAndCreateNothing)
+{
+    const QString usage = QStringLiteral("用法：tolvarn-mkdb <数据库文件> [<schema.sql>]");
+    const struct {
+        QStringList args;
+        int exitCode;
+        QString firstErrorLine;
+    } cases[] = {
+        {{QStringLiteral("--help")}, 0, QString()},
+        {{QStringLiteral("-h")}, 0, QString()},
+        {{QStringLiteral("--help"), QStringLiteral("x.db")}, 0, QString()},
+        {{}, 2, QStringLiteral("缺少数据库文件。")},
+        {{QStringLiteral("--")}, 2, QStringLiteral("缺少数据库文件。")},
+        {{QStringLiteral("--force"), QStringLiteral("x.db")}, 2, QStringLiteral("未知选项：--force")},
+        {{QStringLiteral("x.db"), QStringLiteral("-v")}, 2, QStringLiteral("未知选项：-v")},
+        {{QStringLiteral("x.db"), schemaPath(), QStringLiteral("y")}, 2, QStringLiteral("参数过多：y")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const Result r = run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(r.out.startsWith(usage)) << r.out.toStdString();
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        } else {
+            EXPECT_EQ(r.err, c.firstErrorLine + QLatin1Char('\n') + usage + QLatin1Char('\n'));
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    const Result dashed = run({QStringLiteral("--"), QStringLiteral("-odd.db"), schemaPath()});
+    ASSERT_EQ(dashed.exitCode, 0) << dashed.err.toStdString();
+    expectOpensWith(dir.filePath(QStringLiteral("-odd.db")), QByteArray(DefaultDatabaseKey));
+}

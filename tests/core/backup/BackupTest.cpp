@@ -5,6 +5,7 @@
 #include "platform/shell/Shell.h"
 #include "platform/zip/ZipError.h"
 #include "tests/platform/zip/ZipFixtures.h"
+#include "tests/support/ArchiveOutside.h"
 #include "tests/support/WriteProtectedFolder.h"
 #include "core/uBackupLeftovers.h"
 #include "core/uConst.h"
@@ -14,7 +15,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 TEST_F(BackupFixture, InteractiveBackupProposesTheDateNameAndPacksDatabaseThenConfiguration)
@@ -229,7 +233,11 @@ TEST_F(BackupFixture, AKilledBackupLeavesNothingUnderTheChosenNameAndItsLeftover
         noise[i] = char((i * 2654435761u) >> 13);
     writeBytes(db(), noise);
     writeIni("Note", "Pack", QStringLiteral("包"));
-    const QStringList ours {QStringLiteral("*.partial-*")};
+    const QStringList partials {QStringLiteral("*.partial-*")};
+    // Named like partial archives, but not written by the program: they stay.
+    const QStringList foreign {QStringLiteral("killed.zip.partial-AbC123"), QStringLiteral("other.zip.partial-x9Y8z7")};
+    for (const QString& name : foreign)
+        writeBytes(outside.filePath(name), "not ours");
 
     for (const char* next : {"start", "backup"}) {
         SCOPED_TRACE(next);
@@ -240,10 +248,11 @@ TEST_F(BackupFixture, AKilledBackupLeavesNothingUnderTheChosenNameAndItsLeftover
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().constData();
 
         EXPECT_FALSE(QFile::exists(archive));
-        const QStringList left = QDir(outside.path()).entryList(ours, QDir::Files | QDir::Hidden);
-        ASSERT_FALSE(left.isEmpty());
-        for (const QString& name : left)
-            EXPECT_EQ(fileMode(outside.filePath(name)), 0600) << name.toStdString();
+        QStringList left = QDir(outside.path()).entryList(partials, QDir::Files | QDir::Hidden);
+        for (const QString& name : foreign)
+            left.removeOne(name);
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_EQ(fileMode(outside.filePath(left[0])), 0600);
 
         if (QByteArray(next) == "start") {
             RemoveArchiveLeftovers(appPath.path());
@@ -251,27 +260,94 @@ TEST_F(BackupFixture, AKilledBackupLeavesNothingUnderTheChosenNameAndItsLeftover
             ASSERT_TRUE(TBackupRestore(hooks()).DoBackup(outside.filePath(QStringLiteral("next.zip"))));
             EXPECT_EQ(readFixtureZip(outside.filePath(QStringLiteral("next.zip"))).size(), 2);
         }
-        EXPECT_EQ(QDir(outside.path()).entryList(ours, QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(QDir(outside.path()).entryList(partials, QDir::Files | QDir::Hidden), foreign);
+        for (const QString& name : foreign)
+            EXPECT_EQ(fileBytes(outside.filePath(name)), "not ours");
         EXPECT_FALSE(QFile::exists(appPath.file(QStringLiteral("tmp/backup.pending"))));
     }
 }
 
-TEST_F(BackupFixture, LeftoverRemovalTouchesOnlyPartialArchives)
+// Only the very file listed goes, and only once the run that listed it has
+// ended: not a file put in its place under its name, not one of a run still
+// writing, not a folder, not anything else of the shape. A run that had this
+// run's process number has ended all the same.
+TEST_F(BackupFixture, LeftoverRemovalTakesOnlyTheListedFilesOfEndedRuns)
 {
-    const QStringList kept {"a.zip", "a.zip.partial", "a.zip.partial-12345", "a.zip.partial-1234567", "notes.partial-abc"};
-    const QStringList removed {"a.zip.partial-AbC123", "a.zip.partial-AbC123.x9Y8z7"};
-    for (const QString& name : kept + removed)
+    const QString replaced = outside.filePath(QStringLiteral("a.zip.partial-AbC123"));
+    const QString ours = outside.filePath(QStringLiteral("b.zip.partial-DeF456"));
+    const QString running = outside.filePath(QStringLiteral("c.zip.partial-GhI789"));
+    const QString samePid = outside.filePath(QStringLiteral("f.zip.partial-MnO345"));
+    const QStringList unlisted {"a.zip", "d.zip.partial-JkL012", "d.zip.partial-JkL012.x9Y8z7", "notes.partial-abc"};
+    for (const QString& name : unlisted)
         writeBytes(outside.filePath(name), "x");
-    QDir(outside.path()).mkdir(QStringLiteral("d.zip.partial-Folder"));
+    for (const QString& file : {replaced, ours, running, samePid})
+        writeBytes(file, "partial");
+    QDir(outside.path()).mkdir(QStringLiteral("e.zip.partial-Folder"));
 
-    ArchiveWriteStarted(appPath.path(), outside.path());
+    // Listed by a run that has ended: a child that lists two files and exits.
+    QProcess child;
+    child.start(QStringLiteral(BACKUP_KILL_CHILD), {QStringLiteral("--list"), appPath.path(), replaced, ours});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().constData();
+    // Listed by an earlier run that had this process number (it started at tick 1).
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(samePid).constData(), &st), 0);
+    QFile list(appPath.file(QStringLiteral("tmp/backup.pending")));
+    ASSERT_TRUE(list.open(QIODevice::Append));
+    list.write(QStringLiteral("%1 1 %2 %3 %4\n").arg(::getpid()).arg(st.st_dev).arg(st.st_ino).arg(samePid).toUtf8());
+    list.close();
+    // Listed by this run, which goes on.
+    ArchiveWriteStarted(appPath.path(), running);
+    // Another file now stands under the first name.
+    QFile::remove(replaced);
+    writeBytes(replaced, "someone else's");
 
-    QStringList expected = kept;
-    expected.append(QStringLiteral("d.zip.partial-Folder"));
+    RemoveArchiveLeftovers(appPath.path());
+
+    QStringList expected = unlisted;
+    expected << QFileInfo(replaced).fileName() << QFileInfo(running).fileName() << QStringLiteral("e.zip.partial-Folder");
     expected.sort();
     EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), expected);
-    ArchiveWriteEnded(appPath.path(), outside.path());
+    EXPECT_EQ(fileBytes(replaced), "someone else's");
+    ArchiveWriteEnded(appPath.path(), running);
     EXPECT_FALSE(QFile::exists(appPath.file(QStringLiteral("tmp/backup.pending"))));
+    EXPECT_TRUE(QFile::exists(running));
+}
+
+// Unpacked by other tools, a backup gives each file its own date and keeps
+// both private: the configuration holds the database key.
+TEST_F(BackupFixture, OtherToolsReadTheDatesOfABackupAndKeepItsFilesPrivate)
+{
+    writeIni("Note", "Pack", QStringLiteral("初三上"));
+    ASSERT_EQ(fileMode(db()), 0600);
+    ASSERT_EQ(fileMode(ini()), 0600);
+    const struct {
+        QDateTime database;
+        QDateTime configuration;
+    } cases[] = {
+        {QDateTime(QDate(2026, 1, 5), QTime(10, 20, 31)), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))},
+        {QDateTime(QDate(2026, 7, 31), QTime(7, 5, 2)), QDateTime(QDate(2027, 2, 28), QTime(12, 0, 1))},
+        {QDateTime(QDate(2026, 11, 30), QTime(18, 45, 58)), QDateTime(QDate(2026, 3, 15), QTime(9, 30, 13))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.database.toString(Qt::ISODate).toStdString());
+        SetModificationTime(db(), c.database);
+        SetModificationTime(ini(), c.configuration);
+        const QString archive = outside.filePath(QStringLiteral("dated.zip"));
+        ASSERT_TRUE(TBackupRestore(hooks()).DoBackup(archive));
+
+        const QList<OutsideEntry> read = ReadArchiveOutside(archive);
+        ASSERT_EQ(read.size(), 2);
+        const QDateTime times[] = {c.database, c.configuration};
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(read[i].name.toStdString());
+            const std::string stored = ZipHeaderTime(times[i]).toString(Qt::ISODate).toStdString();
+            EXPECT_EQ(read[i].pythonTime.toString(Qt::ISODate).toStdString(), stored);
+            EXPECT_EQ(read[i].unzipTime.toString(Qt::ISODate).toStdString(), stored);
+            EXPECT_EQ(read[i].pythonMode, 0600);
+            EXPECT_EQ(read[i].unzipMode, 0600);
+        }
+    }
 }
 
 // A database of several blocks, packed on all cores: unzip, Python and the

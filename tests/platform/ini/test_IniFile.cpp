@@ -1,11 +1,13 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/FileSizeLimit.h"
+#include "fuzz/IniRoundTrip.h"
 #include "platform/ini/IniFile.h"
 #include "tests/support/TempAppPath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -203,6 +205,55 @@ TEST_F(IniFileTest, ReadsGb18030AndUtf8WithBomAndWritesUtf8)
         ini.updateFile();
     }
     EXPECT_FALSE(fileBytes(bom).startsWith("\xEF\xBB\xBF"));
+}
+
+// A byte-order mark is no part of the first section's header: a key written
+// into that section replaces its value there, and the file written back
+// (UTF-8, without a mark) holds the section once, with the new value.
+TEST_F(IniFileTest, AByteOrderMarkDoesNotHideTheFirstSection)
+{
+    const QString lines = QStringLiteral("[Note]\r\nPack=初二上,导入笔记\r\nCurPack=初二上\r\n[System]\r\nSkin=x\r\n");
+    QStringEncoder gb18030("GB18030");
+    ASSERT_TRUE(gb18030.isValid());
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"GB18030 with its mark", QByteArray("\x84\x31\x95\x33") + QByteArray(gb18030.encode(lines))},
+        {"UTF-8 with its mark", QByteArray("\xEF\xBB\xBF") + lines.toUtf8()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = fileWith(c.bytes);
+        {
+            IniFile ini(name);
+            EXPECT_TRUE(ini.sectionExists(QStringLiteral("Note")));
+            EXPECT_EQ(ini.readString(QStringLiteral("Note"), QStringLiteral("Pack"), QString()), QStringLiteral("初二上,导入笔记"));
+            ini.writeString(QStringLiteral("Note"), QStringLiteral("Pack"), QStringLiteral("初三上"));
+            ini.updateFile();
+        }
+        EXPECT_EQ(fileBytes(name), QStringLiteral("[Note]\nPack=初三上\nCurPack=初二上\n[System]\nSkin=x\n").toUtf8());
+        const IniFile again(name);
+        EXPECT_EQ(again.readString(QStringLiteral("Note"), QStringLiteral("Pack"), QString()), QStringLiteral("初三上"));
+    }
+}
+
+// Every input the configuration fuzz target keeps (its seeds and what it
+// found) reads, takes a written key and gives that key back.
+TEST_F(IniFileTest, KeptFuzzInputsTakeAWrittenKey)
+{
+    QStringList files;
+    for (const char* folder : {"ini", "ini/crashers"}) {
+        const QDir dir(fixturePath(QString::fromLatin1(folder)));
+        for (const QString& name : dir.entryList(QDir::Files))
+            files.append(dir.filePath(name));
+    }
+    ASSERT_GE(files.size(), 4);
+    for (const QString& file : std::as_const(files)) {
+        SCOPED_TRACE(file.toStdString());
+        const QString copy = fileWith(fileBytes(file));
+        EXPECT_TRUE(IniWrittenKeyReadsBack(copy));
+    }
 }
 
 TEST_F(IniFileTest, FailedWriteThrowsAndKeepsTheOldFile)

@@ -29,7 +29,8 @@ class MailTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
 
-    SmtpResult send(int port, const QString& password, const MailMessage& message)
+    // Logs in as User; trusts caFile (a test server's own certificate) for TLS.
+    SmtpResult send(int port, const QString& password, const MailMessage& message, const QString& caFile = {})
     {
         QByteArray composed;
         QString error;
@@ -37,6 +38,7 @@ protected:
         SmtpAccount account = SmtpAccountFromServer(QStringLiteral("127.0.0.1:%1").arg(port));
         account.user = User;
         account.password = password;
+        account.caFile = caFile;
         return SendMail(account, message.from, message.recipients, composed);
     }
 
@@ -54,7 +56,7 @@ protected:
 
 TEST_F(MailTest, ServerReceivesEnvelopeLoginSubjectBodyAndTheAttachmentByteForByte)
 {
-    SmtpTestServer server(User, Password);
+    SmtpTestServer server(User, Password, SmtpTestServer::StartTls);
     const QByteArray realMp3Head = QByteArray::fromHex("fff3e4c4") + pseudoRandom(2000);
     struct Case {
         const char* name;
@@ -67,10 +69,11 @@ TEST_F(MailTest, ServerReceivesEnvelopeLoginSubjectBodyAndTheAttachmentByteForBy
         SCOPED_TRACE(c.name);
         const QString file = dir.filePath(QStringLiteral("听写 %1.mp3").arg(QString::fromLatin1(c.name)));
         writeBytes(file, c.bytes);
-        const SmtpResult result = send(server.port(), Password, message(file));
+        const SmtpResult result = send(server.port(), Password, message(file), server.certificateFile());
         ASSERT_TRUE(result.ok) << result.error.toStdString();
 
         const QJsonObject got = server.messages().last();
+        EXPECT_TRUE(got[QStringLiteral("tls")].toBool());
         EXPECT_EQ(got[QStringLiteral("mail_from")].toString(), User);
         EXPECT_EQ(got[QStringLiteral("rcpt_tos")].toArray(),
             QJsonArray({QStringLiteral("parent@example.org"), QStringLiteral("teacher@example.org")}));
@@ -115,11 +118,11 @@ TEST_F(MailTest, HeaderValuesCannotAddHeaders)
 
 TEST_F(MailTest, RefusedLoginAndRefusedConnectionFailWithNothingSent)
 {
-    SmtpTestServer server(User, Password);
+    SmtpTestServer server(User, Password, SmtpTestServer::StartTls);
     const QString file = dir.filePath(QStringLiteral("a.mp3"));
     writeBytes(file, "abc");
 
-    const SmtpResult wrongPassword = send(server.port(), QStringLiteral("wrong"), message(file));
+    const SmtpResult wrongPassword = send(server.port(), QStringLiteral("wrong"), message(file), server.certificateFile());
     EXPECT_FALSE(wrongPassword.ok);
     EXPECT_FALSE(wrongPassword.error.isEmpty());
     EXPECT_FALSE(wrongPassword.error.contains(QStringLiteral("wrong")));
@@ -155,6 +158,39 @@ TEST_F(MailTest, UpgradesToTlsWhenOfferedAndTrustsNoUnknownCertificate)
     ASSERT_EQ(server.messages().size(), 1);
     EXPECT_TRUE(server.messages()[0][QStringLiteral("tls")].toBool());
     EXPECT_EQ(server.messages()[0][QStringLiteral("login")].toArray().first().toString(), User);
+}
+
+// A server that offers a login but no STARTTLS (or a connection where the
+// offer was stripped) would read the password in the clear: it gets neither
+// the login nor the message, and the pupil is told why. Without a password
+// there is no secret, and the mail goes as before.
+TEST_F(MailTest, APasswordNeverCrossesAConnectionWithoutTls)
+{
+    SmtpTestServer server(User, Password);
+    const QString file = dir.filePath(QStringLiteral("a.mp3"));
+    writeBytes(file, "abc");
+
+    const SmtpResult result = send(server.port(), Password, message(file));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error,
+        QStringLiteral("邮件服务器 127.0.0.1:%1 不提供安全连接（SSL/TLS），为保护密码，邮件没有发出。\n"
+                       "请在“详细设置”中改用支持加密的 smtp 服务器，或在地址后加上加密端口，例如“127.0.0.1:465”。")
+            .arg(server.port()));
+    EXPECT_TRUE(server.messages().isEmpty());
+    const QByteArray received = server.received();
+    // The session was opened, and ended before any login or message.
+    EXPECT_TRUE(received.startsWith("EHLO ")) << received.constData();
+    for (const QByteArray& secret : {QByteArray("AUTH"), QByteArray("MAIL FROM"), Password.toUtf8(), Password.toUtf8().toBase64(),
+             (QByteArray(1, '\0') + User.toUtf8() + QByteArray(1, '\0') + Password.toUtf8()).toBase64()})
+        EXPECT_FALSE(received.contains(secret)) << secret.constData();
+
+    SmtpTestServer open{QString(), QString()};
+    const SmtpResult noPassword = send(open.port(), QString(), message(file));
+    ASSERT_TRUE(noPassword.ok) << noPassword.error.toStdString();
+    ASSERT_EQ(open.messages().size(), 1);
+    EXPECT_FALSE(open.messages()[0][QStringLiteral("tls")].toBool());
+    EXPECT_TRUE(open.messages()[0][QStringLiteral("login")].isNull());
+    EXPECT_FALSE(open.received().contains("AUTH"));
 }
 
 TEST(MailFormat, AddressListsServerTextsAndUueLines)

@@ -67,6 +67,13 @@ public:
         }
     }
 
+    // Every byte clients have sent the server so far (after TLS, once that is up).
+    QByteArray received() const
+    {
+        QFile file(m_dir.filePath(QStringLiteral("received.bin")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     // A port of 127.0.0.1 on which nothing listens.
     static int closedPort()
     {

@@ -7,6 +7,8 @@ Prints "PORT <n>" once it answers, then serves until its standard input ends.
 Every message it accepts becomes msg-<n>.json in the output folder: the
 envelope, the login used, the header names, the decoded subject, the body
 lines before the UUE block, and that block decoded by Python's own binascii.
+Every byte a client sends it (after TLS, once that is up) is appended to
+received.bin in the output folder.
 """
 import base64
 import binascii
@@ -20,7 +22,7 @@ import warnings
 from email import policy
 
 from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import AuthResult, LoginPassword
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 # Login without TLS is what these tests exercise.
 warnings.simplefilter("ignore")
@@ -77,6 +79,18 @@ class Handler:
         return "250 OK"
 
 
+class RecordingSMTP(SMTP):
+    def data_received(self, data):
+        with open(os.path.join(out_dir, "received.bin"), "ab") as f:
+            f.write(data)
+        super().data_received(data)
+
+
+class RecordingController(Controller):
+    def factory(self):
+        return RecordingSMTP(self.handler, **self.SMTP_kwargs)
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -88,7 +102,7 @@ if len(sys.argv) > 5:
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(sys.argv[4], sys.argv[5])
     tls = {"tls_context": context, "require_starttls": True}
-controller = Controller(Handler(), hostname="127.0.0.1", port=free_port(),
+controller = RecordingController(Handler(), hostname="127.0.0.1", port=free_port(),
                         authenticator=authenticate if user else None,
                         auth_required=bool(user), auth_require_tls=bool(tls), **tls)
 controller.start()

@@ -3,11 +3,12 @@
 #include "platform/zip/ZipError.h"
 #include "platform/zip/ZipExtractor.h"
 #include "tests/platform/zip/ZipFixtures.h"
+#include "tests/support/ArchiveOutside.h"
+#include "tests/support/RunProgram.h"
 #include "platform/zip/ZipWriter.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 namespace {
@@ -211,22 +213,6 @@ TEST_F(ZipFixture, DeclaredSizesBeyondAnyIntegerAreRefusedWithTheirRealSize)
     }
 }
 
-namespace {
-
-// Runs a command and gives its exit code and what it printed.
-int run(const QString& program, const QStringList& arguments, QByteArray* output)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000))
-        return -1;
-    *output = process.readAll();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-} // namespace
-
 // Written on all cores in independent blocks, some of them stored: one
 // ordinary Deflate stream that unzip, Python and libzip read back byte for byte.
 TEST_F(ZipFixture, WriterArchivesAreReadByUnzipPythonAndLibzip)
@@ -266,7 +252,7 @@ TEST_F(ZipFixture, WriterArchivesAreReadByUnzipPythonAndLibzip)
         EXPECT_DOUBLE_EQ(progress.last(), 1.0);
 
         QByteArray output;
-        EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-t"), path("out.zip")}, &output), 0) << output.constData();
+        EXPECT_EQ(RunProgram(QStringLiteral("unzip"), {QStringLiteral("-t"), path("out.zip")}, &output), 0) << output.constData();
         EXPECT_TRUE(output.contains("No errors detected")) << output.constData();
         const QString python = QStringLiteral(
             "import sys, zipfile\n"
@@ -275,7 +261,7 @@ TEST_F(ZipFixture, WriterArchivesAreReadByUnzipPythonAndLibzip)
             "assert [i.compress_type for i in z.infolist()] == [zipfile.ZIP_DEFLATED] * 2\n"
             "assert z.read('Tolvarn_3.db') == open(sys.argv[2], 'rb').read()\n"
             "print([i.filename for i in z.infolist()])\n");
-        EXPECT_EQ(run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), python, path("out.zip"), path("source")}, &output), 0)
+        EXPECT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), python, path("out.zip"), path("source")}, &output), 0)
             << output.constData();
         EXPECT_TRUE(output.contains("['Tolvarn_3.db', '\\u914d\\u7f6e.ini']") || output.contains("配置.ini")) << output.constData();
 
@@ -330,4 +316,46 @@ TEST_F(ZipFixture, AWriteFailingHalfWayLeavesNothing)
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path("out.zip")))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("文件超出了系统允许的大小"))) << message.toStdString();
     EXPECT_EQ(files(), QStringList{QStringLiteral("noise")});
+}
+
+// Each entry carries its file's own time and permission bits, as Python's
+// zipfile reads the headers and as unzip restores the file: every month (its
+// four bits next to the day's five), seconds in two-second steps, a private
+// file kept private.
+TEST_F(ZipFixture, EntriesKeepTheirFilesTimeAndModeForOtherReaders)
+{
+    const struct {
+        const char* name;
+        QDateTime time;
+        int mode;
+    } cases[] = {
+        {"january.db", QDateTime(QDate(2026, 1, 5), QTime(10, 20, 31)), 0600},
+        {"february.ini", QDateTime(QDate(2027, 2, 28), QTime(0, 0, 0)), 0640},
+        {"march.tvr", QDateTime(QDate(2026, 3, 15), QTime(9, 30, 12)), 0644},
+        {"july.tvr", QDateTime(QDate(2026, 7, 31), QTime(12, 0, 1)), 0444},
+        {"september.tvr", QDateTime(QDate(1999, 9, 9), QTime(18, 45, 58)), 0755},
+        {"november.tvr", QDateTime(QDate(2026, 11, 30), QTime(15, 7, 44)), 0604},
+        {"december.ini", QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), 0600},
+    };
+    ZipWriter writer(path("out.zip"));
+    for (const auto& c : cases) {
+        const QString file = path(QString::fromLatin1(c.name));
+        writeBytes(file, QByteArray("content of ") + c.name);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode_t(c.mode)), 0);
+        SetModificationTime(file, c.time);
+        writer.addFile(file, QString::fromLatin1(c.name));
+    }
+    writer.close();
+
+    const QList<OutsideEntry> read = ReadArchiveOutside(path("out.zip"));
+    ASSERT_EQ(read.size(), int(std::size(cases)));
+    for (int i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string stored = ZipHeaderTime(cases[i].time).toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(read[i].name, QString::fromLatin1(cases[i].name));
+        EXPECT_EQ(read[i].pythonTime.toString(Qt::ISODate).toStdString(), stored);
+        EXPECT_EQ(read[i].unzipTime.toString(Qt::ISODate).toStdString(), stored);
+        EXPECT_EQ(read[i].pythonMode, cases[i].mode);
+        EXPECT_EQ(read[i].unzipMode, cases[i].mode);
+    }
 }
