@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 
 namespace {
 
@@ -288,6 +289,108 @@ TEST(PictureModel, CopiedObjectsPasteFiftyPixelsRightAndDown)
     EXPECT_EQ(m.Objects().size(), 1);
     EXPECT_FALSE(m.ObjPaste("not objects"));
     EXPECT_EQ(m.Interaction(), TInteraction::SelectObjects);
+}
+
+// Rounding must never carry a written coordinate past what the reader takes:
+// a box's far corner is its corner plus its width.
+TEST(VectorObjects, EveryObjectWrittenIsReadBack)
+{
+    const struct {
+        const char* what;
+        QRectF box;
+    } cases[] = {
+        {"far corner at the limit", QRectF(QPointF(-374625.1, 0), QPointF(kVectorCoordLimit, 10))},
+        {"near corner at the limit", QRectF(QPointF(-kVectorCoordLimit, -kVectorCoordLimit), QPointF(0.3, 0.7))},
+        {"the whole range", QRectF(QPointF(-kVectorCoordLimit, 1), QPointF(kVectorCoordLimit, 2))},
+        {"a pupil's box", QRectF(12.5, 30, 200, 38)},
+    };
+    for (const auto& c : cases) {
+        TVectorObject box;
+        box.kind = TVectorKind::Box;
+        box.fill = Qt::white;
+        box.rect = c.box;
+        QList<TVectorObject> back;
+        ASSERT_TRUE(DecodeVectorObjects(EncodeVectorObjects({box}), back)) << c.what;
+        ASSERT_EQ(back.size(), 1) << c.what;
+        EXPECT_NEAR(back[0].rect.left(), c.box.left(), 1e-6) << c.what;
+        EXPECT_NEAR(back[0].rect.right(), c.box.right(), 1e-6) << c.what;
+        EXPECT_NEAR(back[0].rect.bottom(), c.box.bottom(), 1e-6) << c.what;
+    }
+}
+
+// A copy pasted near the edge of the range moves only as far as the range
+// allows, so that it can be copied and pasted again.
+TEST(PictureModel, PastedObjectsStayWithinTheRangeTheClipboardReads)
+{
+    const double L = kVectorCoordLimit;
+    const struct {
+        const char* what;
+        QRectF box;
+        QPointF moved;
+    } cases[] = {
+        {"anywhere else", QRectF(10, 20, 30, 40), {50, 50}},
+        {"10 from the right edge", QRectF(QPointF(500, 0), QPointF(L - 10, 40)), {10, 50}},
+        {"at the bottom edge", QRectF(QPointF(0, 100), QPointF(40, L)), {50, 0}},
+        {"across the whole range", QRectF(QPointF(-L, -L), QPointF(L, L)), {0, 0}},
+    };
+    for (const auto& c : cases) {
+        TPictureModel m;
+        m.LoadImage(filled(50, 50, kGrey));
+        m.ArmBox();
+        TVectorObject box = m.NewObjectTemplate();
+        box.rect = c.box;
+        QByteArray bytes = EncodeVectorObjects({box});
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_TRUE(m.ObjPaste(bytes)) << c.what << " paste " << round;
+            const QRectF pasted = m.Objects().back().rect;
+            if (round == 0) {
+                EXPECT_NEAR(pasted.left() - c.box.left(), c.moved.x(), 1e-6) << c.what;
+                EXPECT_NEAR(pasted.top() - c.box.top(), c.moved.y(), 1e-6) << c.what;
+            }
+            EXPECT_LE(pasted.right(), L + 1e-6) << c.what;
+            EXPECT_LE(pasted.bottom(), L + 1e-6) << c.what;
+            m.SelectObjects({m.Objects().back().handle});
+            bytes = m.CopySelectedObjects();
+        }
+    }
+}
+
+// A text box drawn lower than one line of its font grows to its text when
+// the text is set, and again when its font grows; it never shrinks.
+TEST(PictureModel, TextBoxesGrowToTheirText)
+{
+    TPictureModel m;
+    m.LoadImage(filled(400, 300, kGrey));
+    m.ArmText(22);
+    TVectorObject t = m.NewObjectTemplate();
+    t.rect = QRectF(10, 10, 150, 4);
+    const int h = m.NewObject(t);
+    const QFontMetricsF fm(VectorObjectFont(*m.Object(h)));
+    m.SetObjectText(h, QStringLiteral("Hg"));
+    const QRectF one = m.Object(h)->rect;
+    EXPECT_GE(one.height(), fm.height());
+    EXPECT_EQ(one.topLeft(), QPointF(10, 10));
+    EXPECT_EQ(one.width(), 150); // the text fits the width drawn
+    m.SetObjectText(h, QStringLiteral("Hg\nHg\nHg"));
+    EXPECT_GE(m.Object(h)->rect.height(), 3 * fm.height() - 1);
+    m.SetObjectText(h, QStringLiteral("Hg"));
+    EXPECT_GE(m.Object(h)->rect.height(), 3 * fm.height() - 1);
+
+    // The whole line is in the picture: ink from the top of H to the tail of g.
+    const QImage flat = m.Flattened();
+    int top = -1, bottom = -1;
+    for (int y = 0; y < flat.height(); ++y)
+        for (int x = 10; x < 160; ++x)
+            if (qGray(flat.pixel(x, y)) < 60) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+    ASSERT_GE(top, 10);
+    EXPECT_GE(bottom - top + 1, 22 * 0.7) << "ink rows " << top << " to " << bottom;
+
+    m.SelectObjects({h});
+    m.SetSelectedObjectsFont(100);
+    EXPECT_GE(m.Object(h)->rect.height(), QFontMetricsF(VectorObjectFont(*m.Object(h))).height());
 }
 
 TEST(VectorObjects, DecoderRefusesMalformedInput)
