@@ -4,6 +4,9 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace {
 
 constexpr int kSize = 32;
@@ -27,62 +30,54 @@ QCursor drawn(const QPainterPath& path, QPoint hotSpot, const QPainterPath& fill
     return QCursor(pm, hotSpot.x(), hotSpot.y());
 }
 
+// Open or closed runs of straight lines through the points, on the pixel
+// centres.
+QPainterPath lines(std::initializer_list<std::initializer_list<QPointF>> runs, bool closed = false)
+{
+    QPainterPath path;
+    for (const auto& run : runs) {
+        bool first = true;
+        for (QPointF p : run) {
+            p += QPointF(0.5, 0.5);
+            first ? path.moveTo(p) : path.lineTo(p);
+            first = false;
+        }
+        if (closed)
+            path.closeSubpath();
+    }
+    return path;
+}
+
 QCursor pen()
 {
     // A pencil leaning right, its tip at the lower left.
-    QPainterPath body;
-    body.moveTo(1.5, 30.5);
-    body.lineTo(4.5, 22.5);
-    body.lineTo(23.5, 3.5);
-    body.lineTo(28.5, 8.5);
-    body.lineTo(9.5, 27.5);
-    body.closeSubpath();
-    body.moveTo(4.5, 22.5);
-    body.lineTo(9.5, 27.5);
-    body.moveTo(20.5, 6.5);
-    body.lineTo(25.5, 11.5);
-    return drawn(body, {1, 30});
+    QPainterPath pencil = lines({{{1, 30}, {4, 22}, {23, 3}, {28, 8}, {9, 27}}}, true);
+    pencil.addPath(lines({{{4, 22}, {9, 27}}, {{20, 6}, {25, 11}}}));
+    return drawn(pencil, {1, 30});
 }
 
 QCursor cropMarks()
 {
     // Two crossing corner marks, as on a print's trim: the point is where they cross.
-    QPainterPath marks;
-    marks.moveTo(8.5, 1.5);
-    marks.lineTo(8.5, 23.5);
-    marks.lineTo(30.5, 23.5);
-    marks.moveTo(1.5, 8.5);
-    marks.lineTo(23.5, 8.5);
-    marks.lineTo(23.5, 30.5);
-    return drawn(marks, {8, 8});
+    return drawn(lines({{{8, 1}, {8, 23}, {30, 23}}, {{1, 8}, {23, 8}, {23, 30}}}), {8, 8});
 }
 
 QCursor arrowRect()
 {
-    QPainterPath arrow;
-    arrow.moveTo(0.5, 0.5);
-    arrow.lineTo(0.5, 15.5);
-    arrow.lineTo(4.5, 11.5);
-    arrow.lineTo(7.5, 17.5);
-    arrow.lineTo(9.5, 16.5);
-    arrow.lineTo(6.5, 10.5);
-    arrow.lineTo(11.5, 10.5);
-    arrow.closeSubpath();
+    const QPainterPath arrow = lines({{{0, 0}, {0, 15}, {4, 11}, {7, 17}, {9, 16}, {6, 10}, {11, 10}}}, true);
     // The dashed rectangle below and right of the arrow.
     QPainterPath dashes;
     const QRectF r(13.5, 17.5, 16, 12);
-    for (double x = r.left(); x < r.right(); x += 4) {
-        dashes.moveTo(x, r.top());
-        dashes.lineTo(std::min(x + 2, r.right()), r.top());
-        dashes.moveTo(x, r.bottom());
-        dashes.lineTo(std::min(x + 2, r.right()), r.bottom());
-    }
-    for (double y = r.top(); y < r.bottom(); y += 4) {
-        dashes.moveTo(r.left(), y);
-        dashes.lineTo(r.left(), std::min(y + 2, r.bottom()));
-        dashes.moveTo(r.right(), y);
-        dashes.lineTo(r.right(), std::min(y + 2, r.bottom()));
-    }
+    for (double x = r.left(); x < r.right(); x += 4)
+        for (double y : {r.top(), r.bottom()}) {
+            dashes.moveTo(x, y);
+            dashes.lineTo(std::min(x + 2, r.right()), y);
+        }
+    for (double y = r.top(); y < r.bottom(); y += 4)
+        for (double x : {r.left(), r.right()}) {
+            dashes.moveTo(x, y);
+            dashes.lineTo(x, std::min(y + 2, r.bottom()));
+        }
     return drawn(dashes, {0, 0}, arrow);
 }
 
@@ -93,21 +88,15 @@ QCursor ToolCursor(TToolCursor c)
     switch (c) {
     case TToolCursor::Hand: return Qt::OpenHandCursor;
     case TToolCursor::Eraser: return Qt::BlankCursor; // the view draws the disc itself
-    case TToolCursor::Pen: {
-        static const QCursor cursor = pen();
-        return cursor;
-    }
-    case TToolCursor::CropMarks: {
-        static const QCursor cursor = cropMarks();
-        return cursor;
-    }
     case TToolCursor::CrossHair: return Qt::CrossCursor;
-    case TToolCursor::ArrowRect: {
-        static const QCursor cursor = arrowRect();
-        return cursor;
-    }
     case TToolCursor::ObjectArrow: return Qt::ArrowCursor;
     case TToolCursor::MoveLayers: return Qt::SizeAllCursor;
+    case TToolCursor::Pen:
+    case TToolCursor::CropMarks:
+    case TToolCursor::ArrowRect:
+        break;
     }
-    return Qt::ArrowCursor;
+    // Drawn once: the pointers of the pen, the crop marks and the arrow with a rectangle.
+    static const QCursor own[] = {pen(), cropMarks(), arrowRect()};
+    return own[c == TToolCursor::Pen ? 0 : c == TToolCursor::CropMarks ? 1 : 2];
 }

@@ -866,14 +866,7 @@ TEST_F(EditImagesTest, ATextBoxDrawnLowerThanALineGrowsToItsText)
     EXPECT_GE(edit->viewport()->height(), editorFont.height());
     EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
     const QImage typed = edit->grab().toImage();
-    int inkRows = 0;
-    for (int y = 0; y < typed.height(); ++y) {
-        bool ink = false;
-        for (int x = 2; x < typed.width() - 2 && !ink; ++x)
-            ink = qGray(typed.pixel(x, y)) < 80;
-        inkRows += ink;
-    }
-    EXPECT_GE(inkRows, 30 * 0.7) << "rows of ink while typing";
+    EXPECT_GE(FindInkRows(typed, 2, typed.width() - 3).count, 30 * 0.7) << "rows of ink while typing";
 
     // After: the box is as high as its line, and the picture shows all of it.
     QTest::mouseClick(canvas, Qt::LeftButton, {}, item->imgItem()->fromPicture(QPointF(280, 110)));
@@ -881,15 +874,8 @@ TEST_F(EditImagesTest, ATextBoxDrawnLowerThanALineGrowsToItsText)
     const TVectorObject& box = item->model()->Objects()[0];
     EXPECT_EQ(box.text, QStringLiteral("Hg"));
     EXPECT_GE(box.rect.height(), QFontMetricsF(VectorObjectFont(box)).height());
-    const QImage flat = item->model()->Flattened();
-    int top = -1, bottom = -1;
-    for (int y = 0; y < flat.height(); ++y)
-        for (int x = 10; x < 210; ++x)
-            if (qGray(flat.pixel(x, y)) < 80) {
-                top = top < 0 ? y : top;
-                bottom = y;
-            }
-    EXPECT_GE(bottom - top + 1, 30 * 0.7) << "ink rows " << top << " to " << bottom;
+    const InkRows ink = FindInkRows(item->model()->Flattened(), 10, 209);
+    EXPECT_GE(ink.span(), 30 * 0.7) << "ink rows " << ink.top << " to " << ink.bottom;
 }
 
 // The pen, crop and selection tools each show their own pointer; manual

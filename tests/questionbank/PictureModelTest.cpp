@@ -1,5 +1,6 @@
 #include "questionbank/uPictureModel.h"
 #include "platform/imaging/Resample.h"
+#include "tests/support/TextPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -377,16 +378,9 @@ TEST(PictureModel, TextBoxesGrowToTheirText)
     EXPECT_GE(m.Object(h)->rect.height(), 3 * fm.height() - 1);
 
     // The whole line is in the picture: ink from the top of H to the tail of g.
-    const QImage flat = m.Flattened();
-    int top = -1, bottom = -1;
-    for (int y = 0; y < flat.height(); ++y)
-        for (int x = 10; x < 160; ++x)
-            if (qGray(flat.pixel(x, y)) < 60) {
-                top = top < 0 ? y : top;
-                bottom = y;
-            }
-    ASSERT_GE(top, 10);
-    EXPECT_GE(bottom - top + 1, 22 * 0.7) << "ink rows " << top << " to " << bottom;
+    const InkRows ink = FindInkRows(m.Flattened(), 10, 159, 60);
+    ASSERT_GE(ink.top, 10);
+    EXPECT_GE(ink.span(), 22 * 0.7) << "ink rows " << ink.top << " to " << ink.bottom;
 
     m.SelectObjects({h});
     m.SetSelectedObjectsFont(100);
