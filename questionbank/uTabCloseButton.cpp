@@ -3,8 +3,8 @@
 #include "core/uSkin.h"
 
 #include <QTabBar>
-#include <QVariant>
 #include <QTabWidget>
+#include <QVariant>
 
 void MakeTabCloseButtonAccessible(QTabWidget* tabs, int index, bool fullTarget)
 {

@@ -12,6 +12,7 @@ namespace {
 constexpr int kMaxObjects = 1000;
 constexpr int kMaxText = 20000;
 constexpr int kMaxSize = 2000;
+constexpr int kMaxFontName = 200;
 
 const char* kindName(TVectorKind k)
 {
@@ -86,7 +87,7 @@ bool readObject(const QJsonObject& o, TVectorObject& v)
         return false;
     if (v.kind == TVectorKind::Text) {
         const QJsonValue t = o.value(QLatin1String("text")), f = o.value(QLatin1String("font"));
-        if (!t.isString() || !f.isString() || t.toString().size() > kMaxText || f.toString().size() > 200)
+        if (!t.isString() || !f.isString() || t.toString().size() > kMaxText || f.toString().size() > kMaxFontName)
             return false;
         v.text = t.toString();
         v.fontFamily = f.toString();
@@ -139,7 +140,7 @@ QPointF KeepVectorObjectsInRange(const QList<TVectorObject>& objects, QPointF wa
 QByteArray EncodeVectorObjects(const QList<TVectorObject>& objects)
 {
     QJsonArray list;
-    for (const TVectorObject& v : objects) {
+    for (const TVectorObject& v : objects.mid(0, kMaxObjects)) {
         QJsonObject o;
         o.insert(QLatin1String("kind"), QLatin1String(kindName(v.kind)));
         const QLineF geom = v.kind == TVectorKind::Line ? v.line : QLineF(v.rect.topLeft(), v.rect.bottomRight());
@@ -149,11 +150,11 @@ QByteArray EncodeVectorObjects(const QList<TVectorObject>& objects)
         o.insert(QLatin1String("y2"), inRange(geom.y2()));
         o.insert(QLatin1String("pen"), colourName(v.pen));
         o.insert(QLatin1String("fill"), colourName(v.fill));
-        o.insert(QLatin1String("penWidth"), v.penWidth);
+        o.insert(QLatin1String("penWidth"), std::clamp(v.penWidth, 1, kMaxSize));
         if (v.kind == TVectorKind::Text) {
-            o.insert(QLatin1String("text"), v.text);
-            o.insert(QLatin1String("font"), v.fontFamily);
-            o.insert(QLatin1String("fontSize"), v.fontSize);
+            o.insert(QLatin1String("text"), v.text.left(kMaxText));
+            o.insert(QLatin1String("font"), v.fontFamily.left(kMaxFontName));
+            o.insert(QLatin1String("fontSize"), std::clamp(v.fontSize, 1, kMaxSize));
             o.insert(QLatin1String("bold"), v.bold);
         }
         list.append(o);

@@ -317,6 +317,21 @@ TEST(VectorObjects, EveryObjectWrittenIsReadBack)
         EXPECT_NEAR(back[0].rect.right(), c.box.right(), 1e-6) << c.what;
         EXPECT_NEAR(back[0].rect.bottom(), c.box.bottom(), 1e-6) << c.what;
     }
+    // What the editor's fields allow (sizes up to 9999), a long pasted text
+    // and more objects than a clipboard list holds: still read back.
+    TVectorObject big;
+    big.kind = TVectorKind::Text;
+    big.rect = QRectF(0, 0, 200, 40);
+    big.penWidth = 9999;
+    big.fontSize = 9999;
+    big.fontFamily = QString(300, u'宋');
+    big.text = QString(30000, u'字');
+    QList<TVectorObject> many(1500, big);
+    QList<TVectorObject> back;
+    ASSERT_TRUE(DecodeVectorObjects(EncodeVectorObjects(many), back));
+    EXPECT_FALSE(back.isEmpty());
+    EXPECT_EQ(back[0].rect, big.rect);
+    EXPECT_TRUE(big.text.startsWith(back[0].text));
 }
 
 // A copy pasted near the edge of the range moves only as far as the range
