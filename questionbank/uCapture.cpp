@@ -4,46 +4,15 @@
 #include "core/uGuard.h"
 #include "platform/capture/CaptureView.h"
 #include "platform/capture/ScreenShot.h"
-#include "core/uDialogs.h"
-#include "core/uWinPublic.h"
 #include "questionbank/uClickTargets.h"
+#include "questionbank/uPictureFile.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QImageWriter>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
-
-namespace {
-
-// The formats offered by "另存为", as file-dialog filters, PNG first.
-QString saveFilters()
-{
-    struct Format {
-        const char* name;
-        const char* writer;
-        const char* patterns;
-    };
-    const Format formats[] = {
-        {"PNG", "png", "*.png"},
-        {"JPEG", "jpeg", "*.jpg *.jpeg"},
-        {"BMP", "bmp", "*.bmp"},
-        {"TIFF", "tiff", "*.tif *.tiff"},
-        {"WebP", "webp", "*.webp"},
-        {"PPM", "ppm", "*.ppm"},
-    };
-    const QList<QByteArray> supported = QImageWriter::supportedImageFormats();
-    QStringList filters;
-    for (const Format& f : formats)
-        if (supported.contains(f.writer))
-            filters.append(QStringLiteral("%1 (%2)").arg(QLatin1String(f.name), QLatin1String(f.patterns)));
-    return filters.join(QStringLiteral(";;"));
-}
-
-} // namespace
 
 TfrmCapture::TfrmCapture(QWidget* owner)
     : QDialog(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -132,18 +101,7 @@ void TfrmCapture::btnSaveAsClick()
     const QImage picture = selectionImage();
     if (picture.isNull())
         return;
-    QString fileName = dialogs().saveFileName(QStringLiteral("另存为"), QString(), saveFilters());
-    // A name typed without an extension is saved as PNG, the format pictures are captured in.
-    if (!fileName.isEmpty() && QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".png");
-    if (!fileName.isEmpty()) {
-        const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
-        QImageWriter writer(fileName, format == "jpg" ? QByteArray("jpeg") : format == "tif" ? QByteArray("tiff") : format);
-        if (!QImageWriter::supportedImageFormats().contains(writer.format()))
-            ShowError(QStringLiteral("图片没有保存：不支持的图片格式“%1”。").arg(QFileInfo(fileName).suffix()));
-        else if (!writer.write(picture))
-            ShowError(QStringLiteral("图片没有保存：%1").arg(writer.errorString()));
-    }
+    SavePictureToFile(picture, QStringLiteral("另存为"));
     // A picture saved to a file does not go into a question.
     reject();
 }

@@ -408,6 +408,7 @@ void TfrmEditImages::LoadImages4Rve(RichEditor* rve)
                 [this](int s) { mystate = s == 1 ? esEdit : esNormal; });
     }
     GrowClickTargets(pcImages);
+    ShowCloseButtonOnCurrentTabOnly(pcImages);
     if (TfraImageItem* item = CurItem())
         ZoomChanged(item->Zoom());
 }

@@ -13,6 +13,7 @@
 #include "platform/spell/SpellChecker.h"
 #include "platform/spell/SpellHighlighter.h"
 #include "questionbank/uOcrTextSearch.h"
+#include "questionbank/uPictureFile.h"
 #include "questionbank/uPictureView.h"
 #include "questionbank/uQuestionSpell.h"
 #include "questionbank/uRotateOptions.h"
@@ -23,13 +24,13 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QHBoxLayout>
-#include <QImageWriter>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QAction>
 #include <QVBoxLayout>
 
@@ -94,8 +95,11 @@ TfraImageItem::TfraImageItem(QWidget* AOwner)
         optionsLayout->addWidget(rb);
     }
     bar->addWidget(options);
-    auto addButton = [&](const char* caption, const char* name, auto handler) {
-        auto* a = new QAction(QString::fromUtf8(caption), this);
+    // Shown with caption and icon: the desktop's icon where it has one, Qt's own otherwise.
+    auto addButton = [&](const char* caption, const char* name, const char* themeIcon, QStyle::StandardPixmap icon,
+                         auto handler) {
+        auto* a = new QAction(QIcon::fromTheme(QLatin1String(themeIcon), style()->standardIcon(icon)),
+                              QString::fromUtf8(caption), this);
         a->setObjectName(QLatin1String(name));
         bar->addSeparator();
         bar->addAction(a);
@@ -106,10 +110,11 @@ TfraImageItem::TfraImageItem(QWidget* AOwner)
     actOCR->setObjectName(QStringLiteral("actOCR"));
     addAction(actOCR);
     ConnectGuarded(actOCR, &QAction::triggered, this, [this](bool) { OCR(QStringLiteral("English")); });
-    addButton("清除格式（段落）", "actClearFormat", [this] { ClearOcrFormat(); });
-    addButton("清除全部", "actClear", [this] { ClearOcr(); });
-    addButton("查找", "actFind", [this] { FindOcrText(false); });
-    addButton("替换", "actReplace", [this] { FindOcrText(true); });
+    addButton("清除格式（段落）", "actClearFormat", "format-justify-fill", QStyle::SP_DialogResetButton,
+              [this] { ClearOcrFormat(); });
+    addButton("清除全部", "actClear", "edit-clear", QStyle::SP_DialogDiscardButton, [this] { ClearOcr(); });
+    addButton("查找", "actFind", "edit-find", QStyle::SP_FileDialogContentsView, [this] { FindOcrText(false); });
+    addButton("替换", "actReplace", "edit-find-replace", QStyle::SP_BrowserReload, [this] { FindOcrText(true); });
     richEdtResult = new QPlainTextEdit(pnlOCR);
     richEdtResult->setObjectName(QStringLiteral("richEdtResult"));
     richEdtResult->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -282,14 +287,8 @@ double TfraImageItem::Zoom() const
 
 void TfraImageItem::SaveAs()
 {
-    const QString file = dialogs().saveFileName(QStringLiteral("另存当前图片"), QStringLiteral("图片.png"),
-                                                QStringLiteral("PNG (*.png);;JPEG (*.jpg *.jpeg);;BMP (*.bmp)"));
-    if (file.isEmpty())
-        return;
     // What the user sees goes into the file: objects and layers included.
-    QImageWriter writer(file);
-    if (!writer.write(m_model->Flattened()))
-        ShowError(QStringLiteral("图片保存失败：%1").arg(writer.errorString()));
+    SavePictureToFile(m_model->Flattened(), QStringLiteral("另存当前图片"), QStringLiteral("图片.png"));
 }
 
 void TfraImageItem::PiaoBai()
@@ -299,7 +298,7 @@ void TfraImageItem::PiaoBai()
 
 void TfraImageItem::SetM_PiaoBai_Sel_State()
 {
-    m_model->SetInteraction(TInteraction::SelectRect);
+    m_model->SetInteraction(TInteraction::SelectRect, TToolCursor::CrossHair);
     m_model->BeginManualWhitening();
 }
 

@@ -16,6 +16,7 @@
 #include "questionbank/uSaveOptionsApi.h"
 #include "core/uSysParams.h"
 #include "core/uWinPublic.h"
+#include "notes/uRvePaper.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -172,11 +173,7 @@ void TfraQuestionItem::InitQuestionItemLayout(const RtTextStyles& mystyle)
     pcQuestionItem->setCurrentWidget(tsQuestion);
     for (RichEditor* rve : {rveQuestion, rveAnswer, rveAnnex}) {
         rve->rtDocument()->setStyles(mystyle);
-        // The system's face colour around the text, no border, flat.
-        QPalette palette = rve->palette();
-        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-        rve->setPalette(palette);
-        rve->setFrameShape(QFrame::NoFrame);
+        UseActiveBorderPaper(rve, true);
     }
     startEmptyDocumentsInStyle();
     m_tabEventAttached = true;

@@ -6,8 +6,11 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -75,6 +78,23 @@ TfrmInsertSymbol::TfrmInsertSymbol(QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     showGroup(0);
     GrowClickTargets(this);
+}
+
+void TfrmInsertSymbol::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Centred on a window that reaches past the screen (a small screen, a
+    // window near its edge), the grid would run off it: keep the whole
+    // dialog, frame included, on the screen's work area.
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int x = std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+    const int y = std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+    if (x != frame.x() || y != frame.y())
+        move(pos() + QPoint(x - frame.x(), y - frame.y()));
 }
 
 QStringList TfrmInsertSymbol::groupNames()

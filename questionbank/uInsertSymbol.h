@@ -22,4 +22,7 @@ public:
     QComboBox* cbbGroup;
     QTableWidget* grdSymbols;
     QDialogButtonBox* buttons;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };

@@ -6,6 +6,7 @@
 #include "platform/imaging/Rotate.h"
 #include "platform/imaging/ToneAdjust.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -45,6 +46,29 @@ double distanceToSegment(QPointF p, const QLineF& l)
 
 } // namespace
 
+QFont VectorObjectFont(const TVectorObject& o)
+{
+    QFont f(o.fontFamily);
+    f.setPixelSize(std::max(1, o.fontSize));
+    f.setBold(o.bold);
+    return f;
+}
+
+QSizeF WrappedTextSize(const QFont& font, qreal width, const QString& text)
+{
+    const QFontMetricsF fm(font);
+    // An empty text still takes the line the caret stands on.
+    const QRectF r = fm.boundingRect(QRectF(0, 0, std::max<qreal>(1, width), 1e6), kTextBoxFlags,
+                                     text.isEmpty() ? QStringLiteral(" ") : text);
+    return {r.width(), std::max(r.height(), fm.height())};
+}
+
+QRectF TextBoxFor(const TVectorObject& o, const QString& text)
+{
+    const QSizeF need = WrappedTextSize(VectorObjectFont(o), o.rect.width(), text);
+    return QRectF(o.rect.topLeft(), o.rect.size().expandedTo(QSizeF(std::ceil(need.width()), std::ceil(need.height()))));
+}
+
 void PaintVectorObject(QPainter& p, const TVectorObject& o)
 {
     p.save();
@@ -61,12 +85,9 @@ void PaintVectorObject(QPainter& p, const TVectorObject& o)
         p.setBrush(o.fill.isValid() ? QBrush(o.fill) : QBrush(Qt::NoBrush));
         p.drawRect(o.rect);
         if (o.kind == TVectorKind::Text) {
-            QFont f(o.fontFamily);
-            f.setPixelSize(std::max(1, o.fontSize));
-            f.setBold(o.bold);
-            p.setFont(f);
+            p.setFont(VectorObjectFont(o));
             p.setPen(Qt::black);
-            p.drawText(o.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, o.text);
+            p.drawText(o.rect, kTextBoxFlags, o.text);
         }
         break;
     }
@@ -260,7 +281,9 @@ void TPictureModel::SetObjectText(int handle, const QString& text, bool ownStep)
         return;
     if (ownStep)
         SaveUndo();
-    Object(handle)->text = text;
+    o->text = text;
+    if (o->kind == TVectorKind::Text)
+        o->rect = TextBoxFor(*o, text);
     Touch();
 }
 
@@ -318,8 +341,11 @@ bool TPictureModel::PasteObjects(const QByteArray& bytes)
         return false;
     SaveUndo();
     m_selected.clear();
+    // A copy pasted near the edge of what the clipboard format holds moves
+    // less, so that copying it again still gives objects it can read.
+    const QPointF shift = KeepVectorObjectsInRange(list, {50, 50});
     for (auto& o : list) {
-        o.translate(50, 50);
+        o.translate(shift.x(), shift.y());
         o.handle = m_nextHandle++;
         m_objects.append(o);
         m_selected.append(o.handle);
@@ -337,6 +363,8 @@ void TPictureModel::SetSelectedObjectsFont(int size)
         o->fontFamily = kTextFont;
         o->bold = true;
         o->fontSize = std::max(1, size);
+        if (o->kind == TVectorKind::Text)
+            o->rect = TextBoxFor(*o, o->text);
     }
     Touch();
 }
@@ -449,8 +477,10 @@ void TPictureModel::RemoveBrush()
     m_current = 0;
     // Without its brush the eraser does nothing: the view goes back to the
     // hand, not a blank cursor over a picture that no longer answers.
-    if (m_interaction == TInteraction::Eraser)
+    if (m_interaction == TInteraction::Eraser) {
         m_interaction = TInteraction::Scroll;
+        m_cursor = TToolCursor::Hand;
+    }
     emit Changed();
 }
 
@@ -567,6 +597,20 @@ QImage TPictureModel::PrepareOcrImage()
 
 // --- tools
 
+void TPictureModel::SetInteraction(TInteraction i)
+{
+    switch (i) {
+    case TInteraction::Scroll: return SetInteraction(i, TToolCursor::Hand);
+    case TInteraction::Eraser: return SetInteraction(i, TToolCursor::Eraser);
+    case TInteraction::PutLine: return SetInteraction(i, TToolCursor::Pen);
+    case TInteraction::SelectRect:
+    case TInteraction::PutBox:
+    case TInteraction::PutText: return SetInteraction(i, TToolCursor::ArrowRect);
+    case TInteraction::SelectObjects: return SetInteraction(i, TToolCursor::ObjectArrow);
+    case TInteraction::MoveLayers: return SetInteraction(i, TToolCursor::MoveLayers);
+    }
+}
+
 void TPictureModel::ClearAll()
 {
     if (m_state == otEraser)
@@ -574,6 +618,7 @@ void TPictureModel::ClearAll()
     m_selected.clear();
     m_selection.reset();
     m_interaction = TInteraction::Scroll;
+    m_cursor = TToolCursor::Hand;
     if (m_state != otM_PiaoBai)
         m_state = otNone;
     emit Changed();
@@ -586,6 +631,7 @@ void TPictureModel::ArmEraser(int width)
     Flatten();
     m_state = otEraser;
     m_interaction = TInteraction::Eraser;
+    m_cursor = TToolCursor::Eraser;
     BuildBrush(width);
     MoveBrush({0, 0}, false);
 }
@@ -599,7 +645,7 @@ void TPictureModel::CropTool()
     }
     m_state = otSel_Crop;
     Flatten();
-    SetInteraction(TInteraction::SelectRect);
+    SetInteraction(TInteraction::SelectRect, TToolCursor::CropMarks);
 }
 
 void TPictureModel::ArmDrawing(TOTState state, const TVectorObject& next, TInteraction interaction)
@@ -662,6 +708,7 @@ int TPictureModel::ObjTextAdd(int fontSize, const QString& text)
     TVectorObject o = textBox(fontSize);
     o.rect = QRectF(30, 30, 200, o.fontSize + 16);
     o.text = text;
+    o.rect = TextBoxFor(o, text); // several lines pasted show whole
     const int h = AddObject(o);
     ObjSel();
     return h;

@@ -3,6 +3,7 @@
 #include "platform/imaging/Strokes.h"
 #include "questionbank/uVectorObjects.h"
 
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -34,6 +35,12 @@ enum TOTState {
 
 // What a mouse gesture on the view does.
 enum class TInteraction { Scroll, Eraser, SelectRect, PutLine, PutBox, PutText, SelectObjects, MoveLayers };
+
+// The pointer over the picture, by tool: the hand to scroll, none for the
+// eraser (its disc shows), a pen for lines, crop marks, a thin cross hair for
+// manual whitening, an arrow with a dashed rectangle for boxes, text and
+// selections, the object-selection arrow, and arrows to move layers.
+enum class TToolCursor { Hand, Eraser, Pen, CropMarks, CrossHair, ArrowRect, ObjectArrow, MoveLayers };
 
 // Pixel layer of a picture. Layer 0 is the picture itself.
 struct TPictureLayer {
@@ -97,7 +104,8 @@ public:
     void DeleteSelectedObjects(); // undoable as one step
     QByteArray CopySelectedObjects() const;
     // Pastes objects from clipboard bytes 50 pixels right and down of their
-    // copied place, selected. False for bytes that are not objects.
+    // copied place (less where that would leave the format's range),
+    // selected. False for bytes that are not objects.
     bool PasteObjects(const QByteArray& bytes);
     void SetSelectedObjectsFont(int size);
     void SetSelectedObjectsPen(const QColor& colour);
@@ -143,7 +151,15 @@ public:
 
     // --- tools: state, preparation, undo entry and what the mouse does next
     TInteraction Interaction() const { return m_interaction; }
-    void SetInteraction(TInteraction i) { m_interaction = i; emit Changed(); }
+    TToolCursor Cursor() const { return m_cursor; }
+    // With the pointer the interaction usually shows, or the tool's own.
+    void SetInteraction(TInteraction i);
+    void SetInteraction(TInteraction i, TToolCursor c)
+    {
+        m_interaction = i;
+        m_cursor = c;
+        emit Changed();
+    }
     // The object the next gesture of a drawing tool creates.
     const TVectorObject& NewObjectTemplate() const { return m_template; }
     void ClearAll();
@@ -219,6 +235,7 @@ private:
     quint64 m_revision = 0;
     quint64 m_revisionCounter = 0;
     TInteraction m_interaction = TInteraction::Scroll;
+    TToolCursor m_cursor = TToolCursor::Hand;
     TVectorObject m_template;
     // manual whitening
     QImage m_original, m_tmp;
@@ -228,3 +245,11 @@ private:
 // Paints one vector object (the view and flattening use the same drawing).
 class QPainter;
 void PaintVectorObject(QPainter& p, const TVectorObject& o);
+
+// How a text box lays out its text.
+inline constexpr int kTextBoxFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+QFont VectorObjectFont(const TVectorObject& o);
+// The size `text` takes wrapped at `width` (wider where one word is), at least one line high.
+QSizeF WrappedTextSize(const QFont& font, qreal width, const QString& text);
+// The box of a text object grown, never shrunk, to hold `text` as it is painted.
+QRectF TextBoxFor(const TVectorObject& o, const QString& text);

@@ -1,6 +1,7 @@
 #include "questionbank/uPictureView.h"
 
 #include "questionbank/uPictureModel.h"
+#include "questionbank/uToolCursors.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -35,19 +36,7 @@ public:
         update();
     }
 
-    void updateCursor()
-    {
-        switch (m_view->m_model->Interaction()) {
-        case TInteraction::Scroll: setCursor(Qt::OpenHandCursor); break;
-        case TInteraction::Eraser: setCursor(Qt::BlankCursor); break;
-        case TInteraction::SelectRect:
-        case TInteraction::PutLine:
-        case TInteraction::PutBox:
-        case TInteraction::PutText: setCursor(Qt::CrossCursor); break;
-        case TInteraction::SelectObjects: setCursor(Qt::ArrowCursor); break;
-        case TInteraction::MoveLayers: setCursor(Qt::SizeAllCursor); break;
-        }
-    }
+    void updateCursor() { setCursor(ToolCursor(m_view->m_model->Cursor())); }
 
     QPointF toPic(QPointF p) const
     {
@@ -417,16 +406,40 @@ void TPictureView::editText(int handle, bool drawn)
     m_editingDrawn = drawn;
     m_textEdit = new QPlainTextEdit(m_canvas);
     m_textEdit->setObjectName(QStringLiteral("edtObjectText"));
-    QFont f(o->fontFamily);
+    QFont f = VectorObjectFont(*o);
     f.setPixelSize(std::max(1, int(std::lround(o->fontSize * m_zoom / 100.0))));
-    f.setBold(o->bold);
     m_textEdit->setFont(f);
-    m_textEdit->setPlainText(o->text);
-    m_textEdit->setGeometry(QRectF(m_canvas->fromPic(o->rect.topLeft()), o->rect.size() * (m_zoom / 100.0)).toAlignedRect());
     m_textEdit->setStyleSheet(QStringLiteral("QPlainTextEdit{background:white;color:black;border:1px dashed #0078d7;}"));
+    // Laid out as the box paints its text: from its corner, wrapped at words,
+    // and never scrolled out of sight: the box grows instead.
+    m_textEdit->document()->setDocumentMargin(0);
+    m_textEdit->setWordWrapMode(QTextOption::WordWrap);
+    m_textEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textEdit->setPlainText(o->text);
+    fitTextEdit();
+    connect(m_textEdit, &QPlainTextEdit::textChanged, this, &TPictureView::fitTextEdit);
     m_textEdit->show();
     m_textEdit->setFocus();
     m_canvas->update();
+}
+
+void TPictureView::fitTextEdit()
+{
+    const TVectorObject* o = m_model->Object(m_editing);
+    if (!m_textEdit || !o)
+        return;
+    const QString text = m_textEdit->toPlainText();
+    const double z = m_zoom / 100.0;
+    const QRectF box = TextBoxFor(*o, text);
+    QRect g = QRectF(m_canvas->fromPic(box.topLeft()), box.size() * z).toAlignedRect();
+    // The editor's own font is scaled and rounded: it gets the room its lines take too.
+    const int frame = 2 * m_textEdit->frameWidth();
+    const QSizeF need = WrappedTextSize(m_textEdit->font(), g.width() - frame, text);
+    g.setSize(g.size().expandedTo(QSize(int(std::ceil(need.width())) + frame + m_textEdit->cursorWidth(),
+                                        int(std::ceil(need.height())) + frame)));
+    m_textEdit->setGeometry(g);
+    m_textEdit->verticalScrollBar()->setValue(0);
 }
 
 void TPictureView::commitTextEdit()

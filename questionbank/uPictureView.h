@@ -40,6 +40,8 @@ private:
     friend class TPictureCanvas;
     // `drawn`: the box was drawn just now, and its text belongs to that step.
     void editText(int handle, bool drawn = false);
+    // Grows the text editor to what it holds, never smaller than the box.
+    void fitTextEdit();
 
     TPictureModel* m_model;
     class TPictureCanvas* m_canvas;

@@ -4,6 +4,7 @@
 
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVariant>
 
 void MakeTabCloseButtonAccessible(QTabWidget* tabs, int index, bool fullTarget)
 {
@@ -19,4 +20,27 @@ void MakeTabCloseButtonAccessible(QTabWidget* tabs, int index, bool fullTarget)
                 button->setFixedSize(TProgramStyle::MinimumTarget, TProgramStyle::MinimumTarget);
         }
     }
+}
+
+namespace {
+
+void showOnCurrent(QTabWidget* tabs)
+{
+    const int current = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i)
+        for (auto side : {QTabBar::LeftSide, QTabBar::RightSide})
+            if (QWidget* button = tabs->tabBar()->tabButton(i, side))
+                button->setVisible(i == current);
+}
+
+} // namespace
+
+void ShowCloseButtonOnCurrentTabOnly(QTabWidget* tabs)
+{
+    if (!tabs->property("closeOnCurrentTab").toBool()) {
+        tabs->setProperty("closeOnCurrentTab", true);
+        // The tab bar's own signal: the page control's may be blocked while pages are loaded.
+        QObject::connect(tabs->tabBar(), &QTabBar::currentChanged, tabs, [tabs] { showOnCurrent(tabs); });
+    }
+    showOnCurrent(tabs);
 }

@@ -4,14 +4,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int kMaxObjects = 1000;
 constexpr int kMaxText = 20000;
-constexpr double kMaxCoord = 1e6;
 constexpr int kMaxSize = 2000;
+constexpr int kMaxFontName = 200;
 
 const char* kindName(TVectorKind k)
 {
@@ -23,6 +24,8 @@ const char* kindName(TVectorKind k)
     return "line";
 }
 
+double inRange(double v) { return std::clamp(v, -kVectorCoordLimit, kVectorCoordLimit); }
+
 QString colourName(const QColor& c) { return c.isValid() ? c.name(QColor::HexRgb) : QString(); }
 
 bool readCoord(const QJsonObject& o, const char* key, double& v)
@@ -31,7 +34,7 @@ bool readCoord(const QJsonObject& o, const char* key, double& v)
     if (!j.isDouble())
         return false;
     v = j.toDouble();
-    return std::isfinite(v) && std::abs(v) <= kMaxCoord;
+    return std::isfinite(v) && std::abs(v) <= kVectorCoordLimit;
 }
 
 bool readInt(const QJsonObject& o, const char* key, int lo, int hi, int& v)
@@ -84,7 +87,7 @@ bool readObject(const QJsonObject& o, TVectorObject& v)
         return false;
     if (v.kind == TVectorKind::Text) {
         const QJsonValue t = o.value(QLatin1String("text")), f = o.value(QLatin1String("font"));
-        if (!t.isString() || !f.isString() || t.toString().size() > kMaxText || f.toString().size() > 200)
+        if (!t.isString() || !f.isString() || t.toString().size() > kMaxText || f.toString().size() > kMaxFontName)
             return false;
         v.text = t.toString();
         v.fontFamily = f.toString();
@@ -112,24 +115,46 @@ void TVectorObject::translate(qreal dx, qreal dy)
     rect.translate(dx, dy);
 }
 
+QPointF KeepVectorObjectsInRange(const QList<TVectorObject>& objects, QPointF wanted)
+{
+    // The corners as written: a line's two points, a box's two corners.
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    for (const TVectorObject& v : objects) {
+        const QRectF r = v.kind == TVectorKind::Line ? QRectF(v.line.p1(), v.line.p2()).normalized() : v.rect;
+        left = any ? std::min(left, r.left()) : r.left();
+        top = any ? std::min(top, r.top()) : r.top();
+        right = any ? std::max(right, r.right()) : r.right();
+        bottom = any ? std::max(bottom, r.bottom()) : r.bottom();
+        any = true;
+    }
+    if (!any)
+        return wanted;
+    const auto room = [](double d, double low, double high) {
+        const double free = d >= 0 ? kVectorCoordLimit - high : -kVectorCoordLimit - low;
+        return d >= 0 ? std::clamp(d, 0.0, std::max(0.0, free)) : std::clamp(d, std::min(0.0, free), 0.0);
+    };
+    return {room(wanted.x(), left, right), room(wanted.y(), top, bottom)};
+}
+
 QByteArray EncodeVectorObjects(const QList<TVectorObject>& objects)
 {
     QJsonArray list;
-    for (const TVectorObject& v : objects) {
+    for (const TVectorObject& v : objects.mid(0, kMaxObjects)) {
         QJsonObject o;
         o.insert(QLatin1String("kind"), QLatin1String(kindName(v.kind)));
         const QLineF geom = v.kind == TVectorKind::Line ? v.line : QLineF(v.rect.topLeft(), v.rect.bottomRight());
-        o.insert(QLatin1String("x1"), geom.x1());
-        o.insert(QLatin1String("y1"), geom.y1());
-        o.insert(QLatin1String("x2"), geom.x2());
-        o.insert(QLatin1String("y2"), geom.y2());
+        o.insert(QLatin1String("x1"), inRange(geom.x1()));
+        o.insert(QLatin1String("y1"), inRange(geom.y1()));
+        o.insert(QLatin1String("x2"), inRange(geom.x2()));
+        o.insert(QLatin1String("y2"), inRange(geom.y2()));
         o.insert(QLatin1String("pen"), colourName(v.pen));
         o.insert(QLatin1String("fill"), colourName(v.fill));
-        o.insert(QLatin1String("penWidth"), v.penWidth);
+        o.insert(QLatin1String("penWidth"), std::clamp(v.penWidth, 1, kMaxSize));
         if (v.kind == TVectorKind::Text) {
-            o.insert(QLatin1String("text"), v.text);
-            o.insert(QLatin1String("font"), v.fontFamily);
-            o.insert(QLatin1String("fontSize"), v.fontSize);
+            o.insert(QLatin1String("text"), v.text.left(kMaxText));
+            o.insert(QLatin1String("font"), v.fontFamily.left(kMaxFontName));
+            o.insert(QLatin1String("fontSize"), std::clamp(v.fontSize, 1, kMaxSize));
             o.insert(QLatin1String("bold"), v.bold);
         }
         list.append(o);

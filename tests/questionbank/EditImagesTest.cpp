@@ -16,6 +16,7 @@
 #include "questionbank/uOcrTextSearch.h"
 #include "questionbank/uPictureView.h"
 #include "questionbank/uRotateOptions.h"
+#include "questionbank/uToolCursors.h"
 #include "questionbank/uQuestionSpell.h"
 #include "platform/spell/SpellChecker.h"
 #include "platform/spell/SpellHighlighter.h"
@@ -34,13 +35,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextTable>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -832,4 +836,172 @@ TEST_F(EditImagesTest, TheFrameHasItsOwnRecognitionAction)
     act->trigger(); // no language file here
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("语言包不存在！请联系开发商..."));
+}
+
+// A box drawn lower than one line of its font: the typing shows whole, and so
+// does the text in the picture afterwards.
+TEST_F(EditImagesTest, ATextBoxDrawnLowerThanALineGrowsToItsText)
+{
+    TfrmEditImages frm;
+    rve->rtDocument()->addPicture(png(picture(300, 120, qRgb(200, 200, 200))), QStringLiteral("P"));
+    frm.LoadImages4Rve(rve.get());
+    ASSERT_TRUE(showActive(frm));
+    TfraImageItem* item = frm.CurItem();
+    item->zoom(100);
+    frm.spinEdtFontSize->setValue(30);
+    QWidget* canvas = item->imgItem()->widget();
+    item->imgItem()->setFocus();
+    QTest::keyClick(item->imgItem(), Qt::Key_6); // 绘制文字
+    const QPoint from = item->imgItem()->fromPicture(QPointF(10, 10));
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    QTest::mouseMove(canvas, from + QPoint(200, 5));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(200, 5));
+    auto* edit = canvas->findChild<QPlainTextEdit*>(QStringLiteral("edtObjectText"));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, QStringLiteral("Hg"));
+    QCoreApplication::processEvents();
+
+    // While typing: the editor holds the line without scrolling it away.
+    const QFontMetrics editorFont(edit->font());
+    EXPECT_GE(edit->viewport()->height(), editorFont.height());
+    EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
+    const QImage typed = edit->grab().toImage();
+    EXPECT_GE(FindInkRows(typed, 2, typed.width() - 3).count, 30 * 0.7) << "rows of ink while typing";
+
+    // After: the box is as high as its line, and the picture shows all of it.
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, item->imgItem()->fromPicture(QPointF(280, 110)));
+    ASSERT_EQ(item->model()->Objects().size(), 1);
+    const TVectorObject& box = item->model()->Objects()[0];
+    EXPECT_EQ(box.text, QStringLiteral("Hg"));
+    EXPECT_GE(box.rect.height(), QFontMetricsF(VectorObjectFont(box)).height());
+    const InkRows ink = FindInkRows(item->model()->Flattened(), 10, 209);
+    EXPECT_GE(ink.span(), 30 * 0.7) << "ink rows " << ink.top << " to " << ink.bottom;
+}
+
+// The pen, crop and selection tools each show their own pointer; manual
+// whitening the thin cross hair, objects the arrow, no tool the hand.
+TEST_F(EditImagesTest, EachToolShowsItsOwnPointer)
+{
+    TfrmEditImages frm;
+    ASSERT_TRUE(showTwoPictures(frm));
+    TfraImageItem* item = frm.CurItem();
+    QWidget* canvas = item->imgItem()->widget();
+    const struct {
+        const char* what;
+        int tag;
+        TToolCursor pointer;
+    } cases[] = {
+        {"绘制直线", TfrmEditImages::DrawLine, TToolCursor::Pen},
+        {"裁剪", TfrmEditImages::Crop, TToolCursor::CropMarks},
+        {"选取", TfrmEditImages::Sel, TToolCursor::ArrowRect},
+        {"绘制挡板", TfrmEditImages::DrawRect, TToolCursor::ArrowRect},
+        {"绘制文字", TfrmEditImages::DrawText, TToolCursor::ArrowRect},
+        {"手工漂白选区", TfrmEditImages::PiaoBaiSel_M, TToolCursor::CrossHair},
+        {"选取物件", TfrmEditImages::ObjSel, TToolCursor::ObjectArrow},
+        {"橡皮擦", TfrmEditImages::Eraser, TToolCursor::Eraser},
+    };
+    for (const auto& c : cases) {
+        frm.toolButton(c.tag)->click();
+        const QCursor expected = ToolCursor(c.pointer);
+        EXPECT_EQ(canvas->cursor().shape(), expected.shape()) << c.what;
+        if (expected.shape() == Qt::BitmapCursor) {
+            EXPECT_EQ(canvas->cursor().pixmap().toImage(), expected.pixmap().toImage()) << c.what;
+        }
+        QTest::mouseClick(canvas, Qt::RightButton, {}, QPoint(5, 5)); // leaves the tool
+        EXPECT_EQ(canvas->cursor().shape(), Qt::OpenHandCursor) << c.what;
+    }
+    // Three pointers of their own, none of them the cross of before.
+    const QImage pen = ToolCursor(TToolCursor::Pen).pixmap().toImage();
+    const QImage crop = ToolCursor(TToolCursor::CropMarks).pixmap().toImage();
+    const QImage rect = ToolCursor(TToolCursor::ArrowRect).pixmap().toImage();
+    for (const QImage* img : {&pen, &crop, &rect})
+        EXPECT_FALSE(img->isNull());
+    EXPECT_NE(pen, crop);
+    EXPECT_NE(pen, rect);
+    EXPECT_NE(crop, rect);
+}
+
+// "另存当前图片" with a name typed without an extension writes a PNG file.
+TEST_F(EditImagesTest, SavingThePictureAsAFileAddsPngToANameWithoutExtension)
+{
+    TfrmEditImages frm;
+    ASSERT_TRUE(showTwoPictures(frm));
+    const QString bare = appPath.file(QStringLiteral("我的图片"));
+    dialogs.fileAnswers = {bare};
+    for (QAction* a : frm.findChild<TFlowToolBar*>(QStringLiteral("barMgrImagesBar1"))->actions())
+        if (a->text() == QStringLiteral("另存当前图片"))
+            a->trigger();
+    ASSERT_EQ(dialogs.fileRequests.size(), 1);
+    EXPECT_EQ(dialogs.fileRequests[0].caption, QStringLiteral("另存当前图片"));
+    EXPECT_FALSE(QFile::exists(bare));
+    QImage saved;
+    ASSERT_TRUE(saved.load(bare + QStringLiteral(".png"), "png"));
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), frm.CurItem()->model()->Flattened().convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(EditImagesTest, OnlyTheCurrentTabHasACloseButton)
+{
+    TfrmEditImages frm;
+    rve->rtDocument()->addPicture(png(picture(20, 10, qRgb(1, 2, 3))), QStringLiteral("C"));
+    ASSERT_TRUE(showTwoPictures(frm));
+    QTabBar* bar = frm.pcImages->tabBar();
+    const auto shown = [&] {
+        QList<int> tabs;
+        for (int i = 0; i < bar->count(); ++i)
+            for (auto side : {QTabBar::LeftSide, QTabBar::RightSide})
+                if (QWidget* b = bar->tabButton(i, side); b && b->isVisible())
+                    tabs.append(i);
+        return tabs;
+    };
+    ASSERT_EQ(frm.ItemCount(), 3);
+    EXPECT_EQ(shown(), QList<int>{0});
+    frm.pcImages->setCurrentIndex(2);
+    EXPECT_EQ(shown(), QList<int>{2});
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(shown(), QList<int>{1});
+    // Its button closes the tab; the tab that becomes current shows its own.
+    QWidget* close = bar->tabButton(1, QTabBar::RightSide) ? bar->tabButton(1, QTabBar::RightSide)
+                                                           : bar->tabButton(1, QTabBar::LeftSide);
+    ASSERT_NE(qobject_cast<QAbstractButton*>(close), nullptr);
+    qobject_cast<QAbstractButton*>(close)->click();
+    ASSERT_EQ(frm.ItemCount(), 2);
+    EXPECT_EQ(shown(), QList<int>{frm.pcImages->currentIndex()});
+    // Saving reloads the tabs: still one button.
+    frm.iRve = rve.get();
+    for (QAction* a : frm.findChild<TFlowToolBar*>(QStringLiteral("barMgrImagesBar1"))->actions())
+        if (a->text() == QStringLiteral("保存修改"))
+            a->trigger();
+    EXPECT_EQ(shown(), QList<int>{frm.pcImages->currentIndex()});
+}
+
+TEST_F(EditImagesTest, TheRecognisedTextPanelsButtonsShowCaptionAndIcon)
+{
+    TfraImageItem item;
+    auto* bar = item.findChild<TFlowToolBar*>(QStringLiteral("dockCtrlItem"));
+    ASSERT_NE(bar, nullptr);
+    const struct {
+        const char* name;
+        const char* caption;
+    } buttons[] = {{"actClearFormat", "清除格式（段落）"}, {"actClear", "清除全部"}, {"actFind", "查找"}, {"actReplace", "替换"}};
+    QList<QImage> icons;
+    for (const auto& b : buttons) {
+        QAction* act = item.findChild<QAction*>(QLatin1String(b.name));
+        ASSERT_NE(act, nullptr) << b.name;
+        QToolButton* button = bar->buttonFor(act);
+        ASSERT_NE(button, nullptr) << b.name;
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << b.name;
+        EXPECT_EQ(button->text(), QString::fromUtf8(b.caption));
+        const QImage icon = button->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        int opaque = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                opaque += qAlpha(icon.pixel(x, y)) > 128;
+        EXPECT_GT(opaque, 10) << b.name << " draws no icon";
+        icons.append(icon);
+    }
+    // Four different pictures, one a button.
+    for (int i = 0; i < icons.size(); ++i)
+        for (int j = i + 1; j < icons.size(); ++j)
+            EXPECT_NE(icons[i], icons[j]) << buttons[i].name << " and " << buttons[j].name;
 }

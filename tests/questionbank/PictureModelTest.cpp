@@ -1,10 +1,12 @@
 #include "questionbank/uPictureModel.h"
 #include "platform/imaging/Resample.h"
+#include "tests/support/TextPicture.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 
 namespace {
 
@@ -288,6 +290,116 @@ TEST(PictureModel, CopiedObjectsPasteFiftyPixelsRightAndDown)
     EXPECT_EQ(m.Objects().size(), 1);
     EXPECT_FALSE(m.ObjPaste("not objects"));
     EXPECT_EQ(m.Interaction(), TInteraction::SelectObjects);
+}
+
+// Rounding must never carry a written coordinate past what the reader takes:
+// a box's far corner is its corner plus its width.
+TEST(VectorObjects, EveryObjectWrittenIsReadBack)
+{
+    const struct {
+        const char* what;
+        QRectF box;
+    } cases[] = {
+        {"far corner at the limit", QRectF(QPointF(-374625.1, 0), QPointF(kVectorCoordLimit, 10))},
+        {"near corner at the limit", QRectF(QPointF(-kVectorCoordLimit, -kVectorCoordLimit), QPointF(0.3, 0.7))},
+        {"the whole range", QRectF(QPointF(-kVectorCoordLimit, 1), QPointF(kVectorCoordLimit, 2))},
+        {"a pupil's box", QRectF(12.5, 30, 200, 38)},
+    };
+    for (const auto& c : cases) {
+        TVectorObject box;
+        box.kind = TVectorKind::Box;
+        box.fill = Qt::white;
+        box.rect = c.box;
+        QList<TVectorObject> back;
+        ASSERT_TRUE(DecodeVectorObjects(EncodeVectorObjects({box}), back)) << c.what;
+        ASSERT_EQ(back.size(), 1) << c.what;
+        EXPECT_NEAR(back[0].rect.left(), c.box.left(), 1e-6) << c.what;
+        EXPECT_NEAR(back[0].rect.right(), c.box.right(), 1e-6) << c.what;
+        EXPECT_NEAR(back[0].rect.bottom(), c.box.bottom(), 1e-6) << c.what;
+    }
+    // What the editor's fields allow (sizes up to 9999), a long pasted text
+    // and more objects than a clipboard list holds: still read back.
+    TVectorObject big;
+    big.kind = TVectorKind::Text;
+    big.rect = QRectF(0, 0, 200, 40);
+    big.penWidth = 9999;
+    big.fontSize = 9999;
+    big.fontFamily = QString(300, u'宋');
+    big.text = QString(30000, u'字');
+    QList<TVectorObject> many(1500, big);
+    QList<TVectorObject> back;
+    ASSERT_TRUE(DecodeVectorObjects(EncodeVectorObjects(many), back));
+    EXPECT_FALSE(back.isEmpty());
+    EXPECT_EQ(back[0].rect, big.rect);
+    EXPECT_TRUE(big.text.startsWith(back[0].text));
+}
+
+// A copy pasted near the edge of the range moves only as far as the range
+// allows, so that it can be copied and pasted again.
+TEST(PictureModel, PastedObjectsStayWithinTheRangeTheClipboardReads)
+{
+    const double L = kVectorCoordLimit;
+    const struct {
+        const char* what;
+        QRectF box;
+        QPointF moved;
+    } cases[] = {
+        {"anywhere else", QRectF(10, 20, 30, 40), {50, 50}},
+        {"10 from the right edge", QRectF(QPointF(500, 0), QPointF(L - 10, 40)), {10, 50}},
+        {"at the bottom edge", QRectF(QPointF(0, 100), QPointF(40, L)), {50, 0}},
+        {"across the whole range", QRectF(QPointF(-L, -L), QPointF(L, L)), {0, 0}},
+    };
+    for (const auto& c : cases) {
+        TPictureModel m;
+        m.LoadImage(filled(50, 50, kGrey));
+        m.ArmBox();
+        TVectorObject box = m.NewObjectTemplate();
+        box.rect = c.box;
+        QByteArray bytes = EncodeVectorObjects({box});
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_TRUE(m.ObjPaste(bytes)) << c.what << " paste " << round;
+            const QRectF pasted = m.Objects().back().rect;
+            if (round == 0) {
+                EXPECT_NEAR(pasted.left() - c.box.left(), c.moved.x(), 1e-6) << c.what;
+                EXPECT_NEAR(pasted.top() - c.box.top(), c.moved.y(), 1e-6) << c.what;
+            }
+            EXPECT_LE(pasted.right(), L + 1e-6) << c.what;
+            EXPECT_LE(pasted.bottom(), L + 1e-6) << c.what;
+            m.SelectObjects({m.Objects().back().handle});
+            bytes = m.CopySelectedObjects();
+        }
+    }
+}
+
+// A text box drawn lower than one line of its font grows to its text when
+// the text is set, and again when its font grows; it never shrinks.
+TEST(PictureModel, TextBoxesGrowToTheirText)
+{
+    TPictureModel m;
+    m.LoadImage(filled(400, 300, kGrey));
+    m.ArmText(22);
+    TVectorObject t = m.NewObjectTemplate();
+    t.rect = QRectF(10, 10, 150, 4);
+    const int h = m.NewObject(t);
+    const QFontMetricsF fm(VectorObjectFont(*m.Object(h)));
+    m.SetObjectText(h, QStringLiteral("Hg"));
+    const QRectF one = m.Object(h)->rect;
+    EXPECT_GE(one.height(), fm.height());
+    EXPECT_EQ(one.topLeft(), QPointF(10, 10));
+    EXPECT_EQ(one.width(), 150); // the text fits the width drawn
+    m.SetObjectText(h, QStringLiteral("Hg\nHg\nHg"));
+    EXPECT_GE(m.Object(h)->rect.height(), 3 * fm.height() - 1);
+    m.SetObjectText(h, QStringLiteral("Hg"));
+    EXPECT_GE(m.Object(h)->rect.height(), 3 * fm.height() - 1);
+
+    // The whole line is in the picture: ink from the top of H to the tail of g.
+    const InkRows ink = FindInkRows(m.Flattened(), 10, 159, 60);
+    ASSERT_GE(ink.top, 10);
+    EXPECT_GE(ink.span(), 22 * 0.7) << "ink rows " << ink.top << " to " << ink.bottom;
+
+    m.SelectObjects({h});
+    m.SetSelectedObjectsFont(100);
+    EXPECT_GE(m.Object(h)->rect.height(), QFontMetricsF(VectorObjectFont(*m.Object(h))).height());
 }
 
 TEST(VectorObjects, DecoderRefusesMalformedInput)

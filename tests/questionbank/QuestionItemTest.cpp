@@ -7,7 +7,9 @@
 #include "platform/spell/SpellChecker.h"
 #include "platform/completion/WordCompleter.h"
 #include "core/uDMMain.h"
+#include "questionbank/uFraModuleQuestionInput.h"
 #include "questionbank/uFraQuestionItem.h"
+#include "core/uSkin.h"
 #include "core/uIniOptions.h"
 #include "questionbank/uQuestionSpell.h"
 #include "questionbank/uSaveOptions.h"
@@ -26,6 +28,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QStyle>
 #include <QTextCursor>
 #include <memory>
 
@@ -478,4 +481,40 @@ TEST_F(QuestionItemTest, TabChangeAndWordCompletionHooks)
     item->CloseAutoComplete();
     for (RichEditor* rve : {item->rveQuestion, item->rveAnswer, item->rveAnnex})
         EXPECT_FALSE(completer.isAttached(rve));
+}
+
+// The three documents lie flat on the system's active-border colour, without a
+// border, in the module as the pupil sees it and in either skin.
+TEST_F(QuestionItemTest, DocumentsLieFlatOnTheActiveBorderColour)
+{
+    const QColor activeBorder(0xb4, 0xb4, 0xb4);
+    for (const char* skin : {"", "Metropolis.skinres", "MetropolisDark.skinres"}) {
+        QString sheet;
+        if (*skin) {
+            QFile file(sourceDir() + QStringLiteral("/resources/custom/") + QLatin1String(skin));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            sheet = QString::fromUtf8(file.readAll());
+        }
+        SetApplicationSkin(*qApp, sheet);
+        TfraModuleQuestionInput module;
+        module.resize(1024, 768);
+        module.InitModuleLayout();
+        module.show();
+        TfraQuestionItem* item = module.CreateQuestion();
+        for (RichEditor* rve : {item->rveQuestion, item->rveAnswer, item->rveAnnex}) {
+            item->pcQuestionItem->setCurrentWidget(rve->parentWidget());
+            QApplication::processEvents();
+            EXPECT_EQ(rve->frameWidth(), 0) << skin << " " << rve->objectName().toStdString();
+            const QImage paper = rve->grab().toImage();
+            ASSERT_FALSE(paper.isNull());
+            // Edges and middle alike: no frame of another colour.
+            for (const QPoint p : {QPoint(0, 0), QPoint(paper.width() - 1, paper.height() - 1),
+                                   QPoint(0, paper.height() / 2), QPoint(paper.width() - 1, 5),
+                                   QPoint(paper.width() / 2, paper.height() - 1), paper.rect().center()})
+                EXPECT_EQ(QColor(paper.pixel(p)), activeBorder)
+                    << skin << " " << rve->objectName().toStdString() << " at " << p.x() << "," << p.y();
+        }
+    }
+    qApp->setStyleSheet(QString());
+    qApp->setPalette(qApp->style()->standardPalette());
 }

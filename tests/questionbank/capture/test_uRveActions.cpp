@@ -1,6 +1,8 @@
 #include "tests/support/FakeDialogs.h"
 #include "platform/richtext/RichEditor.h"
 #include "core/uActionList.h"
+#include "core/uSkin.h"
+#include "tests/support/TempAppPath.h"
 #include "questionbank/uClearFormat.h"
 #include "questionbank/uInsertSymbol.h"
 #include "questionbank/uRveActions.h"
@@ -10,6 +12,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QApplication>
+#include <QFile>
+#include <QScreen>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -172,4 +178,38 @@ TEST(InsertSymbolTest, GroupsFillTheGridAndTheHighlightedOneIsChosen)
     EXPECT_EQ(dialog.symbol(), QStringLiteral("γ"));
     dialog.grdSymbols->setCurrentCell(-1, -1);
     EXPECT_EQ(dialog.symbol(), QString());
+}
+
+
+// Opened from a window reaching past the screen's right edge (a 1024x768
+// window on a smaller screen, or one moved aside), the dialog and its grid stay
+// whole on the screen, in both skins.
+TEST(InsertSymbolTest, TheGridStaysWholeOnTheScreen)
+{
+    for (const char* skin : {"Metropolis.skinres", "MetropolisDark.skinres"}) {
+        QFile file(sourceDir() + QStringLiteral("/resources/custom/") + QLatin1String(skin));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        SetApplicationSkin(*qApp, QString::fromUtf8(file.readAll()));
+        QWidget window;
+        window.show();
+        const QRect area = window.screen()->availableGeometry();
+        window.setGeometry(QRect(area.topLeft() + QPoint(area.width() / 2, 0), QSize(1024, 768)));
+        TfrmInsertSymbol dialog(&window);
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(area.contains(dialog.frameGeometry())) << skin;
+        for (int g = 0; g < dialog.cbbGroup->count(); ++g) {
+            dialog.cbbGroup->setCurrentIndex(g);
+            QTableWidget* grid = dialog.grdSymbols;
+            const QRect shown = QRect(grid->viewport()->mapToGlobal(QPoint(0, 0)), grid->viewport()->size()) & area;
+            for (int r = 0; r < grid->rowCount(); ++r)
+                for (int c = 0; c < grid->columnCount(); ++c) {
+                    const QRect cell(grid->viewport()->mapToGlobal(grid->visualRect(grid->model()->index(r, c)).topLeft()),
+                                     grid->visualRect(grid->model()->index(r, c)).size());
+                    EXPECT_TRUE(shown.contains(cell)) << skin << " group " << g << " cell " << r << "," << c;
+                }
+        }
+    }
+    qApp->setStyleSheet(QString());
+    qApp->setPalette(qApp->style()->standardPalette());
 }
