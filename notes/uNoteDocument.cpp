@@ -89,8 +89,8 @@ void UnpackNoteArchive(const QString& archiveName, const QString& folder)
                 throw NoteExchangeError(
                     QStringLiteral("压缩文件 %1 中的 %2 过大（%3 MB），超过了笔记交换文件的上限 %4 MB，没有导入任何内容。")
                         .arg(ShownFileName(archiveName), entry.name)
-                        .arg((entry.size + (1 << 20) - 1) >> 20)
-                        .arg(NoteExchangeMaxEntryBytes >> 20));
+                        .arg(NoteExchangeMegabytes(entry.size))
+                        .arg(NoteExchangeMegabytes(NoteExchangeMaxEntryBytes)));
         }
     }
     SafeExtract(archiveName, folder, NoteExchangeEntries, NoteExchangeEntries, {}, {}, UnknownEntries::PassOver);

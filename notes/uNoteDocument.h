@@ -34,6 +34,11 @@ inline const QStringList NoteExchangeEntries{QStringLiteral("note.tvr"), QString
 inline constexpr qint64 NoteExchangeMaxRows = 1000000;
 // Largest document:
 inline constexpr qint64 NoteExchangeMaxEntryBytes = 512 * 1024 * 1024;
+// A document's size in whole MB, rounded up, as the messages give it.
+inline constexpr qint64 NoteExchangeMegabytes(qint64 bytes)
+{
+    return (bytes + (1 << 20) - 1) >> 20;
+}
 // The pack of imported notes from a file without one, unless the user picks another.
 inline constexpr char ExternalImportPack[] = "外部导入";
 

@@ -109,8 +109,8 @@ void writeWorkingFile(SqlConnection& connection, int i, const QStringList& noteI
         throw NoteExchangeError(QStringLiteral("所选笔记的 %1 有 %2 MB，超过了笔记交换文件的上限 %3 MB，没有导出。"
                                                "请分几次导出，每次少选一些笔记。")
                                     .arg(NoteExchangeEntries.at(i))
-                                    .arg((file.size() + (1 << 20) - 1) >> 20)
-                                    .arg(NoteExchangeMaxEntryBytes >> 20));
+                                    .arg(NoteExchangeMegabytes(file.size()))
+                                    .arg(NoteExchangeMegabytes(NoteExchangeMaxEntryBytes)));
     if (!file.commit())
         throw NoteExchangeError(QStringLiteral("无法写入文件 %1：%2").arg(ShownFileName(fileName), file.errorString()));
 }
