@@ -1,6 +1,8 @@
 #include "notes/uNoteDocument.h"
 
 #include "core/uRowsetTable.h"
+#include "platform/error/ShownFileName.h"
+#include "platform/rowset/RowsetRowCount.h"
 #include "platform/rowset/RowsetXmlReader.h"
 #include "platform/zip/SafeExtract.h"
 #include "platform/zip/ZipExtractor.h"
@@ -56,30 +58,53 @@ bool TNoteDocumentReader::next(QVariantList& values, QString& id)
     } catch (const RowsetError& error) {
         refuse(error.message());
     }
+    ++m_rows;
     id = m_raw.at(m_idColumn).toString();
     if (id.isEmpty())
-        refuse(QStringLiteral("第 %1 行没有编号（id）。").arg(m_ids.size() + 1));
-    if (m_ids.contains(id))
-        refuse(QStringLiteral("编号 %1 出现了两次。").arg(id));
-    m_ids.insert(id);
+        refuse(QStringLiteral("第 %1 行没有编号（id）。").arg(m_rows));
     values.resize(m_from.size());
     for (int i = 0; i < m_from.size(); ++i)
         values[i] = m_raw.at(m_from.at(i));
     return true;
 }
 
+void TNoteDocumentReader::refuseRepeatedId(const QString& id) const
+{
+    refuse(QStringLiteral("编号 %1 出现了两次。").arg(id));
+}
+
 void UnpackNoteArchive(const QString& archiveName, const QString& folder)
 {
-    // Sizes first: an entry that would unpack to more than notes ever take is
-    // refused before a byte is written (the extractor never writes more than
-    // an entry declares).
+    // Sizes first: a document beyond the bound is refused before a byte is
+    // written (the extractor never writes more than an entry declares).
     {
         ZipExtractor archive(archiveName);
         for (const ZipEntry& entry : archive.entries()) {
-            if (entry.size < 0 || entry.size > NoteExchangeMaxEntryBytes)
+            if (!NoteExchangeEntries.contains(entry.name))
+                continue;
+            if (entry.size < 0)
                 throw NoteExchangeError(QStringLiteral("压缩文件 %1 中的 %2 过大，不是笔记交换文件。")
-                                            .arg(QDir::toNativeSeparators(archiveName), entry.name));
+                                            .arg(ShownFileName(archiveName), entry.name));
+            if (entry.size > NoteExchangeMaxEntryBytes)
+                throw NoteExchangeError(
+                    QStringLiteral("压缩文件 %1 中的 %2 过大（%3 MB），超过了笔记交换文件的上限 %4 MB，没有导入任何内容。")
+                        .arg(ShownFileName(archiveName), entry.name)
+                        .arg(NoteExchangeMegabytes(entry.size))
+                        .arg(NoteExchangeMegabytes(NoteExchangeMaxEntryBytes)));
         }
     }
-    SafeExtract(archiveName, folder, NoteExchangeEntries, NoteExchangeEntries);
+    SafeExtract(archiveName, folder, NoteExchangeEntries, NoteExchangeEntries, {}, {}, UnknownEntries::PassOver);
+}
+
+void CheckNoteDocumentRows(const QString& archiveName, const QStringList& documentFiles)
+{
+    qint64 rows = 0;
+    for (const QString& file : documentFiles)
+        rows += qMax<qint64>(0, CountRowsetRows(file));
+    if (rows > NoteExchangeMaxRows)
+        throw NoteExchangeError(QStringLiteral("%1 中共有 %2 条记录（笔记、单词、短语和句子），超过了笔记交换文件的上限 "
+                                               "%3 条，没有导入任何内容。")
+                                    .arg(ShownFileName(archiveName))
+                                    .arg(rows)
+                                    .arg(NoteExchangeMaxRows));
 }

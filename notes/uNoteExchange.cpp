@@ -12,6 +12,7 @@
 #include "platform/db/SqlTransaction.h"
 #include "platform/error/ShownFileName.h"
 #include "platform/rowset/RowsetXmlWriter.h"
+#include "platform/shell/Shell.h"
 #include "platform/zip/ZipWriter.h"
 
 #include <QDir>
@@ -53,6 +54,25 @@ QString exportRefusal(SqlConnection& connection, int i, const RowsetColumns& col
         .arg(title, QString::fromUtf8(kinds[i]), value("oText"), problem);
 }
 
+// Refuses notes whose rows together are more than an exchange file holds,
+// before anything is written.
+void checkExportRows(SqlConnection& connection, const QStringList& noteIds)
+{
+    qint64 rows = 0;
+    for (const char* select : ExportSql) {
+        QVariantList params;
+        QString sql = QString::fromLatin1(select).arg(IdList::inClause(connection, noteIds, params));
+        sql.replace(QStringLiteral("select *"), QStringLiteral("select count(*)"));
+        sql.remove(QStringLiteral(" order by rowid"));
+        rows += connection.scalar(sql, params).toLongLong();
+    }
+    if (rows > NoteExchangeMaxRows)
+        throw NoteExchangeError(QStringLiteral("所选笔记共有 %1 条记录（笔记、单词、短语和句子），超过了笔记交换文件的上限 "
+                                               "%2 条，没有导出。请分几次导出，每次少选一些笔记。")
+                                    .arg(rows)
+                                    .arg(NoteExchangeMaxRows));
+}
+
 void writeWorkingFile(SqlConnection& connection, int i, const QStringList& noteIds)
 {
     const RowsetColumns columns = TableRowsetColumns(connection, QString::fromLatin1(Tables[i]));
@@ -85,6 +105,12 @@ void writeWorkingFile(SqlConnection& connection, int i, const QStringList& noteI
         }
     }
     writer.finish();
+    if (file.size() > NoteExchangeMaxEntryBytes)
+        throw NoteExchangeError(QStringLiteral("所选笔记的 %1 有 %2 MB，超过了笔记交换文件的上限 %3 MB，没有导出。"
+                                               "请分几次导出，每次少选一些笔记。")
+                                    .arg(NoteExchangeEntries.at(i))
+                                    .arg(NoteExchangeMegabytes(file.size()))
+                                    .arg(NoteExchangeMegabytes(NoteExchangeMaxEntryBytes)));
     if (!file.commit())
         throw NoteExchangeError(QStringLiteral("无法写入文件 %1：%2").arg(ShownFileName(fileName), file.errorString()));
 }
@@ -92,30 +118,44 @@ void writeWorkingFile(SqlConnection& connection, int i, const QStringList& noteI
 // Each row of the document replaces the table's row of its id or is added;
 // extra holds values for columns the document lacks (the pack of an older
 // note file). Counts the rows into rows, refusing the file past the bound;
-// ids, when given, receives the id of every row.
+// ids, when given, receives the id of every row. The rows added get rowids
+// above those the table had, in file order, which tells an id the document
+// repeats from one the table held, with no memory of the ids read.
 void mergeRows(SqlConnection& connection, const QString& table, TNoteDocumentReader& document,
     const QStringList& extraColumns, const QVariantList& extra, qint64& rows, const std::function<void()>& step,
     QStringList* ids)
 {
     const QStringList columns = document.columns() + extraColumns;
-    QStringList quoted;
+    QStringList quoted{QStringLiteral("rowid")};
     for (const QString& name : columns)
         quoted.append(QuotedSqlName(name));
-    SqlStatement remove(connection, QStringLiteral("delete from %1 where id=?").arg(table));
+    qint64 rowid = connection.scalar(QStringLiteral("select ifnull(max(rowid), 0) from %1").arg(table)).toLongLong();
+    const qint64 before = rowid;
+    SqlStatement find(connection, QStringLiteral("select rowid from %1 where id=?").arg(table));
+    SqlStatement remove(connection, QStringLiteral("delete from %1 where rowid=?").arg(table));
     SqlStatement insert(connection, QStringLiteral("insert into %1 (%2) values (%3)")
                                         .arg(table, quoted.join(QLatin1Char(',')),
-                                            QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+                                            QStringList(quoted.size(), QStringLiteral("?")).join(QLatin1Char(','))));
     QVariantList values;
     QString id;
     while (document.next(values, id)) {
         if (++rows > NoteExchangeMaxRows)
             throw NoteExchangeError(
-                QStringLiteral("导入文件中的记录超过 %1 条，不是有效的笔记交换文件，没有导入任何内容。").arg(NoteExchangeMaxRows));
+                QStringLiteral("导入文件中的记录超过了笔记交换文件的上限 %1 条，没有导入任何内容。").arg(NoteExchangeMaxRows));
         if (ids)
             ids->append(id);
-        remove.reset();
-        remove.bind(0, id);
-        remove.exec();
+        find.reset();
+        find.bind(0, id);
+        if (find.next()) {
+            const qint64 stored = find.value(0).toLongLong();
+            find.reset();
+            if (stored > before)
+                document.refuseRepeatedId(id);
+            remove.reset();
+            remove.bind(0, stored);
+            remove.exec();
+        }
+        values.prepend(++rowid);
         values.append(extra);
         insert.reset();
         insert.bindAll(values);
@@ -129,6 +169,7 @@ void mergeRows(SqlConnection& connection, const QString& table, TNoteDocumentRea
 
 void WriteNoteWorkingFiles(SqlConnection& connection, const QStringList& noteIds)
 {
+    checkExportRows(connection, noteIds);
     for (int i = 0; i < 4; ++i)
         writeWorkingFile(connection, i, noteIds);
 }
@@ -158,6 +199,10 @@ TNoteImport ImportNoteArchive(SqlConnection& connection, const QString& archiveN
     const QString folder = QFileInfo(workingFile(0)).absolutePath();
     QDir().mkpath(folder);
     UnpackNoteArchive(archiveName, folder);
+    QStringList documentFiles;
+    for (int i = 0; i < 4; ++i)
+        documentFiles.append(workingFile(i));
+    CheckNoteDocumentRows(archiveName, documentFiles);
 
     // Every document's schema is checked, and the pack asked, before anything
     // changes; the rows then go straight from the files into the transaction.
@@ -223,7 +268,8 @@ bool BatchExportNotes(const QStringList& noteIds)
     PackNoteWorkingFiles(archive);
     ShowInfo(QStringLiteral("导出成功！"));
     dialogs().pause(100);
-    ShowSavedFile(archive);
+    // The pupil has been told; without a file manager nothing more is said.
+    shell().showInFileManager(archive);
     ClearNoteWorkingFiles();
     return true;
 }

@@ -18,6 +18,21 @@ const std::array<bool, 256>& hexDigits()
     return table;
 }
 
+// How many of the n bytes to pass on so that they end on a character
+// boundary: an incomplete UTF-8 sequence at the end is held back. Bytes that
+// are not UTF-8 at all are passed on as they are.
+qsizetype wholeCharacters(const char* bytes, qsizetype n)
+{
+    qsizetype lead = n;
+    while (lead > 0 && n - lead < 3 && (uchar(bytes[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return n;
+    const uchar c = uchar(bytes[lead - 1]);
+    const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return n - (lead - 1) < length ? lead - 1 : n;
+}
+
 } // namespace
 
 HexRunDevice::HexRunDevice(QIODevice* source)
@@ -29,7 +44,8 @@ HexRunDevice::HexRunDevice(QIODevice* source)
         m_key.append(char('g' + QRandomGenerator::system()->bounded(20)));
     m_key.append('_');
     m_keyText = QString::fromLatin1(m_key);
-    open(QIODevice::ReadOnly);
+    // Unbuffered: the pieces the XML reader gets are the ones readData cuts.
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 void HexRunDevice::refill()
@@ -65,15 +81,19 @@ void HexRunDevice::step()
         return;
     }
     const auto& hex = hexDigits();
-    qsizetype end = quote + 1;
+    // A run cut by the end of the bytes read is scanned on from where it was
+    // cut, so that a source giving a few bytes at a time stays linear.
+    qsizetype end = quote + qMax<qsizetype>(1, quote == m_at ? m_scanned : 0);
     while (end < size && hex[uchar(in[end])])
         ++end;
     if (end == size && !m_sourceEnded) {
         m_out.append(in + m_at, quote - m_at);
         m_at = quote;
+        m_scanned = end - quote;
         refill();
         return;
     }
+    m_scanned = 0;
     m_out.append(in + m_at, quote + 1 - m_at);
     m_at = quote + 1;
     if (end < size && in[end] == in[quote] && end - m_at >= MinRun) {
@@ -84,17 +104,27 @@ void HexRunDevice::step()
     }
 }
 
+// The XML reader decodes each piece it reads on its own and takes a piece
+// that decodes to no character for the end of the input, so a piece holds
+// as much as was asked for and never ends inside a character.
 qint64 HexRunDevice::readData(char* data, qint64 maxSize)
 {
-    if (m_outAt == m_out.size()) {
-        m_out.clear();
+    if (m_outAt == m_out.size() || m_outAt >= ChunkSize) {
+        m_out.remove(0, m_outAt);
         m_outAt = 0;
-        while (m_out.isEmpty() && !(m_sourceEnded && m_at == m_in.size()))
-            step();
-        if (m_out.isEmpty())
-            return -1;
     }
-    const qint64 n = qMin<qint64>(maxSize, m_out.size() - m_outAt);
+    const auto drained = [this] { return m_sourceEnded && m_at == m_in.size(); };
+    while (m_out.size() - m_outAt < maxSize && !drained())
+        step();
+    const qsizetype available = m_out.size() - m_outAt;
+    qsizetype n = qsizetype(qMin<qint64>(maxSize, available));
+    if (n == 0)
+        return -1;
+    if (n < available || !drained()) {
+        const qsizetype whole = wholeCharacters(m_out.constData() + m_outAt, n);
+        if (whole > 0)
+            n = whole;
+    }
     memcpy(data, m_out.constData() + m_outAt, size_t(n));
     m_outAt += n;
     return n;

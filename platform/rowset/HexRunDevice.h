@@ -45,6 +45,7 @@ private:
     QString m_keyText;
     QByteArray m_in;        // read from the source, from m_at on not yet passed on
     qsizetype m_at = 0;
+    qsizetype m_scanned = 0; // hex digits after the quote at m_at already scanned
     QByteArray m_out;       // passed on, from m_outAt on not yet read
     qsizetype m_outAt = 0;
     bool m_sourceEnded = false;

@@ -130,6 +130,26 @@ bool decodeHex(const Unit* in, qsizetype size, QByteArray* bytes)
     return true;
 }
 
+// A document in memory read at most readSize bytes at a time.
+class ShortReadBuffer : public QBuffer {
+public:
+    ShortReadBuffer(const QByteArray& data, qint64 readSize)
+        : m_readSize(readSize)
+    {
+        setData(data);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        return QBuffer::readData(data, m_readSize > 0 ? qMin(maxSize, m_readSize) : maxSize);
+    }
+
+private:
+    qint64 m_readSize;
+};
+
 bool is(const QXmlStreamReader& xml, const char* ns, const char* name)
 {
     return xml.namespaceUri() == QLatin1String(ns) && xml.name() == QLatin1String(name);
@@ -369,11 +389,9 @@ void RowsetXmlReader::expectEndOfDocument()
     m_done = true;
 }
 
-RowsetColumns RowsetXmlReader::readAll(const QByteArray& document, QList<QVariantList>* rows)
+RowsetColumns RowsetXmlReader::readAll(const QByteArray& document, QList<QVariantList>* rows, qint64 readSize)
 {
-    QBuffer buffer;
-    buffer.setData(document);
-    buffer.open(QIODevice::ReadOnly);
+    ShortReadBuffer buffer(document, readSize);
     RowsetXmlReader reader(&buffer);
     const RowsetColumns columns = reader.readHeader();
     QVariantList values;

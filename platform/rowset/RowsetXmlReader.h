@@ -36,8 +36,10 @@ public:
     // the document has been checked to its end.
     bool readRow(QVariantList& values);
 
-    // The whole document from memory (the fuzz target's entry).
-    static RowsetColumns readAll(const QByteArray& document, QList<QVariantList>* rows = nullptr);
+    // The whole document from memory (the fuzz target's entry). A readSize
+    // above 0 hands the document to the reader at most that many bytes at a
+    // time, as a file or pipe may, so that reads end anywhere.
+    static RowsetColumns readAll(const QByteArray& document, QList<QVariantList>* rows = nullptr, qint64 readSize = 0);
 
 private:
     [[noreturn]] void fail(const QString& what) const;

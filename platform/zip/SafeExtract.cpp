@@ -30,13 +30,20 @@ QString shownSize(quint64 bytes)
 
 QStringList SafeExtract(const QString& archiveName, const QString& folder, const QStringList& allowedNames,
     const QStringList& requiredNames, const QHash<QString, qint64>& maxSizes,
-    const std::function<void(ZipExtractor& archive)>& beforeWrite)
+    const std::function<void(ZipExtractor& archive)>& beforeWrite, UnknownEntries unknown)
 {
     const QString archive = ShownFileName(archiveName);
     ZipExtractor extractor(archiveName);
     QList<int> seen;
+    // Whether the entry is one to restore; one to pass over is never read.
+    const auto wanted = [&](const ZipEntry& entry) {
+        return unknown == UnknownEntries::Refuse || allowedNames.contains(entry.name) || !isBareEntryName(entry.name)
+            || entry.special;
+    };
     for (int i = 0; i < extractor.entries().size(); ++i) {
         const ZipEntry& entry = extractor.entries().at(i);
+        if (!wanted(entry))
+            continue;
         const int allowed = allowedNames.indexOf(entry.name);
         if (allowed < 0 || !isBareEntryName(entry.name) || entry.rawName != allowedNames.at(allowed).toUtf8())
             throw ZipError(QStringLiteral("压缩文件 %1 中含有不应有的内容：%2").arg(archive, entry.name));
@@ -58,6 +65,8 @@ QStringList SafeExtract(const QString& archiveName, const QString& folder, const
     quint64 needed = 0;
     bool overflow = false;
     for (const ZipEntry& entry : extractor.entries()) {
+        if (!wanted(entry))
+            continue;
         const qint64 limit = maxSizes.value(entry.name, -1);
         if (!entry.sizeKnown)
             throw ZipError(QStringLiteral("压缩文件 %1 中的 %2 没有注明大小，不是本程序的文件。").arg(archive, entry.name));

@@ -4,6 +4,7 @@
 #include "tests/support/ArchiveOutside.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ReadEdgeRowset.h"
 
 #include "core/uBackupLeftovers.h"
 #include "core/uConst.h"
@@ -248,7 +249,6 @@ TEST_F(NoteExchange, HostileOrBrokenArchivesChangeNothing)
         change(entries);
         return entries;
     };
-    QByteArray bomb(NoteExchangeMaxEntryBytes + 1, ' ');
     const QString outside = QDir(appPath.path()).filePath("note.tvr");
     const QByteArray doctype = "<?xml version=\"1.0\"?><!DOCTYPE xml [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><xml/>";
 
@@ -261,9 +261,7 @@ TEST_F(NoteExchange, HostileOrBrokenArchivesChangeNothing)
         {"absolute", with([](auto& e) { e[0].name = "/tmp/note.tvr"; }), "不应有的内容：/tmp/note.tvr"},
         {"folder", with([](auto& e) { e[0].name = "tmp/note.tvr"; }), "不应有的内容：tmp/note.tvr"},
         {"link", with([](auto& e) { e[1] = {"word.tvr", "/etc/passwd", true}; }), "word.tvr 不是普通文件"},
-        {"unknown entry", with([](auto& e) { e.append(FixtureEntry{"evil.sh", "rm -rf /"}); }), "evil.sh"},
         {"missing entry", with([](auto& e) { e.removeLast(); }), "中没有 sentence.tvr"},
-        {"bomb", with([&](auto& e) { e[1].data = bomb; }), "word.tvr 过大"},
         {"broken document", with([](auto& e) { e[3].data.chop(20); }), "sentence.tvr 不是有效的笔记交换内容"},
         {"entity", with([&](auto& e) { e[3].data = doctype; }), "sentence.tvr 不是有效的笔记交换内容"},
         {"swapped documents", with([&](auto& e) { std::swap(e[1].data, e[2].data); }),
@@ -290,6 +288,20 @@ TEST_F(NoteExchange, HostileOrBrokenArchivesChangeNothing)
         EXPECT_EQ(dump(), before) << c.name;
         EXPECT_FALSE(QFile::exists(outside)) << c.name;
     }
+
+    // A document that unpacks to more than the bound (declared so in both
+    // headers): refused before a byte is written, saying its size and the bound.
+    const QString bomb = dir.filePath("bomb.itvr");
+    writeFixtureZip(bomb, good);
+    setFixtureDeclaredSize(bomb, "word.tvr", quint32(NoteExchangeMaxEntryBytes + 1));
+    try {
+        import(bomb);
+        ADD_FAILURE() << "bomb imported";
+    } catch (const UserError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("word.tvr 过大（513 MB），超过了笔记交换文件的上限 512 MB")))
+            << error.message().toStdString();
+    }
+    EXPECT_EQ(dump(), before);
 
     // A duplicate entry (libzip writes no two entries of one name: renamed in place).
     QList<FixtureEntry> duplicate = good;
@@ -397,11 +409,14 @@ TEST_F(NoteExchange, CommandsAskReportAndTidyUp)
     EXPECT_THAT(shell.shown, ElementsAre(target + ".itvr"));
     for (const char* f : TmpNoteFile)
         EXPECT_FALSE(QFile::exists(AppFile(QString::fromLatin1(f)))) << f;
-    // No file manager to show it in: the pupil is told where the file went.
+    // No file manager to show it in: "导出成功！" was the one message.
     shell.works = false;
     dialogs.fileAnswers = {target + "2"};
+    const qsizetype shown = dialogs.messages.size();
     EXPECT_TRUE(BatchExportNotes({"N1"}));
-    EXPECT_EQ(dialogs.messages.last().text, "文件已保存：" + target + "2.itvr");
+    EXPECT_TRUE(QFile::exists(target + "2.itvr"));
+    ASSERT_EQ(dialogs.messages.size(), shown + 1);
+    EXPECT_EQ(dialogs.messages.last().text, "导出成功！");
 
     EXPECT_TRUE(ImportNotesFromFile({}).NoteIds.isEmpty());
     exec("delete from tb_note where id='N1'");
@@ -420,7 +435,7 @@ TEST_F(NoteExchange, MillionsOfTinyRowsAreRefusedInBoundedMemoryWithProgress)
     // notes hold. They are streamed into the transaction, so the memory stays
     // flat; the bound refuses the file and the database is as before.
     const QString archive = dir.filePath("hostile.itvr");
-    WriteHostileNoteArchive(archive, dir.filePath("stage"), int(NoteExchangeMaxRows / 2));
+    WriteHostileNoteArchive(archive, dir.filePath("stage"), int(NoteExchangeMaxRows / 4 + 1));
     const QStringList before = dump();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -436,11 +451,14 @@ TEST_F(NoteExchange, MillionsOfTinyRowsAreRefusedInBoundedMemoryWithProgress)
         });
         ADD_FAILURE() << "imported";
     } catch (const NoteExchangeError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("导入文件中的记录超过 200000 条，不是有效的笔记交换文件，没有导入任何内容。"));
+        // Counted before a row is read: the file's own size, and the bound.
+        EXPECT_EQ(error.message(), QDir::toNativeSeparators(archive)
+                + QStringLiteral(" 中共有 1000004 条记录（笔记、单词、短语和句子），超过了笔记交换文件的上限 1000000 条，"
+                                 "没有导入任何内容。"));
     }
     EXPECT_EQ(dump(), before);
     EXPECT_FALSE(dmMain->conMain.inTransaction());
-    EXPECT_GT(reports, 100) << "the window hears of the work as it goes";
+    EXPECT_EQ(reports, 0) << "refused before the work began";
     getrusage(RUSAGE_SELF, &usage);
     EXPECT_LT(usage.ru_maxrss - peakBefore, 100 * 1024) << "peak memory grew by " << (usage.ru_maxrss - peakBefore) << " KB";
 
@@ -548,3 +566,194 @@ TEST_F(NoteExchange, AnExportOfABadValueNamesTheNoteAndTheItem)
 }
 
 } // namespace
+
+// Reads of a document end at multiples of 16 KiB; a Chinese value that starts
+// one byte before each of them, right after its quote, imports like any other.
+TEST_F(NoteExchange, ChineseValuesAtEveryReadEdgeAreImported)
+{
+    QList<FixtureEntry> entries = goodEntries();
+    QList<QVariantList> rows;
+    const RowsetColumns columns = RowsetXmlReader::readAll(entries[1].data, &rows);
+    const auto translation = [](int i) { return QString::fromUtf8("中文释义第%1条").arg(i); };
+    int words = 0;
+    entries[1].data = ReadEdgeRowset(columns, 2, 3, 700 * 1024, [&](int i) {
+        ++words;
+        return QVariantList{QStringLiteral("E%1").arg(i), QStringLiteral("N3"), QString(), translation(i),
+            QStringLiteral("n"), QString(), qint64(1)};
+    });
+    const QString archive = dir.filePath("edges.itvr");
+    writeFixtureZip(archive, entries);
+    try {
+        EXPECT_EQ(import(archive).Words, words);
+    } catch (const UserError& error) {
+        FAIL() << error.message().toStdString();
+    }
+    for (int i : {0, words / 2, words - 1})
+        EXPECT_EQ(column("select tText from tb_noteWord where id=?", {QStringLiteral("E%1").arg(i)}),
+            QStringList{translation(i)});
+    EXPECT_GT(words, 40);
+}
+
+// A thousand notes of Chinese texts, 211,001 rows in all (beyond the bound an
+// import once had), exported by the program and imported back whole, with the
+// progress window told as it goes.
+TEST_F(NoteExchange, ALargeChineseCollectionExportsAndImportsBackWhole)
+{
+    exec("with recursive n(i) as (select 1 union all select i+1 from n where i<1001) "
+         "insert into tb_note (id,title,pack,riqi_c,riqi_u,leiXing) "
+         "select 'L'||i, '第'||i||'课 单词表', '默认', '2026-01-05', '2026-12-13', 0 from n");
+    exec("with recursive n(i) as (select 1 union all select i+1 from n where i<150000) "
+         "insert into tb_noteWord (id,noteId,oText,tText,ciXing,glText,level) "
+         "select 'LW'||i, 'L'||(i%1001+1), 'word'||i, substr('苹果香蕉梨子葡萄西瓜橘子', i%7+1, i%5+1)||'的释义'||i, "
+         "'n.', '关联'||(i%97), i%5 from n");
+    exec("with recursive n(i) as (select 1 union all select i+1 from n where i<40000) "
+         "insert into tb_notePhrase (id,noteId,oText,tText,glText,glText1,level) "
+         "select 'LP'||i, 'L'||(i%1001+1), 'a phrase '||i, '一个短语，“引号”和<尖括号>'||i, 'word'||i, '', 1 from n");
+    exec("with recursive n(i) as (select 1 union all select i+1 from n where i<20000) "
+         "insert into tb_noteSentence (id,noteId,oText,tText,glText1,glText2,glText3,level) "
+         "select 'LS'||i, 'L'||(i%1001+1), 'Sentence number '||i||'.', '第'||i||'个句子。😀', 'word'||i, '', '', 2 "
+         "from n");
+    const QStringList ids = column("select id from tb_note where id like 'L%'");
+    ASSERT_EQ(ids.size(), 1001);
+    EXPECT_EQ(count("select (select count(*) from tb_note where id like 'L%') + (select count(*) from tb_noteWord "
+                    "where id like 'L%') + (select count(*) from tb_notePhrase where id like 'L%') + "
+                    "(select count(*) from tb_noteSentence where id like 'L%')"),
+        211001);
+
+    const QString target = dir.filePath("large");
+    dialogs.fileAnswers = {target};
+    FakeShell shell;
+    ASSERT_TRUE(BatchExportNotes(ids));
+    const QStringList before = dump();
+    for (const char* table : {"tb_noteWord", "tb_notePhrase", "tb_noteSentence", "tb_note"})
+        exec(QStringLiteral("delete from %1 where id like 'L%'").arg(table));
+
+    qint64 lastDone = -1;
+    qint64 total = 0;
+    qint64 reports = 0;
+    TNoteImport imported;
+    try {
+        imported = import(target + ".itvr", {}, [&](qint64 done, qint64 all) {
+            EXPECT_GE(done, lastDone);
+            lastDone = done;
+            total = all;
+            ++reports;
+        });
+    } catch (const UserError& error) {
+        FAIL() << error.message().toStdString();
+    }
+    EXPECT_EQ(imported.NoteIds.size(), 1001);
+    EXPECT_EQ(imported.Words, 150000);
+    EXPECT_EQ(imported.Phrases, 40000);
+    EXPECT_EQ(imported.Sentences, 20000);
+    EXPECT_EQ(dump(), before);
+    EXPECT_GT(reports, 100) << "the window hears of the work as it goes";
+    EXPECT_EQ(lastDone, total);
+}
+
+// Notes beyond what one exchange file holds are refused before anything is
+// written, saying how many records they have and what the bound is.
+TEST_F(NoteExchange, NotesBeyondTheBoundAreRefusedBeforeTheExport)
+{
+    exec("with recursive n(i) as (select 1 union all select i+1 from n where i<1000000) "
+         "insert into tb_noteWord (id,noteId) select 'B'||i, 'N'||(i%2+1) from n");
+    dialogs.fileAnswers = {dir.filePath("too-many")};
+    try {
+        BatchExportNotes({"N1", "N2"});
+        ADD_FAILURE() << "exported";
+    } catch (const NoteExchangeError& error) {
+        // N1 and N2 hold 2 + 3 + 1 + 2 rows besides the million words.
+        EXPECT_EQ(error.message(), QStringLiteral("所选笔记共有 1000008 条记录（笔记、单词、短语和句子），超过了笔记交换文件的"
+                                                  "上限 1000000 条，没有导出。请分几次导出，每次少选一些笔记。"));
+    }
+    EXPECT_EQ(dialogs.fileAnswers.size(), 1) << "the target is not asked for";
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    for (const char* f : TmpNoteFile)
+        EXPECT_FALSE(QFile::exists(AppFile(QString::fromLatin1(f)))) << f;
+    EXPECT_FALSE(QFile::exists(dir.filePath("too-many.itvr")));
+}
+
+// An archive holding another file besides the four documents, as another
+// program may pack one, is imported with that file passed over: it is never
+// unpacked, and the next export holds the four documents alone. A name that
+// leads elsewhere, or a link, still refuses the archive. The archives are
+// packed by Python's zipfile.
+TEST_F(NoteExchange, AnExtraFileBesidesTheFourDocumentsIsPassedOver)
+{
+    const QList<FixtureEntry> good = goodEntries();
+    const QString documents = dir.filePath("documents");
+    QDir().mkpath(documents);
+    for (const FixtureEntry& entry : good)
+        writeBytes(QDir(documents).filePath(QString::fromUtf8(entry.name)), entry.data);
+    // argv: archive, folder of the documents, then extra entries as
+    // "first|last|link" + ":" + name; a link points at /etc/passwd.
+    const QString python = QStringLiteral(
+        "import sys, os, zipfile\n"
+        "out, folder, extras = sys.argv[1], sys.argv[2], [a.split(':', 1) for a in sys.argv[3:]]\n"
+        "with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    def extra(where):\n"
+        "        for kind, name in extras:\n"
+        "            if kind == 'link' and where == 'last':\n"
+        "                info = zipfile.ZipInfo(name)\n"
+        "                info.external_attr = 0o120777 << 16\n"
+        "                z.writestr(info, '/etc/passwd')\n"
+        "            elif kind == where:\n"
+        "                z.writestr(name, 'made by another program\\n')\n"
+        "    extra('first')\n"
+        "    for name in ['note.tvr', 'word.tvr', 'phrase.tvr', 'sentence.tvr']:\n"
+        "        z.write(os.path.join(folder, name), name)\n"
+        "    extra('last')\n");
+    const auto pack = [&](const QString& archive, const QStringList& extras) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral("/usr/bin/python3"), QStringList{"-c", python, archive, documents} + extras);
+        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    };
+    const QString tmp = QFileInfo(AppFile(QString::fromLatin1(TmpNoteFile[0]))).absolutePath();
+    exec("update tb_note set title='本地' where id='N1'");
+    const QStringList before = dump();
+
+    const struct {
+        const char* name;
+        QStringList extras;
+        const char* refusal; // nullptr: imported
+    } cases[] = {
+        {"a file after the documents", {"last:readme.txt"}, nullptr},
+        {"files before and after", {"first:说明.txt", "last:mimetype", "last:.hidden"}, nullptr},
+        {"a file named like a document's folder", {"last:tmp"}, nullptr},
+        {"a path out of the folder", {"last:../evil.sh"}, "不应有的内容：../evil.sh"},
+        {"an absolute path", {"last:/tmp/evil.sh"}, "不应有的内容：/tmp/evil.sh"},
+        {"a file in a folder", {"last:docs/readme.txt"}, "不应有的内容：docs/readme.txt"},
+        {"a link", {"link:readme.txt"}, "不应有的内容：readme.txt"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("update tb_note set title='本地' where id='N1'");
+        const QString archive = dir.filePath(QStringLiteral("extra%1.itvr").arg(++n));
+        ASSERT_TRUE(pack(archive, c.extras));
+        try {
+            EXPECT_EQ(import(archive).NoteIds, (QStringList{"N1", "N2"}));
+            EXPECT_EQ(c.refusal, nullptr) << "imported";
+            EXPECT_EQ(column("select title from tb_note where id='N1'"), QStringList{"一"});
+        } catch (const UserError& error) {
+            ASSERT_NE(c.refusal, nullptr) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.refusal))) << error.message().toStdString();
+            EXPECT_EQ(dump(), before);
+        }
+        for (const QString& document : Entries)
+            EXPECT_EQ(QFile::exists(QDir(tmp).filePath(document)), c.refusal == nullptr) << document.toStdString();
+        for (const char* extra : {"readme.txt", "说明.txt", "mimetype", ".hidden", "tmp", "evil.sh", "docs"}) {
+            EXPECT_FALSE(QFileInfo::exists(QDir(tmp).filePath(QString::fromUtf8(extra)))) << extra;
+            if (QByteArray(extra) != "tmp")
+                EXPECT_FALSE(QFileInfo::exists(QDir(appPath.path()).filePath(QString::fromUtf8(extra)))) << extra;
+        }
+    }
+
+    // What was passed over is not written out again.
+    QStringList names;
+    for (const StoredEntry& entry : readFixtureZip(exportArchive({"N1", "N2"})))
+        names.append(QString::fromUtf8(entry.name));
+    EXPECT_EQ(names, Entries);
+}

@@ -1,5 +1,6 @@
 #include "tests/notes/NoteFixture.h"
 #include "tests/support/FakeSharedVoice.h"
+#include "tests/support/FakeShell.h"
 
 #include "core/uActionList.h"
 #include "core/uDMMain.h"
@@ -26,6 +27,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -38,6 +40,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
 #include <QHelpEvent>
@@ -394,6 +397,28 @@ TEST_F(NoteManager, PrintAndExportWarnWithoutTicksAndThePreviewShowsTheCurrentNo
     TfraRTFDoc::SetNotePrintSource({});
     EXPECT_TRUE(shown.contains(QStringLiteral("apple"))) << shown.toStdString();
     EXPECT_EQ(states, (QList<int>{0, 1}));
+}
+
+// "批量导出" of a ticked note says "导出成功！" once, whether the file manager
+// then shows the file or there is none to show it.
+TEST_F(NoteManager, ExportOfTickedNotesSaysItsSuccessOnce)
+{
+    open();
+    clickTick(QStringLiteral("n1"));
+    QTemporaryDir target;
+    for (const bool fileManager : {true, false}) {
+        SCOPED_TRACE(fileManager);
+        FakeShell shell;
+        shell.works = fileManager;
+        const QString name = target.filePath(fileManager ? QStringLiteral("shown") : QStringLiteral("unshown"));
+        dialogs.fileAnswers = {name};
+        dialogs.messages.clear();
+        frame->actNote_BatchExport->trigger();
+        EXPECT_TRUE(QFile::exists(name + QStringLiteral(".itvr")));
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("导出成功！"));
+        EXPECT_EQ(shell.shown, QStringList{name + QStringLiteral(".itvr")});
+    }
 }
 
 TEST_F(NoteManager, PupilCreatesOpensTicksChangesAndDeletesNotes)

@@ -1,9 +1,11 @@
 #include "tests/questionbank/QuestionBankFixture.h"
 
 #include "core/uDMMain.h"
+#include "core/uRowsetTable.h"
 #include "platform/db/SqlStatement.h"
 #include "questionbank/uBankExchange.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ReadEdgeRowset.h"
 
 #include <QFile>
 
@@ -208,4 +210,36 @@ TEST_F(BankExchangeTest, ColumnsTheTableLacksArePassedOverAndPendingRowsImported
     const QList<QVariantList> before = table("packId='A'");
     ASSERT_EQ(ImportBankDirectory(dmMain->conMain, file("elsewhere.xml"), "A"), 2);
     EXPECT_EQ(table("packId='A'"), before);
+}
+
+// The file is read 64 KiB at a time; a Chinese value that starts one byte
+// before every multiple of 16 KiB, right after its quote, imports like any other.
+TEST_F(BankExchangeTest, ChineseValuesAtEveryReadEdgeAreImported)
+{
+    const RowsetColumns columns = TableRowsetColumns(dmMain->conMain, "tb_question");
+    ASSERT_EQ(columns.at(2).name, "description");
+    ASSERT_EQ(columns.at(6).name, "quesType");
+    const auto type = [](int i) { return QString::fromUtf8("阅读理解（第%1题）").arg(i); };
+    int questions = 0;
+    const QByteArray document = ReadEdgeRowset(columns, 2, 6, 700 * 1024, [&](int i) {
+        ++questions;
+        return QVariantList{QStringLiteral("E%1").arg(i), qint64(1), QString(), "2026-01-05", "A",
+            QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), type(i), QString::fromUtf8("粗心"), QString(),
+            QString(), QString(), QString(), allBytes(i), QByteArray(""), QVariant()};
+    });
+    writeBytes(file("edges.xml"), document);
+    try {
+        EXPECT_EQ(ImportBankDirectory(dmMain->conMain, file("edges.xml"), "B"), questions);
+    } catch (const BankExchangeError& error) {
+        FAIL() << error.message().toStdString();
+    }
+    SqlStatement rows(dmMain->conMain, "select quesType, question from tb_question where id like 'E%' order by posId");
+    int i = 0;
+    while (rows.next()) {
+        EXPECT_EQ(rows.value(0).toString(), type(i)) << i;
+        EXPECT_EQ(rows.value(1).toByteArray(), allBytes(i)) << i;
+        ++i;
+    }
+    EXPECT_EQ(i, questions);
+    EXPECT_GT(questions, 40);
 }

@@ -1,6 +1,10 @@
+#include "fuzz/rowset/FuzzReadSize.h"
 #include "platform/rowset/RowsetReadAhead.h"
+#include "platform/rowset/RowsetRowCount.h"
 #include "platform/rowset/RowsetXmlReader.h"
 #include "platform/rowset/RowsetXmlWriter.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ReadEdgeRowset.h"
 #include "tests/support/TempAppPath.h"
 
 #include <QBuffer>
@@ -320,6 +324,91 @@ TEST(RowsetXml, FuzzCrashersStayFixed)
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files)) {
         QFile file(info.filePath());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        readError(file.readAll()); // must neither crash nor hang
+        const QByteArray input = file.readAll();
+        // must neither crash nor hang, read whole or as the fuzz target reads it
+        readError(input);
+        try {
+            RowsetXmlReader::readAll(input, nullptr, RowsetFuzzReadSize(input));
+        } catch (const RowsetError&) {
+        }
     }
+}
+
+// The reader is handed the file in reads that end wherever the source's
+// reads end; whatever their size, a read edge inside a character, a quote, a
+// token or a run of hex digits reads as the whole document does.
+TEST(RowsetXml, ReadsOfAnySizeGiveTheRowsOfTheWholeDocument)
+{
+    QByteArray picture;
+    for (int i = 0; i < 3000; ++i)
+        picture.append(char(i * 13 % 256));
+    QList<QVariantList> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.append({QString::fromUtf8("词%1：é ß 中文😀'\"").arg(i), qint64(i), i / 4.0,
+            i % 3 == 0 ? picture.left(i * 70) : QByteArray("\xE4\xB8", 2)});
+    const QByteArray document = written(rows);
+    for (const qint64 readSize : {1, 2, 3, 4, 5, 7, 13, 64, 1001, 16384, 65536}) {
+        QList<QVariantList> read;
+        try {
+            EXPECT_EQ(RowsetXmlReader::readAll(document, &read, readSize), columns) << readSize;
+        } catch (const RowsetError& error) {
+            ADD_FAILURE() << readSize << ": " << error.message().toStdString();
+        }
+        EXPECT_EQ(read, rows) << readSize;
+    }
+}
+
+// The file reader's reads end at multiples of 16 KiB; a Chinese value that
+// starts one byte before each of them is read like any other, through the
+// file reader of the imports and through its read-ahead, and its rows are
+// counted from the bytes alike.
+TEST(RowsetXml, ChineseValuesAtEveryReadEdgeOfAFileAreRead)
+{
+    const RowsetColumns edgeColumns{{"pad", RowsetType::String}, {"text", RowsetType::String}, {"n", RowsetType::Integer}};
+    const auto text = [](qint64 i) { return QString::fromUtf8("中文值%1").arg(i); };
+    const QByteArray document = ReadEdgeRowset(edgeColumns, 0, 1, 600 * 1024, [&](int i) {
+        return QVariantList{QString(), text(i), qint64(i)};
+    });
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath("edges.xml");
+    writeBytes(fileName, document);
+    qint64 rows = 0;
+    try {
+        RowsetReadAhead reader(fileName);
+        EXPECT_EQ(reader.readHeader(), edgeColumns);
+        QVariantList values;
+        while (reader.readRow(values)) {
+            EXPECT_EQ(values.at(1).toString(), text(rows)) << rows;
+            EXPECT_EQ(values.at(2).toLongLong(), rows);
+            ++rows;
+        }
+    } catch (const RowsetError& error) {
+        ADD_FAILURE() << error.message().toStdString();
+    }
+    EXPECT_GT(rows, 36) << "600 KiB of rows, one an edge";
+    EXPECT_EQ(CountRowsetRows(fileName), rows);
+}
+
+TEST(RowsetXml, RowsAreCountedFromTheBytesUnderAnyPrefix)
+{
+    QTemporaryDir dir;
+    const struct {
+        QByteArray document;
+        qint64 rows;
+    } cases[] = {
+        {oneColumnDocument("string", "<z:row v='a'/>\n<z:row\tv='&lt;z:row '/><z:rows v='x'/><z:row/><z:row>"), 4},
+        {oneColumnDocument("string", "<rs:insert><row v='1'/><long.prefix-1:row v='2'/></rs:insert><z:rowx/>"), 2},
+        {oneColumnDocument("string", "").replace("<rs:data>", "<rs:data><!-- <z:row v='c'/> -->"), 1},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        const QString fileName = dir.filePath("count.xml");
+        writeBytes(fileName, c.document);
+        EXPECT_EQ(CountRowsetRows(fileName), c.rows) << c.document.constData();
+    }
+    // A tag cut by the counter's own reads is counted once.
+    QByteArray large = QByteArray(1024 * 1024 - 3, ' ') + "<z:row v='a'/>" + QByteArray(1024 * 1024, ' ') + "<z:row/>";
+    writeBytes(dir.filePath("large.xml"), large);
+    EXPECT_EQ(CountRowsetRows(dir.filePath("large.xml")), 2);
+    EXPECT_EQ(CountRowsetRows(dir.filePath("missing.xml")), -1);
 }

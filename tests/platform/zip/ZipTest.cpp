@@ -135,27 +135,35 @@ TEST_F(ZipFixture, SafeExtractIsAllOrNothing)
         {"more data than declared", {{"a", "new a", false, true}, {"b", QByteArray(5000, 'b'), false, true}}, nullptr,
             nullptr, "已损坏"},
     };
-    for (const Case& c : cases) {
-        writeBytes(path("a"), "old a");
-        writeBytes(path("b"), "old b");
-        QFile::remove(path("in.zip"));
-        writeFixtureZip(path("in.zip"), c.entries);
-        if (c.corruptCrcOf)
-            corruptFixtureCrc(path("in.zip"), c.corruptCrcOf);
-        if (c.renameXToA)
-            renameFixtureEntry(path("in.zip"), c.renameXToA, "a");
-        if (QByteArray(c.what) == "more data than declared")
-            setFixtureDeclaredSize(path("in.zip"), "b", 100);
+    // Passing unknown entries over lets only a plain file under another bare
+    // name through, unread; every other case is refused as before.
+    for (const UnknownEntries unknown : {UnknownEntries::Refuse, UnknownEntries::PassOver}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(unknown == UnknownEntries::Refuse ? "refuse unknown" : "pass unknown over");
+            const bool passes = unknown == UnknownEntries::PassOver && QByteArray(c.what) == "unknown entry";
+            writeBytes(path("a"), "old a");
+            writeBytes(path("b"), "old b");
+            QFile::remove(path("in.zip"));
+            writeFixtureZip(path("in.zip"), c.entries);
+            if (c.corruptCrcOf)
+                corruptFixtureCrc(path("in.zip"), c.corruptCrcOf);
+            if (c.renameXToA)
+                renameFixtureEntry(path("in.zip"), c.renameXToA, "a");
+            if (QByteArray(c.what) == "more data than declared")
+                setFixtureDeclaredSize(path("in.zip"), "b", 100);
 
-        try {
-            SafeExtract(path("in.zip"), dir.path(), {"a", "b"}, {"a"}, {{"b", 1000}});
-            ADD_FAILURE() << c.what << ": accepted";
-        } catch (const ZipError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << c.what << ": " << e.message().toStdString();
+            try {
+                EXPECT_EQ(SafeExtract(path("in.zip"), dir.path(), {"a", "b"}, {"a"}, {{"b", 1000}}, {}, unknown),
+                    QStringList{"a"});
+                EXPECT_TRUE(passes) << c.what << ": accepted";
+            } catch (const ZipError& e) {
+                EXPECT_FALSE(passes) << c.what << ": " << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << c.what << ": " << e.message().toStdString();
+            }
+            EXPECT_EQ(fileBytes(path("a")), passes ? "new a" : "old a") << c.what;
+            EXPECT_EQ(fileBytes(path("b")), "old b") << c.what;
+            EXPECT_EQ(files(), (QStringList{"a", "b", "in.zip"})) << c.what;
         }
-        EXPECT_EQ(fileBytes(path("a")), "old a") << c.what;
-        EXPECT_EQ(fileBytes(path("b")), "old b") << c.what;
-        EXPECT_EQ(files(), (QStringList{"a", "b", "in.zip"})) << c.what;
     }
 }
 
