@@ -16,6 +16,7 @@
 #include "platform/richtext/RichEditor.h"
 #include "questionbank/uBankBatch.h"
 #include "questionbank/uBankDelegates.h"
+#include "questionbank/uFixedTabs.h"
 #include "questionbank/uGridHeader.h"
 #include "questionbank/uPaneSize.h"
 
@@ -102,7 +103,7 @@ TfraBankList::TfraBankList(QWidget* parent)
     gridLayout->addWidget(grdTiMuList, 1);
     gridLayout->addWidget(lblFooter);
 
-    pcPreview = new QTabWidget(this);
+    pcPreview = new TFixedTabWidget(38, 0, this);
     pcPreview->setObjectName(QStringLiteral("pcPreview"));
     pcPreview->setTabPosition(QTabWidget::West);
     rveQuestion = previewEditor(pcPreview);

@@ -117,6 +117,15 @@ void TfraModuleQuestionBank::InitModuleLayout()
 void TfraModuleQuestionBank::GetData()
 {
     fraBankNav->GetFenLeiData();
+    m_loaded = true;
+}
+
+void TfraModuleQuestionBank::TileOpened()
+{
+    if (m_loaded)
+        fraBankNav->ReloadDirectories(true);
+    else
+        GetData();
 }
 
 void TfraModuleQuestionBank::GetTiMuData()

@@ -58,6 +58,11 @@ TEST(BankTile, WhatTheSaveOptionsAddedShowsTheNextTimeTheBankOpens)
     auto* bank = qobject_cast<TfraModuleQuestionBank*>(window.detailPage(QStringLiteral("tileItemQuestionBank")));
     ASSERT_NE(bank, nullptr);
     TfraBankNav* nav = bank->fraBankNav;
+    // The search page's range, as the pupil left it, stays through every opening.
+    window.tileCtrlMain->ActivateDetail(window.tileItemQuestionBank);
+    const QString range = nav->cbbRange->currentData().toString();
+    ASSERT_FALSE(range.isEmpty());
+    window.tileCtrlMain->CloseDetail();
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.directory);
@@ -81,6 +86,7 @@ TEST(BankTile, WhatTheSaveOptionsAddedShowsTheNextTimeTheBankOpens)
             << titles(nav->treeLstMuLu->model()).join(QLatin1Char(',')).toStdString();
         EXPECT_EQ(nav->lookupCategory->currentText(), QString::fromUtf8(c.category))
             << items(nav->lookupCategory).join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(nav->cbbRange->currentData().toString(), range);
         window.tileCtrlMain->CloseDetail();
     }
     EXPECT_TRUE(env.dialogs.messages.isEmpty());

@@ -5,12 +5,15 @@
 #include "core/uIniOptions.h"
 #include "core/uTickColumnModel.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/SqlStatement.h"
 #include "platform/richtext/RichEditor.h"
 #include "questionbank/uFraBankList.h"
 #include "questionbank/uDBTreeList.h"
 #include "questionbank/uFraBankNav.h"
 #include "questionbank/uFraModuleQuestionBank.h"
 #include "questionbank/uGridHeader.h"
+#include "questionbank/uPackTreeModel.h"
+#include "questionbank/uSaveOptions.h"
 #include "tests/support/EditKeyCases.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/FileBytes.h"
@@ -19,6 +22,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -330,4 +334,198 @@ TEST_F(BankModuleTest, EnterGoesOnToTheNextCellAndTheNumberIsNeverFocused)
     QTest::keyClick(grid, Qt::Key_Right);
     EXPECT_EQ(at(), std::pair(1, type));
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+namespace {
+
+// The directory titles of the tree, each with those below it, in tree order.
+QStringList treeTitles(const QAbstractItemModel* model, const QModelIndex& parent = {})
+{
+    QStringList out;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        out << index.data().toString() << treeTitles(model, index);
+    }
+    return out;
+}
+
+QStringList listedIds()
+{
+    QStringList ids;
+    for (int r = 0; r < dmMain->qryQuestion->recordCount(); ++r)
+        ids.append(dmMain->qryQuestion->valueAt(r, "id").toString());
+    return ids;
+}
+
+// Clicks a directory of the tree as the pupil does.
+void clickDirectory(TDBTreeList* tree, const QString& id)
+{
+    const QModelIndex index = tree->treeModel()->indexOfId(id);
+    ASSERT_TRUE(index.isValid()) << id.toStdString();
+    tree->scrollTo(index);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
+    QApplication::processEvents();
+    ASSERT_EQ(tree->focusedId(), id);
+}
+
+class BankDirectoryTest : public BankModuleTest {
+protected:
+    void SetUp() override
+    {
+        BankModuleTest::SetUp();
+        // 默认 > 单元 > 语法 > 时态, and 阅读 beside 单元.
+        exec("insert into tb_pack (id, PID, cateId, title) values ('u', ?, ?, '单元'), ('g', 'u', ?, '语法'),"
+             " ('t', 'g', ?, '时态'), ('r', ?, ?, '阅读')",
+             {DefaultDirectoryId, DefaultCategoryId, DefaultCategoryId, DefaultCategoryId, DefaultDirectoryId,
+              DefaultCategoryId});
+        exec("update tb_question set packId='g' where id='q2'");
+        exec("update tb_question set packId='t' where id='q3'");
+        module->fraBankNav->GetFenLeiData();
+        nav = module->fraBankNav;
+        tree = nav->treeLstMuLu;
+    }
+    QStringList storedDirectories()
+    {
+        QStringList ids;
+        SqlStatement rows(dmMain->conMain, "select id from tb_pack where cateId=? order by id");
+        rows.bindAll({DefaultCategoryId});
+        while (rows.next())
+            ids.append(rows.value(0).toString());
+        return ids;
+    }
+    TfraBankNav* nav = nullptr;
+    TDBTreeList* tree = nullptr;
+};
+
+} // namespace
+
+TEST_F(BankDirectoryTest, DeletingADirectoryDeletesThoseBelowItAndKeepsTheirQuestions)
+{
+    const QString defaultTitle = treeTitles(tree->model()).first();
+    ASSERT_EQ(treeTitles(tree->model()), (QStringList{defaultTitle, "单元", "语法", "时态", "阅读"}));
+    const QStringList before = storedDirectories();
+    struct Case {
+        int confirm;
+        const char* refuse; // a directory the database will not let go, or nullptr
+        QStringList titles;
+    };
+    const Case cases[] = {
+        // No to the confirmation: nothing changes.
+        {DialogService::mrNo, nullptr, {defaultTitle, "单元", "语法", "时态", "阅读"}},
+        // The database refuses 单元, deleted last: its sub-directories stay too.
+        {DialogService::mrYes, "u", {defaultTitle, "单元", "语法", "时态", "阅读"}},
+        {DialogService::mrYes, nullptr, {defaultTitle, "阅读"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.titles.join(",").toStdString());
+        if (c.refuse)
+            exec(QString("create trigger refuse before delete on tb_pack when old.id='%1'"
+                         " begin select raise(abort, 'refused'); end").arg(QLatin1String(c.refuse)));
+        ASSERT_NO_FATAL_FAILURE(clickDirectory(tree, "u"));
+        EXPECT_EQ(listedIds(), QStringList{});
+        dialogs.messages.clear();
+        dialogs.messageAnswers = {DialogService::mrOk, c.confirm};
+        nav->actDeleteMuLu->trigger();
+        ASSERT_GE(dialogs.messages.size(), 2);
+        EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("强烈建议删除目录前备份数据!"));
+        EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("是否确认要删除当前记录?"));
+        if (c.refuse) {
+            ASSERT_EQ(dialogs.messages.size(), 3);
+            EXPECT_TRUE(dialogs.messages[2].text.contains("refused")) << dialogs.messages[2].text.toStdString();
+            exec("drop trigger refuse");
+        } else {
+            EXPECT_EQ(dialogs.messages.size(), 2);
+        }
+        EXPECT_EQ(treeTitles(tree->model()), c.titles);
+    }
+    QStringList kept = before;
+    for (const char* gone : {"u", "g", "t"})
+        kept.removeAll(QLatin1String(gone));
+    EXPECT_EQ(storedDirectories(), kept);
+    // The questions stay where they were filed.
+    EXPECT_EQ(scalar("select group_concat(packId, ',') from (select packId from tb_question order by id)").toString(),
+              QString(DefaultDirectoryId) + ",g,t");
+    // The list shows the directory now focused.
+    EXPECT_FALSE(tree->focusedId().isEmpty());
+    EXPECT_TRUE(storedDirectories().contains(tree->focusedId()));
+}
+
+TEST_F(BankDirectoryTest, DirectoriesTheImportMadeShowWithTheImportedQuestions)
+{
+    struct Case {
+        const char* grade; // empty: the current category
+        const char* directory;
+        const char* category;
+    };
+    const Case cases[] = {
+        {"", "导入一", "初二上学期英语"},
+        {"初三", "导入二", "初三上学期英语"},
+    };
+    ASSERT_NO_FATAL_FAILURE(clickDirectory(tree, "g"));
+    dialogs.fileAnswers = {appPath.file("g.xml")};
+    nav->actExport->trigger();
+    ASSERT_EQ(listedIds(), QStringList{"q2"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.directory);
+        dialogs.inputAnswers = {QString::fromUtf8(c.directory)};
+        dialogs.fileAnswers = {appPath.file("g.xml")};
+        whenModal<TfrmSaveOptions>([&c](TfrmSaveOptions* options) {
+            if (*c.grade)
+                options->cbbNianJi->setEditText(QString::fromUtf8(c.grade));
+            options->btnAddDir->click();
+            options->btnOK->click();
+        });
+        nav->actImportExecute();
+        EXPECT_EQ(nav->lookupCategory->currentText(), QString::fromUtf8(c.category));
+        EXPECT_TRUE(treeTitles(tree->model()).contains(QString::fromUtf8(c.directory)))
+            << treeTitles(tree->model()).join(",").toStdString();
+        EXPECT_EQ(tree->currentIndex().data().toString(), QString::fromUtf8(c.directory));
+        EXPECT_EQ(listedIds(), QStringList{"q2"});
+    }
+    // A directory added before the dialog was cancelled shows as well.
+    dialogs.inputAnswers = {QStringLiteral("未用")};
+    whenModal<TfrmSaveOptions>([](TfrmSaveOptions* options) {
+        options->btnAddDir->click();
+        options->btnCancel->click();
+    });
+    nav->actImportExecute();
+    EXPECT_TRUE(treeTitles(tree->model()).contains(QStringLiteral("未用")));
+}
+
+TEST_F(BankDirectoryTest, TheSearchPageAndTheSelectedDirectoriesStayWhenTheBankOpensAgain)
+{
+    exec("insert into tb_category (id, NianJi, XueQi, XueKe, title) values ('c2', '初三', '上学期', '英语', '初三上学期英语')");
+    exec("insert into tb_pack (id, PID, cateId, title) values ('new', '-1', ?, '新目录')", {DefaultCategoryId});
+    module->TileOpened();
+    // Two directories chosen on the directory page, another category for the search.
+    ASSERT_NO_FATAL_FAILURE(clickDirectory(tree, "g"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      tree->visualRect(tree->treeModel()->indexOfId("t")).center());
+    QApplication::processEvents();
+    EXPECT_EQ(listedIds(), (QStringList{"q2", "q3"}));
+    nav->cbbRange->setCurrentIndex(nav->cbbRange->findData("c2"));
+    nav->chkKeyword->setChecked(true);
+    nav->txtKeyword->setText(QStringLiteral("描述"));
+
+    module->hide();
+    exec("insert into tb_pack (id, PID, cateId, title) values ('later', '-1', ?, '后加目录')", {DefaultCategoryId});
+    module->TileOpened();
+    module->show();
+    EXPECT_TRUE(treeTitles(tree->model()).contains(QStringLiteral("后加目录")));
+    EXPECT_EQ(nav->cbbRange->currentData().toString(), "c2");
+    EXPECT_TRUE(nav->chkKeyword->isChecked());
+    EXPECT_EQ(nav->lookupCategory->currentData().toString(), DefaultCategoryId);
+    QStringList selected;
+    for (const QModelIndex& index : tree->selectionModel()->selectedRows())
+        selected.append(tree->treeModel()->idOf(index));
+    selected.sort();
+    EXPECT_EQ(selected, (QStringList{"g", "t"}));
+    EXPECT_EQ(listedIds(), (QStringList{"q2", "q3"}));
+    // The search page searches the category the pupil chose there.
+    nav->setActivePageTag(4);
+    EXPECT_EQ(listedIds(), QStringList{});
+    exec("insert into tb_pack (id, PID, cateId, title) values ('c2d', '-1', 'c2', '三')");
+    exec("update tb_question set packId='c2d' where id='q1'");
+    nav->btnFind->click();
+    EXPECT_EQ(listedIds(), QStringList{"q1"});
 }
