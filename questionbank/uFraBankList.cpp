@@ -17,6 +17,7 @@
 #include "questionbank/uBankBatch.h"
 #include "questionbank/uBankDelegates.h"
 #include "questionbank/uFixedTabs.h"
+#include "questionbank/uGridFooter.h"
 #include "questionbank/uGridHeader.h"
 #include "questionbank/uPaneSize.h"
 
@@ -95,13 +96,14 @@ TfraBankList::TfraBankList(QWidget* parent)
     grdTiMuList->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     new TEditKeyTriggers(grdTiMuList, QAbstractItemView::DoubleClicked);
     grdTiMuList->setItemDelegate(new TReadOnlyDelegate(grdTiMuList));
-    lblFooter = new QLabel(pnlGrid);
+    auto* footer = new TGridFooter(grdTiMuList, [this] { return columnOf(QStringLiteral("description")); }, pnlGrid);
+    lblFooter = footer->label();
     lblFooter->setObjectName(QStringLiteral("lblFooter"));
     auto* gridLayout = new QVBoxLayout(pnlGrid);
     gridLayout->setContentsMargins(0, 0, 0, 0);
     gridLayout->setSpacing(0);
     gridLayout->addWidget(grdTiMuList, 1);
-    gridLayout->addWidget(lblFooter);
+    gridLayout->addWidget(footer);
 
     pcPreview = new TFixedTabWidget(38, 0, this);
     pcPreview->setObjectName(QStringLiteral("pcPreview"));

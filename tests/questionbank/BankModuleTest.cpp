@@ -26,6 +26,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -528,4 +531,36 @@ TEST_F(BankDirectoryTest, TheSearchPageAndTheSelectedDirectoriesStayWhenTheBankO
     exec("update tb_question set packId='c2d' where id='q1'");
     nav->btnFind->click();
     EXPECT_EQ(listedIds(), QStringList{"q1"});
+}
+
+TEST_F(BankModuleTest, TheCountStandsUnderTheDescriptionAndTheTabsHaveTheirSizes)
+{
+    QApplication::processEvents();
+    QTableView* grid = list->grdTiMuList;
+    const int description = list->columnOf("description");
+    // Places in the module's coordinates.
+    const auto at = [this](const QWidget* widget, QPoint point) { return widget->mapTo(module.get(), point); };
+    const auto underDescription = [&] {
+        const int left = at(grid->viewport(), QPoint(grid->horizontalHeader()->sectionViewportPosition(description), 0)).x();
+        return std::pair(at(list->lblFooter, QPoint(0, 0)).x() - left,
+                         list->lblFooter->width() - grid->horizontalHeader()->sectionSize(description));
+    };
+    EXPECT_EQ(list->lblFooter->text(), QStringLiteral("3题"));
+    EXPECT_TRUE(list->lblFooter->isVisible());
+    EXPECT_GT(at(list->lblFooter, QPoint(0, 0)).y(), at(grid->viewport(), QPoint(0, grid->viewport()->height())).y() - 1);
+    EXPECT_EQ(underDescription(), std::pair(0, 0));
+    // It follows the column.
+    grid->horizontalHeader()->resizeSection(list->columnOf("lvl"), 150);
+    EXPECT_EQ(underDescription(), std::pair(0, 0));
+    module->fraBankNav->setActivePageTag(3);
+    EXPECT_EQ(list->lblFooter->text(), QStringLiteral("0题"));
+
+    // The navigation's tabs at the bottom, 32 wide and 28 high; the preview's
+    // beside its pages, 38 across.
+    QTabBar* nav = module->fraBankNav->pcNav->tabBar();
+    for (int i = 0; i < nav->count(); ++i)
+        EXPECT_EQ(nav->tabRect(i).size(), QSize(32, 28)) << nav->tabText(i).toStdString();
+    QTabBar* preview = list->pcPreview->tabBar();
+    for (int i = 0; i < preview->count(); ++i)
+        EXPECT_EQ(preview->tabRect(i).width(), 38) << preview->tabText(i).toStdString();
 }
