@@ -16,6 +16,7 @@
 #include "platform/richtext/RichEditor.h"
 #include "questionbank/uBankBatch.h"
 #include "questionbank/uBankDelegates.h"
+#include "questionbank/uColumnFilters.h"
 #include "questionbank/uFixedTabs.h"
 #include "questionbank/uGridFooter.h"
 #include "questionbank/uGridHeader.h"
@@ -28,7 +29,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <map>
 
 namespace {
 
@@ -226,7 +226,11 @@ void TfraBankList::InitListLayout()
     new TCellFocus(grdTiMuList, [this](int column) { return column != columnOf(QStringLiteral("rowid")); });
     connect(bandViewTiMuList, &TGridView::tickHeaderClicked, this,
             [this] { RunGuarded([this] { ToggleCheckColumn(bandViewTiMuList, grdColSel_TiMu); }); });
-    connect(grdHeader, &TGridHeader::filterClicked, this, &TfraBankList::showFilterMenu);
+    auto* filters = new TColumnFilters(
+        grdHeader, m_list, [this](int column) { return bandViewTiMuList->fieldOfColumn(column); },
+        [this](TColumnFilters::RecordFilter filter) { bandViewTiMuList->proxy()->setRecordFilter(std::move(filter)); },
+        this);
+    connect(filters, &TColumnFilters::changed, this, &TfraBankList::updateFooter);
     connect(grdHeader, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(this);
         for (const ColumnLook& look : columnLooks) {
@@ -384,53 +388,6 @@ void TfraBankList::MoveCurrent(int tag)
     const TBankListReload reload(this);
     m_list->setRecNo(record);
     MoveQuestion(*m_list, tag);
-}
-
-void TfraBankList::showFilterMenu(int column, const QPoint& pos)
-{
-    const QString field = bandViewTiMuList->fieldOfColumn(column);
-    std::map<QString, int> texts; // sorted, each once
-    for (int record = 0; record < m_list->recordCount(); ++record)
-        texts.emplace(m_list->valueAt(record, field).toString(), 0);
-    QMenu menu(this);
-    QAction* all = menu.addAction(QStringLiteral("（全部）"));
-    menu.addSeparator();
-    int shown = 0;
-    for (const auto& [text, unused] : texts) {
-        if (++shown > 300)
-            break;
-        QAction* action = menu.addAction(text.isEmpty() ? QStringLiteral("（空白）") : text);
-        action->setData(text);
-        action->setCheckable(true);
-        action->setChecked(m_filters.contains(column) && m_filters.value(column) == text);
-    }
-    QAction* chosen = menu.exec(pos);
-    if (!chosen)
-        return;
-    if (chosen == all)
-        m_filters.remove(column);
-    else
-        m_filters.insert(column, chosen->data().toString());
-    applyFilters();
-}
-
-void TfraBankList::applyFilters()
-{
-    QHash<QString, QString> byField;
-    for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it)
-        byField.insert(bandViewTiMuList->fieldOfColumn(it.key()), it.value());
-    for (int column = 0; column < grdHeader->count(); ++column)
-        grdHeader->setFiltered(column, m_filters.contains(column));
-    Dataset* list = m_list;
-    bandViewTiMuList->proxy()->setRecordFilter(byField.isEmpty() ? std::function<bool(int)>()
-                                                                 : [list, byField](int record) {
-        for (auto it = byField.cbegin(); it != byField.cend(); ++it) {
-            if (list->valueAt(record, it.key()).toString() != it.value())
-                return false;
-        }
-        return true;
-    });
-    updateFooter();
 }
 
 void TfraBankList::updateFooter()

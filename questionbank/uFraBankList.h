@@ -2,7 +2,6 @@
 
 #include "core/uGuard.h"
 
-#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
@@ -71,15 +70,12 @@ private:
     void placeColumns();
     void focusedRowChanged();
     void focusDatasetRow();
-    void showFilterMenu(int column, const QPoint& pos);
-    void applyFilters();
     void updateFooter();
     int currentRecord() const;
 
     Dataset* m_list;
     TPaneSize* m_gridHeight;
     int m_detached = 0;
-    QHash<int, QString> m_filters; // grid column -> shown text that rows must have
 };
 
 // Holds the list around a reload, however the reload ends (see BeginReload).

@@ -1,5 +1,6 @@
 #include "questionbank/uFraBankNav.h"
 
+#include "core/uCellFocus.h"
 #include "core/uDMMain.h"
 #include "core/uDevPublic.h"
 #include "core/uDialogs.h"
@@ -13,6 +14,7 @@
 #include "platform/db/IdList.h"
 #include "platform/db/SqlStatement.h"
 #include "platform/db/SqlTransaction.h"
+#include "questionbank/uBankDelegates.h"
 #include "questionbank/uBankExchange.h"
 #include "questionbank/uDBTreeList.h"
 #include "questionbank/uFixedTabs.h"
@@ -255,6 +257,16 @@ QWidget* TfraBankNav::createPaperPage()
     tbViewJiHua->setObjectName(QStringLiteral("tbViewJiHua"));
     tbViewJiHua->setAccessibleName(QStringLiteral("试卷列表"));
     tbViewJiHuaGrid = tickGrid(tbViewJiHua, dmMain->qryPlan, "MingCheng", "试卷名称", 24, 240);
+    // A paper's name is read, never focused: the row's tick cell takes the focus.
+    auto* names = new TUnfocusedDelegate(tbViewJiHua);
+    const auto placeNames = [this, names] {
+        const int name = tbViewJiHuaGrid->columnOfField(QStringLiteral("MingCheng"));
+        if (name >= 0)
+            tbViewJiHua->setItemDelegateForColumn(name, names);
+    };
+    connect(tbViewJiHua->horizontalHeader(), &QHeaderView::sectionCountChanged, this, placeNames);
+    placeNames();
+    new TCellFocus(tbViewJiHua, [this](int column) { return column == tbViewJiHuaGrid->tickColumn(); });
     ConnectGuarded(tbViewJiHuaGrid, &TGridView::ticksChanged, this, [this] { GetTiMuData(); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnJiHua_New);

@@ -4,6 +4,7 @@
 #include "core/uGridView.h"
 #include "core/uIniOptions.h"
 #include "core/uTickColumnModel.h"
+#include "core/uWinPublic.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/SqlStatement.h"
 #include "platform/richtext/RichEditor.h"
@@ -563,4 +564,20 @@ TEST_F(BankModuleTest, TheCountStandsUnderTheDescriptionAndTheTabsHaveTheirSizes
     QTabBar* preview = list->pcPreview->tabBar();
     for (int i = 0; i < preview->count(); ++i)
         EXPECT_EQ(preview->tabRect(i).width(), 38) << preview->tabText(i).toStdString();
+}
+
+TEST_F(BankModuleTest, APaperNameIsReadNeverFocused)
+{
+    exec("insert into tb_plan (Id, MingCheng, RiQi, IDS) values ('p1', '期中', '2024-01-01', ''),"
+         " ('p2', '期末', '2024-01-02', '')");
+    TfraBankNav* nav = module->fraBankNav;
+    nav->setActivePageTag(1);
+    ReOpenQuery(*dmMain->qryPlan, dmMain->qryPlan->sql());
+    QApplication::processEvents();
+    QTableView* grid = nav->tbViewJiHua;
+    const int name = nav->tbViewJiHuaGrid->columnOfField("MingCheng");
+    const QModelIndex cell = grid->model()->index(1, name);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(grid->currentIndex().column(), nav->tbViewJiHuaGrid->tickColumn());
 }
