@@ -13,6 +13,7 @@
 #include "core/uTickColumnModel.h"
 #include "core/uWinPublic.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
 #include "platform/richtext/RichEditor.h"
 #include "questionbank/uBankBatch.h"
 #include "questionbank/uBankDelegates.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -74,6 +76,7 @@ TfraBankList::TfraBankList(QWidget* parent)
 {
     setObjectName(QStringLiteral("fraBankList"));
     m_list->setUpdateTable(QStringLiteral("tb_question"));
+    m_list->setPostOnCellEdit(false);
 
     pnlGrid = new QWidget(this);
     pnlGrid->setObjectName(QStringLiteral("pnlGrid"));
@@ -157,9 +160,33 @@ TfraBankList::TfraBankList(QWidget* parent)
 
     // A view cannot take an error: the edit is undone by then, and the pupil
     // learns why once the editor has closed.
-    connect(m_list, &Dataset::errorOccurred, this, [](const QString& message) {
+    connect(m_list, &Dataset::errorOccurred, this, &TfraBankList::reportRefused);
+}
+
+void TfraBankList::reportRefused(const QString& message)
+{
+    // Once the editor, the hiding or the reload that ran into it is done.
+    QTimer::singleShot(0, this, [message] {
         ShowError(QStringLiteral("修改没有保存，已恢复原来的内容。\n%1").arg(message));
-    }, Qt::QueuedConnection);
+    });
+}
+
+void TfraBankList::PostPending()
+{
+    if (!m_list->isOpen())
+        return;
+    try {
+        PostIfEditing(*m_list);
+    } catch (const DbError& error) {
+        m_list->cancel();
+        reportRefused(error.message());
+    }
+}
+
+void TfraBankList::hideEvent(QHideEvent* event)
+{
+    PostPending();
+    QWidget::hideEvent(event);
 }
 
 TfraBankList::~TfraBankList() = default;
@@ -222,6 +249,11 @@ void TfraBankList::InitListLayout()
             [this] { RunGuarded([this] { focusedRowChanged(); }); }, Qt::QueuedConnection);
     connect(grdTiMuList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { CheckSelectedRows(bandViewTiMuList, grdColSel_TiMu); });
+    // Leaving a row posts it, after the open editor has handed over its text.
+    connect(grdTiMuList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (m_detached == 0)
+            PostPending();
+    });
     // Enter goes on to the next cell; the question number is read, never focused.
     new TCellFocus(grdTiMuList, [this](int column) { return column != columnOf(QStringLiteral("rowid")); });
     connect(bandViewTiMuList, &TGridView::tickHeaderClicked, this,
@@ -327,6 +359,8 @@ void TfraBankList::PreviewTiMu()
 
 void TfraBankList::BeginReload()
 {
+    if (m_detached == 0)
+        PostPending();
     if (m_detached++ == 0)
         grdTiMuList->setUpdatesEnabled(false);
 }
@@ -361,6 +395,7 @@ void TfraBankList::focusDatasetRow()
 
 void TfraBankList::EditCurrent()
 {
+    PostPending();
     const QString id = GetCurTiMuId();
     if (!id.isEmpty())
         emit OnEditQuestions(QStringList{id});

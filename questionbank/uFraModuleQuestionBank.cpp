@@ -146,11 +146,13 @@ void TfraModuleQuestionBank::ListEditQuestions(const QStringList& ids)
 
 void TfraModuleQuestionBank::actQues_SaveExecute()
 {
-    PostIfEditing(*dmMain->qryQuestion);
+    fraBankList->PostPending();
 }
 
 void TfraModuleQuestionBank::actBank_AnalyzeExecute()
 {
+    // Whatever acts on the questions reads them with the grid's edits.
+    fraBankList->PostPending();
     TGridView* grid = fraBankList->bandViewTiMuList;
     const QStringList ids =
         GetCheckedValues(grid, fraBankList->grdColSel_TiMu, grid->columnOfField(QStringLiteral("id")), 0);
@@ -168,6 +170,7 @@ QStringList TfraModuleQuestionBank::checkedIds() const
 
 void TfraModuleQuestionBank::actBatchExecute(QAction* Sender)
 {
+    fraBankList->PostPending();
     const QStringList ids = checkedIds();
     if (ids.isEmpty()) {
         ShowWarning(QStringLiteral("请选择要处理的题目！"));
@@ -281,6 +284,7 @@ void TfraModuleQuestionBank::AddPrintOptionsToLayout()
 
 void TfraModuleQuestionBank::PrintPreview()
 {
+    fraBankList->PostPending();
     TGridView* grid = fraBankList->bandViewTiMuList;
     const int range = baritemPrintRange->EditValue() == 1 ? 1 : 0;
     // The document frame binds the ids as values, so they stay unquoted.

@@ -264,6 +264,8 @@ TEST_F(BankModuleTest, AnEditThatCannotBeSavedSaysWhyAndKeepsTheStoredText)
     focusList(module.get(), list, 1, description);
     QTableView* grid = list->grdTiMuList;
     ASSERT_NO_FATAL_FAILURE(retypeCurrent(grid, QStringLiteral("new")));
+    // The row is posted when it is left.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, description)).center());
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.messages.size(), 1, 2000);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("错误"));
@@ -321,12 +323,15 @@ TEST_F(BankModuleTest, EnterGoesOnToTheNextCellAndTheNumberIsNeverFocused)
     EXPECT_EQ(at().first, 1);
     EXPECT_EQ(grid->horizontalHeader()->visualIndex(at().second), 0);
 
-    // Out of an editor: the text is stored and the focus goes on.
+    // Out of an editor: the text stays with its row and the focus goes on;
+    // leaving the row stores it.
     focusList(module.get(), list, 2, description);
     ASSERT_NO_FATAL_FAILURE(retypeCurrent(grid, QStringLiteral("third one")));
     QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex().column(), type, 2000);
     EXPECT_EQ(at(), std::pair(2, type));
     EXPECT_EQ(openEditor(grid), nullptr);
+    EXPECT_EQ(grid->model()->index(2, description).data().toString(), QStringLiteral("third one"));
+    QTest::keyClick(grid, Qt::Key_Up);
     EXPECT_EQ(scalar("select description from tb_question where id='q3'").toString(), QStringLiteral("third one"));
 
     // A click on 编号 focuses its row, not the number; the arrow keys do not reach it.
@@ -580,4 +585,46 @@ TEST_F(BankModuleTest, APaperNameIsReadNeverFocused)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     EXPECT_EQ(grid->currentIndex().row(), 1);
     EXPECT_EQ(grid->currentIndex().column(), nav->tbViewJiHuaGrid->tickColumn());
+}
+
+// Level, description and type edited in the grid stay with their row until
+// it is posted, and no way of leaving the list loses them.
+TEST_F(BankModuleTest, GridEditsReachTheTableWhenTheRowIsPosted)
+{
+    QSignalSpy edits(module.get(), &TfraModuleQuestionBank::OnEditQuestions);
+    const struct {
+        const char* way;
+        std::function<void()> post;
+    } ways[] = {
+        {"保存修改内容", [this] { module->actQues_Save->trigger(); }},
+        {"another row", [this] { list->grdTiMuList->setCurrentIndex(list->grdTiMuList->model()->index(1, list->columnOf("lvl"))); }},
+        {"another navigation page", [this] { module->fraBankNav->setActivePageTag(3); }},
+        {"another page of the program", [this] { module->hide(); }},
+        {"编辑当前题目", [this] { list->EditCurrent(); }},
+        {"批量提升层级", [this] { module->actBatch[4]->trigger(); }},
+    };
+    int n = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        module->show();
+        module->fraBankNav->setActivePageTag(0);
+        QTableView* grid = list->grdTiMuList;
+        QAbstractItemModel* model = grid->model();
+        grid->setCurrentIndex(model->index(0, list->columnOf("description")));
+        QApplication::processEvents();
+        ASSERT_EQ(list->GetCurTiMuId(), "q1");
+        const QString text = QStringLiteral("改过%1").arg(++n);
+        ASSERT_TRUE(model->setData(model->index(0, list->columnOf("description")), text));
+        ASSERT_TRUE(model->setData(model->index(0, list->columnOf("lvl")), 100 + n));
+        EXPECT_EQ(model->index(0, list->columnOf("description")).data().toString(), text);
+        EXPECT_EQ(scalar("select description from tb_question where id='q1'").toString(),
+                  n == 1 ? QStringLiteral("描述1") : QStringLiteral("改过%1").arg(n - 1));
+        way.post();
+        EXPECT_EQ(scalar("select description from tb_question where id='q1'").toString(), text);
+        EXPECT_GE(scalar("select lvl from tb_question where id='q1'").toInt(), 100 + n);
+    }
+    EXPECT_EQ(edits.size(), 1);
+    // Nothing was ticked for the batch action: it posted, then said so.
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("请选择要处理的题目！"));
 }
