@@ -1,5 +1,7 @@
 #include "app/uModules.h"
 #include "tests/app/LauncherFixture.h"
+#include "tests/support/NewDirectoryCases.h"
+#include "tests/support/TreeTitles.h"
 
 #include "app/uTileControl.h"
 #include "app/uTolvarnMain.h"
@@ -25,16 +27,6 @@
 
 namespace {
 
-QStringList titles(const QAbstractItemModel* model, const QModelIndex& parent = {})
-{
-    QStringList out;
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        out << index.data().toString() << titles(model, index);
-    }
-    return out;
-}
-
 QStringList items(const QComboBox* box)
 {
     QStringList out;
@@ -50,12 +42,7 @@ QStringList items(const QComboBox* box)
 // it is opened, not only after a restart.
 TEST(BankTile, WhatTheSaveOptionsAddedShowsTheNextTimeTheBankOpens)
 {
-    struct Case {
-        const char* grade; // empty: the current category
-        const char* directory;
-        const char* category;
-    };
-    const Case cases[] = {
+    const NewDirectoryCase cases[] = {
         {"", "Unit 1 语法", "初二上学期英语"},
         {"初三", "第一单元", "初三上学期英语"},
     };
@@ -72,26 +59,19 @@ TEST(BankTile, WhatTheSaveOptionsAddedShowsTheNextTimeTheBankOpens)
     ASSERT_FALSE(range.isEmpty());
     window.tileCtrlMain->CloseDetail();
 
-    for (const Case& c : cases) {
+    for (const NewDirectoryCase& c : cases) {
         SCOPED_TRACE(c.directory);
         window.tileCtrlMain->ActivateDetail(window.tileItemQuestionBank);
-        ASSERT_FALSE(titles(nav->treeLstMuLu->model()).contains(QString::fromUtf8(c.directory)));
+        ASSERT_FALSE(TreeTitles(nav->treeLstMuLu->model()).contains(QString::fromUtf8(c.directory)));
         window.tileCtrlMain->CloseDetail();
 
         env.dialogs.inputAnswers = {QString::fromUtf8(c.directory)};
-        QTimer::singleShot(0, [&] {
-            auto* options = qobject_cast<TfrmSaveOptions*>(QApplication::activeModalWidget());
-            ASSERT_NE(options, nullptr);
-            if (*c.grade)
-                options->cbbNianJi->setEditText(QString::fromUtf8(c.grade));
-            options->btnAddDir->click();
-            options->btnOK->click();
-        });
+        AnswerSaveOptions(c);
         ASSERT_FALSE(ShowSaveOptions().isEmpty());
 
         window.tileCtrlMain->ActivateDetail(window.tileItemQuestionBank);
-        EXPECT_TRUE(titles(nav->treeLstMuLu->model()).contains(QString::fromUtf8(c.directory)))
-            << titles(nav->treeLstMuLu->model()).join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(TreeTitles(nav->treeLstMuLu->model()).contains(QString::fromUtf8(c.directory)))
+            << TreeTitles(nav->treeLstMuLu->model()).join(QLatin1Char(',')).toStdString();
         EXPECT_EQ(nav->lookupCategory->currentText(), QString::fromUtf8(c.category))
             << items(nav->lookupCategory).join(QLatin1Char(',')).toStdString();
         EXPECT_EQ(nav->cbbRange->currentData().toString(), range);

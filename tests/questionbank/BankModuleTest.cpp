@@ -18,6 +18,8 @@
 #include "tests/support/EditKeyCases.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/NewDirectoryCases.h"
+#include "tests/support/TreeTitles.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -347,17 +349,6 @@ TEST_F(BankModuleTest, EnterGoesOnToTheNextCellAndTheNumberIsNeverFocused)
 
 namespace {
 
-// The directory titles of the tree, each with those below it, in tree order.
-QStringList treeTitles(const QAbstractItemModel* model, const QModelIndex& parent = {})
-{
-    QStringList out;
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        out << index.data().toString() << treeTitles(model, index);
-    }
-    return out;
-}
-
 QStringList listedIds()
 {
     QStringList ids;
@@ -410,8 +401,8 @@ protected:
 
 TEST_F(BankDirectoryTest, DeletingADirectoryDeletesThoseBelowItAndKeepsTheirQuestions)
 {
-    const QString defaultTitle = treeTitles(tree->model()).first();
-    ASSERT_EQ(treeTitles(tree->model()), (QStringList{defaultTitle, "单元", "语法", "时态", "阅读"}));
+    const QString defaultTitle = TreeTitles(tree->model()).first();
+    ASSERT_EQ(TreeTitles(tree->model()), (QStringList{defaultTitle, "单元", "语法", "时态", "阅读"}));
     const QStringList before = storedDirectories();
     struct Case {
         int confirm;
@@ -445,7 +436,7 @@ TEST_F(BankDirectoryTest, DeletingADirectoryDeletesThoseBelowItAndKeepsTheirQues
         } else {
             EXPECT_EQ(dialogs.messages.size(), 2);
         }
-        EXPECT_EQ(treeTitles(tree->model()), c.titles);
+        EXPECT_EQ(TreeTitles(tree->model()), c.titles);
     }
     QStringList kept = before;
     for (const char* gone : {"u", "g", "t"})
@@ -461,12 +452,7 @@ TEST_F(BankDirectoryTest, DeletingADirectoryDeletesThoseBelowItAndKeepsTheirQues
 
 TEST_F(BankDirectoryTest, DirectoriesTheImportMadeShowWithTheImportedQuestions)
 {
-    struct Case {
-        const char* grade; // empty: the current category
-        const char* directory;
-        const char* category;
-    };
-    const Case cases[] = {
+    const NewDirectoryCase cases[] = {
         {"", "导入一", "初二上学期英语"},
         {"初三", "导入二", "初三上学期英语"},
     };
@@ -474,31 +460,23 @@ TEST_F(BankDirectoryTest, DirectoriesTheImportMadeShowWithTheImportedQuestions)
     dialogs.fileAnswers = {appPath.file("g.xml")};
     nav->actExport->trigger();
     ASSERT_EQ(listedIds(), QStringList{"q2"});
-    for (const Case& c : cases) {
+    for (const NewDirectoryCase& c : cases) {
         SCOPED_TRACE(c.directory);
         dialogs.inputAnswers = {QString::fromUtf8(c.directory)};
         dialogs.fileAnswers = {appPath.file("g.xml")};
-        whenModal<TfrmSaveOptions>([&c](TfrmSaveOptions* options) {
-            if (*c.grade)
-                options->cbbNianJi->setEditText(QString::fromUtf8(c.grade));
-            options->btnAddDir->click();
-            options->btnOK->click();
-        });
+        AnswerSaveOptions(c);
         nav->actImportExecute();
         EXPECT_EQ(nav->lookupCategory->currentText(), QString::fromUtf8(c.category));
-        EXPECT_TRUE(treeTitles(tree->model()).contains(QString::fromUtf8(c.directory)))
-            << treeTitles(tree->model()).join(",").toStdString();
+        EXPECT_TRUE(TreeTitles(tree->model()).contains(QString::fromUtf8(c.directory)))
+            << TreeTitles(tree->model()).join(",").toStdString();
         EXPECT_EQ(tree->currentIndex().data().toString(), QString::fromUtf8(c.directory));
         EXPECT_EQ(listedIds(), QStringList{"q2"});
     }
     // A directory added before the dialog was cancelled shows as well.
     dialogs.inputAnswers = {QStringLiteral("未用")};
-    whenModal<TfrmSaveOptions>([](TfrmSaveOptions* options) {
-        options->btnAddDir->click();
-        options->btnCancel->click();
-    });
+    AnswerSaveOptions({"", "未用", ""}, false);
     nav->actImportExecute();
-    EXPECT_TRUE(treeTitles(tree->model()).contains(QStringLiteral("未用")));
+    EXPECT_TRUE(TreeTitles(tree->model()).contains(QStringLiteral("未用")));
 }
 
 TEST_F(BankDirectoryTest, TheSearchPageAndTheSelectedDirectoriesStayWhenTheBankOpensAgain)
@@ -520,7 +498,7 @@ TEST_F(BankDirectoryTest, TheSearchPageAndTheSelectedDirectoriesStayWhenTheBankO
     exec("insert into tb_pack (id, PID, cateId, title) values ('later', '-1', ?, '后加目录')", {DefaultCategoryId});
     module->TileOpened();
     module->show();
-    EXPECT_TRUE(treeTitles(tree->model()).contains(QStringLiteral("后加目录")));
+    EXPECT_TRUE(TreeTitles(tree->model()).contains(QStringLiteral("后加目录")));
     EXPECT_EQ(nav->cbbRange->currentData().toString(), "c2");
     EXPECT_TRUE(nav->chkKeyword->isChecked());
     EXPECT_EQ(nav->lookupCategory->currentData().toString(), DefaultCategoryId);
