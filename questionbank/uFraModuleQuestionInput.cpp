@@ -380,7 +380,7 @@ bool TfraModuleQuestionInput::FindItem(const QString& iid)
             // of the tab not saved yet (saving them later asks again).
             if (item->StoredChanged()
                 && (!item->IsEdited()
-                    || ShowConfirm(QStringLiteral("这道题在题库中已被修改（在本页打开之后）。\r是否载入题库中的内容？本页未保存的修改将会丢失。"))
+                    || ShowConfirm(QStringLiteral("这道题在题库中已被修改（在本页打开之后）。\n是否载入题库中的内容？本页未保存的修改将会丢失。"))
                         == DialogService::mrYes))
                 item->LoadData(iid);
             return true;

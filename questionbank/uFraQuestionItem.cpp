@@ -360,7 +360,7 @@ bool TfraQuestionItem::Save(const QString& iPackId)
             const QString which = Description().isEmpty()
                 ? QStringLiteral("这道题")
                 : QStringLiteral("题目“%1”").arg(Description());
-            if (ShowConfirm(QStringLiteral("%1在题库中已被修改（在本页打开之后）。\r是否用本页的内容覆盖题库中的修改？")
+            if (ShowConfirm(QStringLiteral("%1在题库中已被修改（在本页打开之后）。\n是否用本页的内容覆盖题库中的修改？")
                                 .arg(which))
                 != DialogService::mrYes)
                 return false;
