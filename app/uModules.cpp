@@ -31,7 +31,7 @@ void AttachQuestionBank(TfrmTolvarnMain& window)
     // too, which the save options of the question input add while the bank is
     // away.
     window.attachModule(QStringLiteral("tileItemQuestionBank"), questionBank,
-        [questionBank] { RunGuarded([questionBank] { questionBank->GetData(); }); });
+        [questionBank] { RunGuarded([questionBank] { questionBank->TileOpened(); }); });
     window.addLayoutStore([questionBank] { questionBank->StoreLayouts(); });
 }
 

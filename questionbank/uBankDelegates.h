@@ -16,6 +16,21 @@ public:
     QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
 };
 
+// A cell that is neither edited nor focused: its row takes the focus, and
+// the cell never shows it.
+class TUnfocusedDelegate : public TReadOnlyDelegate {
+    Q_OBJECT
+public:
+    using TReadOnlyDelegate::TReadOnlyDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        TReadOnlyDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+};
+
 // A text chosen from a list (or typed).
 class TComboDelegate : public QStyledItemDelegate {
     Q_OBJECT

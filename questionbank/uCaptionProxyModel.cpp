@@ -31,3 +31,14 @@ QVariant TCaptionProxyModel::headerData(int section, Qt::Orientation orientation
     }
     return QSortFilterProxyModel::headerData(section, orientation, role);
 }
+
+void TCaptionProxyModel::setRecordFilter(std::function<bool(int record)> filter)
+{
+    m_recordFilter = std::move(filter);
+    invalidateFilter();
+}
+
+bool TCaptionProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const
+{
+    return !m_recordFilter || m_recordFilter(sourceRow);
+}

@@ -13,9 +13,13 @@
 #include "core/uTickColumnModel.h"
 #include "core/uWinPublic.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
 #include "platform/richtext/RichEditor.h"
 #include "questionbank/uBankBatch.h"
 #include "questionbank/uBankDelegates.h"
+#include "questionbank/uColumnFilters.h"
+#include "questionbank/uFixedTabs.h"
+#include "questionbank/uGridFooter.h"
 #include "questionbank/uGridHeader.h"
 #include "questionbank/uPaneSize.h"
 
@@ -24,9 +28,9 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <map>
 
 namespace {
 
@@ -72,6 +76,7 @@ TfraBankList::TfraBankList(QWidget* parent)
 {
     setObjectName(QStringLiteral("fraBankList"));
     m_list->setUpdateTable(QStringLiteral("tb_question"));
+    m_list->setPostOnCellEdit(false);
 
     pnlGrid = new QWidget(this);
     pnlGrid->setObjectName(QStringLiteral("pnlGrid"));
@@ -94,15 +99,16 @@ TfraBankList::TfraBankList(QWidget* parent)
     grdTiMuList->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     new TEditKeyTriggers(grdTiMuList, QAbstractItemView::DoubleClicked);
     grdTiMuList->setItemDelegate(new TReadOnlyDelegate(grdTiMuList));
-    lblFooter = new QLabel(pnlGrid);
+    auto* footer = new TGridFooter(grdTiMuList, [this] { return columnOf(QStringLiteral("description")); }, pnlGrid);
+    lblFooter = footer->label();
     lblFooter->setObjectName(QStringLiteral("lblFooter"));
     auto* gridLayout = new QVBoxLayout(pnlGrid);
     gridLayout->setContentsMargins(0, 0, 0, 0);
     gridLayout->setSpacing(0);
     gridLayout->addWidget(grdTiMuList, 1);
-    gridLayout->addWidget(lblFooter);
+    gridLayout->addWidget(footer);
 
-    pcPreview = new QTabWidget(this);
+    pcPreview = new TFixedTabWidget(38, 0, this);
     pcPreview->setObjectName(QStringLiteral("pcPreview"));
     pcPreview->setTabPosition(QTabWidget::West);
     rveQuestion = previewEditor(pcPreview);
@@ -154,9 +160,33 @@ TfraBankList::TfraBankList(QWidget* parent)
 
     // A view cannot take an error: the edit is undone by then, and the pupil
     // learns why once the editor has closed.
-    connect(m_list, &Dataset::errorOccurred, this, [](const QString& message) {
+    connect(m_list, &Dataset::errorOccurred, this, &TfraBankList::reportRefused);
+}
+
+void TfraBankList::reportRefused(const QString& message)
+{
+    // Once the editor, the hiding or the reload that ran into it is done.
+    QTimer::singleShot(0, this, [message] {
         ShowError(QStringLiteral("修改没有保存，已恢复原来的内容。\n%1").arg(message));
-    }, Qt::QueuedConnection);
+    });
+}
+
+void TfraBankList::PostPending()
+{
+    if (!m_list->isOpen())
+        return;
+    try {
+        PostIfEditing(*m_list);
+    } catch (const DbError& error) {
+        m_list->cancel();
+        reportRefused(error.message());
+    }
+}
+
+void TfraBankList::hideEvent(QHideEvent* event)
+{
+    PostPending();
+    QWidget::hideEvent(event);
 }
 
 TfraBankList::~TfraBankList() = default;
@@ -219,11 +249,20 @@ void TfraBankList::InitListLayout()
             [this] { RunGuarded([this] { focusedRowChanged(); }); }, Qt::QueuedConnection);
     connect(grdTiMuList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { CheckSelectedRows(bandViewTiMuList, grdColSel_TiMu); });
+    // Leaving a row posts it, after the open editor has handed over its text.
+    connect(grdTiMuList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (m_detached == 0)
+            PostPending();
+    });
     // Enter goes on to the next cell; the question number is read, never focused.
     new TCellFocus(grdTiMuList, [this](int column) { return column != columnOf(QStringLiteral("rowid")); });
     connect(bandViewTiMuList, &TGridView::tickHeaderClicked, this,
             [this] { RunGuarded([this] { ToggleCheckColumn(bandViewTiMuList, grdColSel_TiMu); }); });
-    connect(grdHeader, &TGridHeader::filterClicked, this, &TfraBankList::showFilterMenu);
+    auto* filters = new TColumnFilters(
+        grdHeader, m_list, [this](int column) { return bandViewTiMuList->fieldOfColumn(column); },
+        [this](TColumnFilters::RecordFilter filter) { bandViewTiMuList->proxy()->setRecordFilter(std::move(filter)); },
+        this);
+    connect(filters, &TColumnFilters::changed, this, &TfraBankList::updateFooter);
     connect(grdHeader, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(this);
         for (const ColumnLook& look : columnLooks) {
@@ -320,6 +359,8 @@ void TfraBankList::PreviewTiMu()
 
 void TfraBankList::BeginReload()
 {
+    if (m_detached == 0)
+        PostPending();
     if (m_detached++ == 0)
         grdTiMuList->setUpdatesEnabled(false);
 }
@@ -354,6 +395,7 @@ void TfraBankList::focusDatasetRow()
 
 void TfraBankList::EditCurrent()
 {
+    PostPending();
     const QString id = GetCurTiMuId();
     if (!id.isEmpty())
         emit OnEditQuestions(QStringList{id});
@@ -381,53 +423,6 @@ void TfraBankList::MoveCurrent(int tag)
     const TBankListReload reload(this);
     m_list->setRecNo(record);
     MoveQuestion(*m_list, tag);
-}
-
-void TfraBankList::showFilterMenu(int column, const QPoint& pos)
-{
-    const QString field = bandViewTiMuList->fieldOfColumn(column);
-    std::map<QString, int> texts; // sorted, each once
-    for (int record = 0; record < m_list->recordCount(); ++record)
-        texts.emplace(m_list->valueAt(record, field).toString(), 0);
-    QMenu menu(this);
-    QAction* all = menu.addAction(QStringLiteral("（全部）"));
-    menu.addSeparator();
-    int shown = 0;
-    for (const auto& [text, unused] : texts) {
-        if (++shown > 300)
-            break;
-        QAction* action = menu.addAction(text.isEmpty() ? QStringLiteral("（空白）") : text);
-        action->setData(text);
-        action->setCheckable(true);
-        action->setChecked(m_filters.contains(column) && m_filters.value(column) == text);
-    }
-    QAction* chosen = menu.exec(pos);
-    if (!chosen)
-        return;
-    if (chosen == all)
-        m_filters.remove(column);
-    else
-        m_filters.insert(column, chosen->data().toString());
-    applyFilters();
-}
-
-void TfraBankList::applyFilters()
-{
-    QHash<QString, QString> byField;
-    for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it)
-        byField.insert(bandViewTiMuList->fieldOfColumn(it.key()), it.value());
-    for (int column = 0; column < grdHeader->count(); ++column)
-        grdHeader->setFiltered(column, m_filters.contains(column));
-    Dataset* list = m_list;
-    bandViewTiMuList->proxy()->setRecordFilter(byField.isEmpty() ? std::function<bool(int)>()
-                                                                 : [list, byField](int record) {
-        for (auto it = byField.cbegin(); it != byField.cend(); ++it) {
-            if (list->valueAt(record, it.key()).toString() != it.value())
-                return false;
-        }
-        return true;
-    });
-    updateFooter();
 }
 
 void TfraBankList::updateFooter()

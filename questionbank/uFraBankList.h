@@ -2,7 +2,6 @@
 
 #include "core/uGuard.h"
 
-#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
@@ -35,7 +34,14 @@ public:
     // The focused question's id, or empty.
     QString GetCurTiMuId() const;
 
-    // The navigation holds the grid around a reload: updates stop and the
+    // Level, description and type edited in the grid stay with their row
+    // until it is posted: here, on leaving the row, before every reload,
+    // when the list is hidden (another page, the program closing) and before
+    // a question is opened for editing. A row the database refuses gets its
+    // stored content back, and the pupil is told why.
+    void PostPending();
+
+    // The navigation holds the grid around a reload, after posting: updates stop and the
     // focused-row handler is detached; the end focuses the list query's
     // current row and previews it.
     void BeginReload();
@@ -67,19 +73,20 @@ signals:
     // The ids to open for editing (here always one id).
     void OnEditQuestions(const QStringList& ids);
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void placeColumns();
+    void reportRefused(const QString& message);
     void focusedRowChanged();
     void focusDatasetRow();
-    void showFilterMenu(int column, const QPoint& pos);
-    void applyFilters();
     void updateFooter();
     int currentRecord() const;
 
     Dataset* m_list;
     TPaneSize* m_gridHeight;
     int m_detached = 0;
-    QHash<int, QString> m_filters; // grid column -> shown text that rows must have
 };
 
 // Holds the list around a reload, however the reload ends (see BeginReload).

@@ -1,5 +1,6 @@
 #include "questionbank/uFraBankNav.h"
 
+#include "core/uCellFocus.h"
 #include "core/uDMMain.h"
 #include "core/uDevPublic.h"
 #include "core/uDialogs.h"
@@ -13,8 +14,10 @@
 #include "platform/db/IdList.h"
 #include "platform/db/SqlStatement.h"
 #include "platform/db/SqlTransaction.h"
+#include "questionbank/uBankDelegates.h"
 #include "questionbank/uBankExchange.h"
 #include "questionbank/uDBTreeList.h"
+#include "questionbank/uFixedTabs.h"
 #include "questionbank/uFraBankList.h"
 #include "questionbank/uGridHeader.h"
 #include "questionbank/uPackTreeModel.h"
@@ -35,6 +38,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -132,11 +136,10 @@ TfraBankNav::TfraBankNav(TfraBankList* list, QWidget* parent)
     , m_list(list)
 {
     setObjectName(QStringLiteral("fraBankNav"));
-    pcNav = new QTabWidget(this);
+    pcNav = new TFixedTabWidget(28, 32, this);
     pcNav->setObjectName(QStringLiteral("pcNav"));
     pcNav->setTabPosition(QTabWidget::South);
     pcNav->setMovable(true);
-    pcNav->tabBar()->setMinimumHeight(28);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pcNav);
@@ -202,10 +205,19 @@ QWidget* TfraBankNav::createDirectoryPage()
     treeLstMuLu->setSelectionMode(QAbstractItemView::ExtendedSelection);
     new TEditKeyTriggers(treeLstMuLu, QAbstractItemView::SelectedClicked);
     treeLstMuLu->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(treeLstMuLu->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        if (m_treeDetached == 0)
+    // A click with Ctrl or Shift moves the focus before it changes the
+    // selection: the list is read once both are done.
+    const auto later = [this] {
+        if (m_treeDetached > 0 || m_treePending)
+            return;
+        m_treePending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_treePending = false;
             RunGuarded([this] { treeFocusedNodeChanged(); });
-    });
+        });
+    };
+    connect(treeLstMuLu->selectionModel(), &QItemSelectionModel::currentChanged, this, later);
+    connect(treeLstMuLu->selectionModel(), &QItemSelectionModel::selectionChanged, this, later);
 
     pmMuLu = new QMenu(this);
     actSetMuLu = pmMuLu->addAction(QStringLiteral("设置分类目录"));
@@ -245,6 +257,16 @@ QWidget* TfraBankNav::createPaperPage()
     tbViewJiHua->setObjectName(QStringLiteral("tbViewJiHua"));
     tbViewJiHua->setAccessibleName(QStringLiteral("试卷列表"));
     tbViewJiHuaGrid = tickGrid(tbViewJiHua, dmMain->qryPlan, "MingCheng", "试卷名称", 24, 240);
+    // A paper's name is read, never focused: the row's tick cell takes the focus.
+    auto* names = new TUnfocusedDelegate(tbViewJiHua);
+    const auto placeNames = [this, names] {
+        const int name = tbViewJiHuaGrid->columnOfField(QStringLiteral("MingCheng"));
+        if (name >= 0)
+            tbViewJiHua->setItemDelegateForColumn(name, names);
+    };
+    connect(tbViewJiHua->horizontalHeader(), &QHeaderView::sectionCountChanged, this, placeNames);
+    placeNames();
+    new TCellFocus(tbViewJiHua, [this](int column) { return column == tbViewJiHuaGrid->tickColumn(); });
     ConnectGuarded(tbViewJiHuaGrid, &TGridView::ticksChanged, this, [this] { GetTiMuData(); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnJiHua_New);
@@ -428,9 +450,7 @@ TBankWhere TfraBankNav::GetTiMuWhere(int tag)
 {
     switch (tag) {
     case 0: {
-        QStringList selected;
-        for (const QModelIndex& index : treeLstMuLu->selectionModel()->selectedRows())
-            selected.append(treeLstMuLu->treeModel()->idOf(index));
+        const QStringList selected = selectedDirectoryIds();
         if (selected.size() >= 2)
             return DirectoryWhere(QString(), selected, inListOnMain);
         const QString current = dmMain->qryPack->isOpen() ? currentDirectoryId() : IniOptions->ConstCurMuLuID;
@@ -549,17 +569,51 @@ void TfraBankNav::CategoryMenuClick(int tag)
 
 void TfraBankNav::GetMuLuData()
 {
+    loadTree();
+    GetTiMuData();
+}
+
+void TfraBankNav::loadTree()
+{
+    const Detach detach(m_treeDetached);
+    treeLstMuLu->setUpdatesEnabled(false);
+    struct Resume {
+        QWidget* tree;
+        ~Resume() { tree->setUpdatesEnabled(true); }
+    } resume{treeLstMuLu};
+    Dataset* packs = dmMain->qryPack;
+    ReOpenQuery(*packs, QStringLiteral("select * from tb_Pack where cateId = ?"), {IniOptions->ConstCurFenLeiID});
+    packs->locate(QStringLiteral("id"), IniOptions->ConstCurMuLuID);
+    treeLstMuLu->expandAll();
+}
+
+QStringList TfraBankNav::selectedDirectoryIds() const
+{
+    QStringList ids;
+    for (const QModelIndex& index : treeLstMuLu->selectionModel()->selectedRows())
+        ids.append(treeLstMuLu->treeModel()->idOf(index));
+    return ids;
+}
+
+void TfraBankNav::ReloadDirectories(bool keepSelection)
+{
+    const QStringList selected = keepSelection ? selectedDirectoryIds() : QStringList();
     {
+        const Detach detach(m_categoryDetached);
+        ReOpenQuery(*dmMain->qryCategory, QStringLiteral("select * from tb_Category"));
+        fillCategoryBoxes();
+        lookupCategory->setCurrentIndex(lookupCategory->findData(IniOptions->ConstCurFenLeiID));
+    }
+    loadTree();
+    if (selected.size() >= 2) {
         const Detach detach(m_treeDetached);
-        treeLstMuLu->setUpdatesEnabled(false);
-        struct Resume {
-            QWidget* tree;
-            ~Resume() { tree->setUpdatesEnabled(true); }
-        } resume{treeLstMuLu};
-        Dataset* packs = dmMain->qryPack;
-        ReOpenQuery(*packs, QStringLiteral("select * from tb_Pack where cateId = ?"), {IniOptions->ConstCurFenLeiID});
-        packs->locate(QStringLiteral("id"), IniOptions->ConstCurMuLuID);
-        treeLstMuLu->expandAll();
+        QItemSelection selection;
+        for (const QString& id : selected) {
+            const QModelIndex index = treeLstMuLu->treeModel()->indexOfId(id);
+            if (index.isValid())
+                selection.select(index, index);
+        }
+        treeLstMuLu->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     GetTiMuData();
 }
@@ -576,7 +630,9 @@ void TfraBankNav::treeFocusedNodeChanged()
 void TfraBankNav::actSetMuLuExecute()
 {
     ShowSaveOptions();
-    GetMuLuData();
+    // The dialog may have changed the current category, or made a new one:
+    // the category box shows the category whose directories the tree shows.
+    ReloadDirectories(false);
 }
 
 void TfraBankNav::actRenameMuLuExecute()
@@ -591,11 +647,16 @@ void TfraBankNav::actDeleteMuLuExecute()
 {
     ShowWarning(QStringLiteral("强烈建议删除目录前备份数据!"));
     bool deleted = false;
-    {
+    try {
+        // The directory and all below it go together; their questions stay.
         const Detach detach(m_treeDetached);
         SqlTransaction transaction(dmMain->conMain);
         deleted = DeleteFocusedTreeNode(treeLstMuLu);
         transaction.commit();
+    } catch (...) {
+        // The rollback brought back directories the tree had already let go.
+        RunInDestructor([this] { GetMuLuData(); });
+        throw;
     }
     if (deleted)
         GetMuLuData();
@@ -624,27 +685,25 @@ void TfraBankNav::actExportExecute()
 void TfraBankNav::actImportExecute()
 {
     const QString target = ShowSaveOptions();
-    if (target.isEmpty())
+    if (target.isEmpty()) {
+        // Directories added before the dialog was cancelled show all the same.
+        ReloadDirectories(false);
         return;
+    }
     QString file = dialogs().openFileName(QStringLiteral("导入题目"), QString(), QStringLiteral("导入文件 (*.xml)"));
+    if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty() && !QFileInfo::exists(file))
+        file += QStringLiteral(".xml");
+    // The target may be a directory, even a category, the dialog has just
+    // made: the tree and the list are read again whatever the import did.
+    struct Reload {
+        TfraBankNav* nav;
+        ~Reload()
+        {
+            RunInDestructor([this] { nav->ReloadDirectories(false); });
+        }
+    } reload{this};
     if (file.isEmpty())
         return;
-    if (QFileInfo(file).suffix().isEmpty() && !QFileInfo::exists(file))
-        file += QStringLiteral(".xml");
-    // The list is read again whatever the import did.
-    const TBankListReload reload(m_list);
-    Dataset* questions = dmMain->qryQuestion;
-    struct Reopen {
-        Dataset* questions;
-        ~Reopen()
-        {
-            try {
-                ReOpenQuery(*questions, questions->sql(), questions->params());
-            } catch (...) {
-                // The import's own error is the one to show.
-            }
-        }
-    } reopen{questions};
     TWorkProgress progress(QStringLiteral("正在导入题目..."));
     ImportBankDirectory(dmMain->conMain, file, target, progress.callback());
 }

@@ -34,6 +34,11 @@ public:
     void GetFenLeiData();
     // The directories of the current category, then the list.
     void GetMuLuData();
+    // Categories and directories read again, as the save options may have
+    // added some: the category box and the tree show the current ones, the
+    // other pages keep what the pupil chose there (with keepSelection the
+    // tree too keeps its selected directories); then the list.
+    void ReloadDirectories(bool keepSelection);
     // Reopens the list for the active page and previews its focused row.
     void GetTiMuData();
     // The condition of the page with that tag (0 to 4).
@@ -113,9 +118,13 @@ private:
     void fillCategoryBoxes();
     void selectCategoryInBoxes(const QString& id);
     QString currentDirectoryId() const;
+    QStringList selectedDirectoryIds() const;
+    // The directories of the current category, its current one focused.
+    void loadTree();
 
     TfraBankList* m_list;
     int m_treeDetached = 0;
+    bool m_treePending = false;
     int m_categoryDetached = 0;
     int m_pageDetached = 0;
 };

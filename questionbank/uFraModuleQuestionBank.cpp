@@ -117,6 +117,15 @@ void TfraModuleQuestionBank::InitModuleLayout()
 void TfraModuleQuestionBank::GetData()
 {
     fraBankNav->GetFenLeiData();
+    m_loaded = true;
+}
+
+void TfraModuleQuestionBank::TileOpened()
+{
+    if (m_loaded)
+        fraBankNav->ReloadDirectories(true);
+    else
+        GetData();
 }
 
 void TfraModuleQuestionBank::GetTiMuData()
@@ -137,11 +146,13 @@ void TfraModuleQuestionBank::ListEditQuestions(const QStringList& ids)
 
 void TfraModuleQuestionBank::actQues_SaveExecute()
 {
-    PostIfEditing(*dmMain->qryQuestion);
+    fraBankList->PostPending();
 }
 
 void TfraModuleQuestionBank::actBank_AnalyzeExecute()
 {
+    // Whatever acts on the questions reads them with the grid's edits.
+    fraBankList->PostPending();
     TGridView* grid = fraBankList->bandViewTiMuList;
     const QStringList ids =
         GetCheckedValues(grid, fraBankList->grdColSel_TiMu, grid->columnOfField(QStringLiteral("id")), 0);
@@ -159,6 +170,7 @@ QStringList TfraModuleQuestionBank::checkedIds() const
 
 void TfraModuleQuestionBank::actBatchExecute(QAction* Sender)
 {
+    fraBankList->PostPending();
     const QStringList ids = checkedIds();
     if (ids.isEmpty()) {
         ShowWarning(QStringLiteral("请选择要处理的题目！"));
@@ -272,6 +284,7 @@ void TfraModuleQuestionBank::AddPrintOptionsToLayout()
 
 void TfraModuleQuestionBank::PrintPreview()
 {
+    fraBankList->PostPending();
     TGridView* grid = fraBankList->bandViewTiMuList;
     const int range = baritemPrintRange->EditValue() == 1 ? 1 : 0;
     // The document frame binds the ids as values, so they stay unquoted.

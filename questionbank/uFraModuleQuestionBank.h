@@ -26,8 +26,13 @@ public:
     void InitModuleLayout() override;
     // Categories, directories and the list, once at start.
     void GetData();
-    // The list of the active navigation page, each time the tile opens.
+    // The list of the active navigation page.
     void GetTiMuData();
+    // Each time the tile opens: the first time GetData; afterwards the
+    // categories and directories again (the question input's save options
+    // add them while the bank is away), the pages keeping what the pupil
+    // chose there, then the list.
+    void TileOpened();
     // Writes the list's layout, then the module's.
     void StoreLayouts();
 
@@ -65,4 +70,5 @@ private:
     void AddPrintOptionsToLayout();
     QStringList checkedIds() const;
     TPaneSize* m_navWidth = nullptr;
+    bool m_loaded = false;
 };

@@ -372,8 +372,17 @@ void TfraModuleQuestionInput::SetToolVisibleState()
 bool TfraModuleQuestionInput::FindItem(const QString& iid)
 {
     for (int i = 0; i < pcItems->count(); ++i) {
-        if (GetItem(i) && GetItem(i)->Id() == iid) {
+        TfraQuestionItem* item = GetItem(i);
+        if (item && item->Id() == iid) {
             pcItems->setCurrentIndex(i);
+            // The bank may have changed the question since the tab read it:
+            // the tab shows the stored version, unless the pupil keeps edits
+            // of the tab not saved yet (saving them later asks again).
+            if (item->StoredChanged()
+                && (!item->IsEdited()
+                    || ShowConfirm(QStringLiteral("这道题在题库中已被修改（在本页打开之后）。\n是否载入题库中的内容？本页未保存的修改将会丢失。"))
+                        == DialogService::mrYes))
+                item->LoadData(iid);
             return true;
         }
     }

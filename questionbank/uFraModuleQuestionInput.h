@@ -38,7 +38,9 @@ public:
     void CaptureBMP(const QImage& ibmp, int tag);
     // A new tab "题目<n>" with a new question; it becomes the current item.
     TfraQuestionItem* CreateQuestion();
-    // Brings the tab of that question to the front; false when it is not open.
+    // Brings the tab of that question to the front, showing the stored
+    // version when the bank changed it since (asked first when the tab holds
+    // edits of its own); false when it is not open.
     bool FindItem(const QString& iid);
     // The item of a tab, nullptr when the index is out of range.
     TfraQuestionItem* GetItem(int index) const;

@@ -8,10 +8,12 @@
 #include "platform/completion/WordCompleter.h"
 #include "core/uConst.h"
 #include "core/uDMMain.h"
+#include "core/uDialogs.h"
 #include "core/uFraModuleBase.h"
 #include "core/uIniOptions.h"
 #include "questionbank/uEditImages.h"
 #include "questionbank/uQuestionSpell.h"
+#include "questionbank/uQuestionStamp.h"
 #include "core/uRvePublic.h"
 #include "questionbank/uSaveOptionsApi.h"
 #include "core/uSysParams.h"
@@ -158,6 +160,7 @@ void TfraQuestionItem::InitNew()
     setLevel(1);
     cbbQuesType->setCurrentIndex(cbbQuesType->count() > 0 ? 0 : -1);
     setDescription(today() + QStringLiteral(" 采集"));
+    m_storedStamp.clear();
 }
 
 void TfraQuestionItem::InitQuestionItemLayout(const RtTextStyles& mystyle)
@@ -296,6 +299,7 @@ void TfraQuestionItem::LoadData(const QString& iid)
             problems.append(QStringLiteral("%1：%2").arg(QString::fromUtf8(Documents[tag].caption), result.message));
     }
     startEmptyDocumentsInStyle();
+    rememberStored(*q);
     if (!problems.isEmpty())
         ShowWarning(QStringLiteral("以下内容无法显示，不修改它时保存会保留原内容：\n%1").arg(problems.join(QLatin1Char('\n'))));
 }
@@ -304,6 +308,29 @@ bool TfraQuestionItem::Exist() const
 {
     std::unique_ptr<Dataset> q(OpenSQL(QStringLiteral("select id from tb_question where id = ?"), {FId}));
     return !q->isEmpty();
+}
+
+bool TfraQuestionItem::StoredChanged() const
+{
+    const QByteArray now = StoredQuestionStamp(FId);
+    return !now.isEmpty() && now != m_storedStamp;
+}
+
+bool TfraQuestionItem::IsEdited() const
+{
+    for (const RichEditor* rve : {rveQuestion, rveAnswer, rveAnnex}) {
+        if (rve->document()->isModified())
+            return true;
+    }
+    return Description() != m_stored.description || Level() != m_stored.level || QuesType() != m_stored.type;
+}
+
+void TfraQuestionItem::rememberStored(const Dataset& row)
+{
+    m_storedStamp = QuestionStamp(row);
+    m_stored.description = Description();
+    m_stored.level = Level();
+    m_stored.type = QuesType();
 }
 
 bool TfraQuestionItem::Save(const QString& iPackId)
@@ -324,6 +351,17 @@ bool TfraQuestionItem::Save(const QString& iPackId)
                                                       " from tb_question where id = ?"),
         {FId}));
     if (!q->isEmpty()) {
+        // The bank may have changed the row since this item read it: it is
+        // only overwritten when the pupil says so.
+        if (StoredChanged()) {
+            const QString which = Description().isEmpty()
+                ? QStringLiteral("这道题")
+                : QStringLiteral("题目“%1”").arg(Description());
+            if (ShowConfirm(QStringLiteral("%1在题库中已被修改（在本页打开之后）。\n是否用本页的内容覆盖题库中的修改？")
+                                .arg(which))
+                != DialogService::mrYes)
+                return false;
+        }
         // A stored question keeps its directory, whatever iPackId says.
         q->edit();
     } else {
@@ -348,6 +386,8 @@ bool TfraQuestionItem::Save(const QString& iPackId)
     q->post();
     for (int tag = 0; tag < 3; ++tag)
         editor(tag)->document()->setModified(false);
+    std::unique_ptr<Dataset> stored(OpenSQL(QStringLiteral("select * from tb_question where id = ?"), {FId}));
+    rememberStored(*stored);
     return true;
 }
 

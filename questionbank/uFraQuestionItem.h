@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class Dataset;
 class QComboBox;
 class QLineEdit;
 class QMenu;
@@ -46,6 +47,11 @@ public:
     bool SaveAs();
     // Whether the item's row is in the table.
     bool Exist() const;
+    // Whether the stored row was changed (in the bank) since the item last
+    // read or wrote it. A row that is gone counts as unchanged.
+    bool StoredChanged() const;
+    // Whether the item holds edits not written yet.
+    bool IsEdited() const;
     // The picture editor on one of the three documents; the capture hot keys
     // are off while it runs.
     void EditImages(RichEditor* rve);
@@ -122,6 +128,9 @@ private:
     void showPopup(RichEditor* rve, QMenu* menu, const QPoint& pos);
     RichEditor* editor(int tag) const;
 
+    // What the item last read from or wrote to its row.
+    void rememberStored(const Dataset& row);
+
     QString FId;
     QString FPackId;
     QDate FCaptureDate;
@@ -130,4 +139,10 @@ private:
     QHash<const RichEditor*, SpellHighlighter*> m_spelling;
     QPointer<WordCompleter> m_completer;
     bool m_tabEventAttached = false;
+    QByteArray m_storedStamp;
+    struct {
+        QString description;
+        int level = 0;
+        QString type;
+    } m_stored;
 };

@@ -8,7 +8,10 @@
 #include "core/uDialogs.h"
 #include "core/uMyInputBox.h"
 #include "core/uWinPublic.h"
+#include "questionbank/uBankDelegates.h"
 #include "questionbank/uClickTargets.h"
+#include "questionbank/uColumnFilters.h"
+#include "questionbank/uGridHeader.h"
 
 #include <QApplication>
 #include <QDate>
@@ -55,6 +58,8 @@ TfrmJiHuaMgr::TfrmJiHuaMgr(QWidget* parent)
     tbViewJiHua->setTabKeyNavigation(false);
     tbViewJiHuaModel = new TCaptionProxyModel(plan, this);
     tbViewJiHuaModel->setCaption(QStringLiteral("MingCheng"), QStringLiteral("试卷名称"));
+    tbViewJiHuaHeader = new TGridHeader(tbViewJiHua);
+    tbViewJiHua->setHorizontalHeader(tbViewJiHuaHeader);
     tbViewJiHua->setModel(tbViewJiHuaModel);
     tbViewJiHua->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tbViewJiHua->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -71,9 +76,16 @@ TfrmJiHuaMgr::TfrmJiHuaMgr(QWidget* parent)
                 tbViewJiHua->setColumnHidden(column, true);
         }
         const int name = tbViewJiHuaModel->columnOfField(QStringLiteral("MingCheng"));
-        if (name >= 0)
+        if (name >= 0) {
             tbViewJiHua->setColumnWidth(name, 240);
+            tbViewJiHuaHeader->setFilterable(name, true);
+            tbViewJiHua->setItemDelegateForColumn(name, m_nameDelegate);
+        }
     };
+    m_nameDelegate = new TUnfocusedDelegate(tbViewJiHua);
+    new TColumnFilters(
+        tbViewJiHuaHeader, plan, [plan](int column) { return plan->fieldNames().value(column); },
+        [this](TColumnFilters::RecordFilter filter) { tbViewJiHuaModel->setRecordFilter(std::move(filter)); }, this);
     placeColumns();
     connect(tbViewJiHuaModel, &QAbstractItemModel::modelReset, this, placeColumns);
 

@@ -4,7 +4,9 @@
 
 class QPushButton;
 class QTableView;
+class QStyledItemDelegate;
 class TCaptionProxyModel;
+class TGridHeader;
 
 // "试卷管理": creates, renames and deletes test papers in the shared paper
 // list (qryPlan, the newest 100 papers) and hands back the chosen one.
@@ -25,6 +27,7 @@ public:
     QPushButton* btnJiHua_Rename;
     QTableView* tbViewJiHua;
     TCaptionProxyModel* tbViewJiHuaModel;
+    TGridHeader* tbViewJiHuaHeader;
     QPushButton* btnOK;
     QPushButton* btnCancel;
 
@@ -43,5 +46,6 @@ private:
 
     QString FJiHuaID;
     bool m_following = false;
+    QStyledItemDelegate* m_nameDelegate = nullptr;
     bool m_placed = false;
 };

@@ -336,6 +336,25 @@ bool TPackTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction actio
     return true;
 }
 
+template <class Writes>
+void TPackTreeModel::storeAllOrNone(Writes writes)
+{
+    try {
+        bool stored = false;
+        {
+            SqlTransaction transaction(*m_dataset->connection());
+            stored = writes();
+            if (stored)
+                transaction.commit();
+        }
+        if (!stored)
+            m_dataset->refresh();
+    } catch (...) {
+        m_dataset->refresh();
+        throw;
+    }
+}
+
 bool TPackTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                                   const QModelIndex& parent)
 {
@@ -344,18 +363,35 @@ bool TPackTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, 
     const QString parentId = parentIdOf(parent);
     const QStringList ids = droppedIds(data);
     bool moved = true;
-    try {
-        SqlTransaction transaction(*m_dataset->connection());
+    storeAllOrNone([&] {
         for (const QString& id : ids)
             moved = moved && moveNode(id, parentId);
-        if (moved)
-            transaction.commit();
-    } catch (...) {
-        // The rows in memory may hold moves that the rollback undid.
-        m_dataset->refresh();
-        throw;
-    }
-    if (!moved)
-        m_dataset->refresh();
+        return moved;
+    });
     return moved;
+}
+
+bool TPackTreeModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+    const Node* p = parent.isValid() ? nodeOf(parent) : &m_root;
+    if (!m_dataset || !p || row < 0 || count < 1 || row + count > int(p->children.size()))
+        return false;
+    // Deepest first, so that no directory is ever left without its parent.
+    QStringList ids;
+    std::vector<const Node*> stack(p->children.begin() + row, p->children.begin() + row + count);
+    while (!stack.empty()) {
+        const Node* node = stack.back();
+        stack.pop_back();
+        ids.prepend(node->id);
+        stack.insert(stack.end(), node->children.begin(), node->children.end());
+    }
+    Dataset& ds = *m_dataset;
+    storeAllOrNone([&] {
+        for (const QString& id : std::as_const(ids)) {
+            if (ds.locate(IdField, id))
+                ds.deleteRecord();
+        }
+        return true;
+    });
+    return true;
 }

@@ -51,6 +51,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // A title edited in place is stored at once.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Deletes those directories and every directory below them from the
+    // dataset, and so from tb_pack, all or none; the questions filed under
+    // them stay. The tree follows the dataset as it follows any change.
+    bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
     Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
     QStringList mimeTypes() const override;
@@ -72,6 +76,10 @@ private:
     int rowOf(const Node* node) const;
     static QStringList droppedIds(const QMimeData* data);
     QString parentIdOf(const QModelIndex& dropParent) const;
+    // Runs writes to the dataset in one transaction; on failure the rows in
+    // memory are read again, since the rollback undid what they show.
+    template <class Writes>
+    void storeAllOrNone(Writes writes);
     void rebuild();
     // Rebuilds and moves persistent indexes (current node, expanded nodes,
     // selection) to the nodes with the same ids.

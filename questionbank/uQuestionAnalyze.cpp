@@ -19,6 +19,7 @@
 #include "questionbank/uWordOriginal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,6 +42,12 @@ RtTextStyles analyzeStyles()
     normal.look.setFontFamilies({QStringLiteral("Arial")});
     normal.look.setFontPointSize(10);
     styles.setTextStyle(0, normal);
+    // Keywords stand out on the tooltip paper until marking redefines them.
+    RtTextStyle keywords = styles.textStyle(3);
+    keywords.look.setFontFamilies({QStringLiteral("Arial")});
+    keywords.look.setFontPointSize(12);
+    keywords.look.setBackground(QApplication::palette().color(QPalette::ToolTipBase));
+    styles.setTextStyle(3, keywords);
     return styles;
 }
 
@@ -245,12 +252,12 @@ void TfrmQuestionAnalyze::LoadQuestion(const QString& iid)
     RichEditor* editors[3] = {rveQuestion, rveAnswer, rveAnnex};
     for (int i = 0; i < 3; ++i) {
         const QByteArray blob = query->isEmpty() ? QByteArray() : query->value(QString::fromLatin1(BlobColumns[i])).toByteArray();
-        if (blob.isEmpty()) {
+        if (blob.isEmpty())
             editors[i]->newDocument();
-            editors[i]->rtDocument()->setStyles(analyzeStyles());
-        } else {
+        else
             editors[i]->loadBlob(blob);
-        }
+        // The four editors share one style sheet; the runs keep their looks.
+        editors[i]->rtDocument()->setStyles(analyzeStyles());
     }
 }
 

@@ -1001,11 +1001,13 @@ bool Dataset::setData(const QModelIndex& index, const QVariant& value, int role)
         }
         editing = true;
         setValue(m_fields.at(index.column()), value);
-        post();
+        if (m_postOnCellEdit)
+            post();
         return true;
     } catch (const DbError& error) {
-        // A view cannot take an exception: undo this edit and report it.
-        if (editing)
+        // A view cannot take an exception: undo this edit (or the pending one
+        // of the row left, which could not be posted) and report it.
+        if (editing || isEditing())
             cancel();
         emit errorOccurred(error.message());
         return false;

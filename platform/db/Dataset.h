@@ -41,6 +41,10 @@ public:
     QString keyField() const { return m_keyField; }
     // Re-reads the posted row from its table after insert and update.
     void setRefreshAfterPost(bool on) { m_refreshAfterPost = on; }
+    // Whether a cell edited through the model is posted at once (the
+    // default) or stays in the row being edited until that row is posted:
+    // by post(), or by moving to another row.
+    void setPostOnCellEdit(bool on) { m_postOnCellEdit = on; }
 
     // Runs the statement and holds every row; the record count is exact.
     void open();
@@ -174,6 +178,7 @@ private:
     QString m_updateTable;
     QString m_keyField = QStringLiteral("id");
     bool m_refreshAfterPost = false;
+    bool m_postOnCellEdit = true;
     State m_state = Inactive;
     QStringList m_fields;
     QVector<QVector<QVariant>> m_rows;

@@ -6,7 +6,14 @@
 #include "questionbank/uJiHuaMgr.h"
 #include "questionbank/uSaveOptionsApi.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDate>
+#include <QHeaderView>
+#include <QMenu>
+#include <QStyledItemDelegate>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QPushButton>
 #include <QTableView>
@@ -166,4 +173,89 @@ TEST_F(JiHuaMgrTest, OpensCentredOnTheMainWindowWhateverElseShows)
     // Both centres round down: a pixel or two either way.
     EXPECT_LE((centre - mainWindow.frameGeometry().center()).manhattanLength(), 4)
         << centre.x() << "," << centre.y();
+}
+
+namespace {
+
+QStringList shownNames(const TfrmJiHuaMgr& dlg)
+{
+    QStringList names;
+    const int column = dlg.tbViewJiHuaModel->columnOfField("MingCheng");
+    for (int r = 0; r < dlg.tbViewJiHuaModel->rowCount(); ++r)
+        names.append(dlg.tbViewJiHuaModel->index(r, column).data().toString());
+    return names;
+}
+
+// Clicks the filter button of the name column and, once the menu is up,
+// chooses the entry with that text; returns the entries offered.
+QStringList chooseFilter(TfrmJiHuaMgr& dlg, const QString& entry)
+{
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                offered.append(action->text());
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->text() == entry) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        menu->close();
+    });
+    QHeaderView* header = dlg.tbViewJiHua->horizontalHeader();
+    const int column = dlg.tbViewJiHuaModel->columnOfField("MingCheng");
+    const int right = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(right - 4, header->height() / 2));
+    return offered;
+}
+
+} // namespace
+
+TEST_F(JiHuaMgrTest, TheNameColumnFiltersAndIsNeverFocused)
+{
+    insertPaper("2020", QStringLiteral("期中"));
+    insertPaper("2021", QStringLiteral("期末"));
+    insertPaper("2022", QStringLiteral("期中"));
+    TfrmJiHuaMgr dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_EQ(shownNames(dlg).size(), 3);
+    EXPECT_EQ(chooseFilter(dlg, QStringLiteral("期末")),
+              (QStringList{QStringLiteral("（全部）"), QStringLiteral("期中"), QStringLiteral("期末")}));
+    EXPECT_EQ(shownNames(dlg), QStringList{QStringLiteral("期末")});
+    dlg.btnOK->click();
+    EXPECT_EQ(dlg.JiHuaID(), "2021");
+    dlg.show();
+    chooseFilter(dlg, QStringLiteral("（全部）"));
+    EXPECT_EQ(shownNames(dlg).size(), 3);
+
+    // The focused row shows no focused cell: with a plain delegate the style
+    // draws the focus there, with the grid's own the row looks as it does
+    // when the grid holds no focus.
+    QTableView* grid = dlg.tbViewJiHua;
+    const int column = dlg.tbViewJiHuaModel->columnOfField("MingCheng");
+    QApplication::setActiveWindow(&dlg);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    grid->setFocus();
+    ASSERT_TRUE(grid->hasFocus());
+    grid->setCurrentIndex(dlg.tbViewJiHuaModel->index(1, column));
+    const QRect cell = grid->visualRect(grid->currentIndex());
+    const auto look = [&](bool focused) {
+        grid->selectionModel()->setCurrentIndex(focused ? dlg.tbViewJiHuaModel->index(1, column) : QModelIndex(),
+                                                QItemSelectionModel::NoUpdate);
+        return grid->viewport()->grab(cell).toImage();
+    };
+    QAbstractItemDelegate* own = grid->itemDelegateForColumn(column);
+    ASSERT_NE(own, nullptr);
+    QStyledItemDelegate plain;
+    grid->setItemDelegateForColumn(column, &plain);
+    const bool styleDrawsFocus = look(true) != look(false);
+    grid->setItemDelegateForColumn(column, own);
+    EXPECT_EQ(look(true), look(false));
+    EXPECT_TRUE(styleDrawsFocus);
 }

@@ -12,6 +12,7 @@
 #include "questionbank/uFraModuleQuestionBank.h"
 #include "questionbank/uQuestionAnalyze.h"
 
+#include <QApplication>
 #include <QTableView>
 
 #include <QFile>
@@ -121,6 +122,27 @@ TEST_F(QuestionAnalyze, MarkingFindsEveryFormAndStacksTheDetail)
     EXPECT_TRUE(window->rveQuestion->isReadOnly());
     EXPECT_EQ(window->rveAnalyze->toPlainText(), pane);
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// Keywords stand in Arial 12 pt bold red on the tooltip paper until a
+// marking redefines them in the marking look.
+TEST_F(QuestionAnalyze, KeywordsHaveTheirOwnLookUntilMarkingRedefinesIt)
+{
+    for (RichEditor* rve : {window->rveQuestion, window->rveAnswer, window->rveAnnex, window->rveAnalyze}) {
+        SCOPED_TRACE(rve->objectName().toStdString());
+        const QTextCharFormat keywords = rve->rtDocument()->styles().textStyle(3).look;
+        EXPECT_EQ(keywords.fontFamilies().toStringList(), QStringList{"Arial"});
+        EXPECT_EQ(keywords.fontPointSize(), 12);
+        EXPECT_EQ(keywords.fontWeight(), QFont::Bold);
+        EXPECT_EQ(keywords.foreground().color(), QColor(Qt::red));
+        EXPECT_EQ(keywords.background().color(), QApplication::palette().color(QPalette::ToolTipBase));
+        EXPECT_EQ(rve->rtDocument()->styles().textStyle(0).look.fontPointSize(), 10);
+    }
+    caretAt(window->rveQuestion, "went");
+    window->actAnalyze_MarkExecute();
+    const QTextCharFormat marking = window->rveQuestion->rtDocument()->styles().textStyle(3).look;
+    EXPECT_NE(marking.fontPointSize(), 12);
+    EXPECT_NE(marking.background().color(), QApplication::palette().color(QPalette::ToolTipBase));
 }
 
 TEST_F(QuestionAnalyze, NavigationStopsAtBothEnds)

@@ -114,6 +114,33 @@ TEST_F(DatasetModelTest, FailedSetDataIsReportedAndUndone)
     EXPECT_EQ(errors.size(), 1);
 }
 
+TEST_F(DatasetModelTest, CellEditsCanWaitForTheirRowToBePosted)
+{
+    QSignalSpy errors(&ds, &Dataset::errorOccurred);
+    ds.setPostOnCellEdit(false);
+    ASSERT_TRUE(ds.setData(cell(0, "note"), QStringLiteral("first")));
+    ASSERT_TRUE(ds.setData(cell(0, "name"), QStringLiteral("aa")));
+    EXPECT_EQ(ds.state(), Dataset::Edit);
+    EXPECT_EQ(ds.data(cell(0, "note")).toString(), QStringLiteral("first"));
+    EXPECT_EQ(stored(QStringLiteral("1"), QStringLiteral("note")).toString(), QStringLiteral("one"));
+    // Editing another row posts the one left.
+    ASSERT_TRUE(ds.setData(cell(1, "note"), QStringLiteral("second")));
+    EXPECT_EQ(stored(QStringLiteral("1"), QStringLiteral("note")).toString(), QStringLiteral("first"));
+    EXPECT_EQ(stored(QStringLiteral("1"), QStringLiteral("name")).toString(), QStringLiteral("aa"));
+    EXPECT_TRUE(stored(QStringLiteral("2"), QStringLiteral("note")).isNull());
+    ds.post();
+    EXPECT_EQ(stored(QStringLiteral("2"), QStringLiteral("note")).toString(), QStringLiteral("second"));
+
+    // A row left that cannot be posted gets its stored content back, and so
+    // does the edit that moved on from it.
+    ASSERT_TRUE(ds.setData(cell(1, "name"), QStringLiteral("aa"))); // name is unique
+    EXPECT_FALSE(ds.setData(cell(2, "note"), QStringLiteral("third")));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(ds.state(), Dataset::Browse);
+    EXPECT_EQ(ds.data(cell(1, "name")).toString(), QStringLiteral("b"));
+    EXPECT_TRUE(stored(QStringLiteral("3"), QStringLiteral("note")).isNull());
+}
+
 TEST_F(DatasetModelTest, RowChangesAreSignalled)
 {
     QSignalSpy inserted(&ds, &QAbstractItemModel::rowsInserted);
