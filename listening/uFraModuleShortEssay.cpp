@@ -120,14 +120,14 @@ TfraModuleShortEssay::TfraModuleShortEssay(QWidget* parent)
     barModuleBase->addSeparator();
     // "批量更改" has nothing to do yet, so it is offered disabled.
     actBatch_Edit = add("actBatch_Edit", "批量更改");
-    actBatch_Edit->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
+    actBatch_Edit->setIcon(st->standardIcon(QStyle::SP_FileDialogInfoView));
     actBatch_Edit->setEnabled(false);
     pmBatch = new QMenu(QStringLiteral("批量处理"), this);
     pmBatch->addAction(actBatch_Edit);
     btnBatch = new QToolButton(barModuleBase);
     btnBatch->setObjectName(QStringLiteral("btnBatch"));
     btnBatch->setText(pmBatch->title());
-    btnBatch->setIcon(st->standardIcon(QStyle::SP_FileDialogListView));
+    btnBatch->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
     btnBatch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btnBatch->setMenu(pmBatch);
     btnBatch->setPopupMode(QToolButton::InstantPopup);
