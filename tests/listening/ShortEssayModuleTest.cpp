@@ -63,6 +63,14 @@ protected:
         module->OpenModule();
         return *module;
     }
+    // The module opened and shown at that size; false when it never showed.
+    bool openShown(const QSize& size = QSize(1200, 700))
+    {
+        TfraModuleShortEssay& m = open();
+        m.resize(size);
+        m.show();
+        return QTest::qWaitForWindowExposed(&m);
+    }
     static void insert(const QString& id, const QString& title, const QString& date, const QString& pack)
     {
         dmMain->conMain.exec(QStringLiteral("insert into tb_ShortEssay (ID, Title, Content, InsDate, Pack) "
@@ -185,10 +193,8 @@ TEST_F(ShortEssayModuleTest, OpenAppendAndDeleteWorkOnTheRowOfTheButton)
 {
     insert(QStringLiteral("a"), QStringLiteral("Alpha"), QStringLiteral("2026-01-05"), QStringLiteral("景色描写"));
     insert(QStringLiteral("b"), QStringLiteral("Beta"), QStringLiteral("2026-03-01"), QStringLiteral("户外活动"));
-    TfraModuleShortEssay& m = open();
-    m.resize(1200, 700);
-    m.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    ASSERT_TRUE(openShown());
+    TfraModuleShortEssay& m = *module;
 
     const auto press = [&](int button, int row) {
         const QModelIndex cell = m.listModel->index(row, TEssayListModel::ColButtons);
@@ -496,10 +502,8 @@ TEST_F(ShortEssayModuleTest, UpdateRightAfterSaveWritesTheSavedEssayWhateverTheF
 {
     insert(QStringLiteral("x"), QStringLiteral("Picnic"), QStringLiteral("2026-01-05"), QStringLiteral("户外活动"));
     insert(QStringLiteral("y"), QStringLiteral("Lake"), QStringLiteral("2026-01-06"), QStringLiteral("景色描写"));
-    TfraModuleShortEssay& m = open();
-    m.resize(1200, 700);
-    m.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    ASSERT_TRUE(openShown());
+    TfraModuleShortEssay& m = *module;
     m.baritemEssayPack->setCurrentText(QStringLiteral("户外活动"));
     ASSERT_EQ(listed(), QStringList{"x"});
 
@@ -561,10 +565,8 @@ TEST_F(ShortEssayModuleTest, OpeningAnEssayOfAPackNoLongerListedKeepsItsPack)
 TEST_F(ShortEssayModuleTest, TheListHasTheDictationListsColumnsAndTheToolbarItsBatchMenu)
 {
     insert(QStringLiteral("a"), QStringLiteral("Picnic"), QStringLiteral("2026-01-05"), QStringLiteral("户外活动"));
-    TfraModuleShortEssay& m = open();
-    m.resize(1600, 900);
-    m.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    ASSERT_TRUE(openShown(QSize(1600, 900)));
+    TfraModuleShortEssay& m = *module;
     QTableView* list = m.tbViewList;
 
     QStringList shown;

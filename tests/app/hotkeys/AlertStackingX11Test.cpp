@@ -2,6 +2,7 @@
 // where the main window takes the whole screen: each alert is stacked above
 // the main window, so the pupil sees it.
 #include "tests/app/hotkeys/FakeGlobalHotKeys.h"
+#include "tests/support/Openbox.h"
 #include "tests/support/TempAppPath.h"
 
 #include "app/uCaptureHotKeys.h"
@@ -55,24 +56,8 @@ QWidget* shownAlert()
 
 class AlertStackingX11 : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        wm = new QProcess;
-        wm->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(wm->waitForStarted()) << "openbox is needed (scripts/setup.sh installs it)";
-        QDialog probe;
-        probe.resize(200, 100);
-        probe.show();
-        ASSERT_TRUE(waitFor([&] { return !probe.windowHandle()->frameMargins().isNull(); }, 10000))
-            << "openbox framed no window";
-    }
-    static void TearDownTestSuite()
-    {
-        wm->terminate();
-        wm->waitForFinished();
-        delete wm;
-        wm = nullptr;
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(wm.start()); }
+    static void TearDownTestSuite() { wm.stop(); }
 
     void SetUp() override
     {
@@ -121,13 +106,11 @@ protected:
                                              << seen.indexOf(windowId) << " of " << seen.size() << " (bottom first)";
     }
 
-    static QProcess* wm;
+    static inline OpenboxSession wm;
     TempAppPath appPath;
     QStringList log;
     std::unique_ptr<TfrmTolvarnMain> window;
 };
-
-QProcess* AlertStackingX11::wm = nullptr;
 
 TEST_F(AlertStackingX11, TheRefusalOfACaptureIsStackedAboveTheWindow)
 {

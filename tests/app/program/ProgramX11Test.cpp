@@ -3,6 +3,7 @@
 // error code instead of aborting while its windows are built; any other fault
 // is said, and the window still opens and closes on a termination signal.
 #include "platform/db/SqlConnection.h"
+#include "tests/app/program/ProgramRun.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempAppPath.h"
 #include "core/uConst.h"
@@ -40,23 +41,15 @@ QString waitForWindow(const QString& title, QProcess& program)
     return {};
 }
 
-// Starts the program on the folder, on the display of the test.
-bool startOnDisplay(QProcess& program, const TempAppPath& appPath)
+// A new database changed by the statements.
+QString alteredDatabase(const TempAppPath& appPath, const QStringList& statements)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("TOLVARN_APPPATH"), appPath.path());
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(qEnvironmentVariable("TOLVARN_BUILD_DIR") + QStringLiteral("/app/tolvarn"), {});
-    return program.waitForStarted(5000);
-}
-
-void writeSkin(const TempAppPath& appPath)
-{
-    QFile skin(appPath.file("custom/MetropolisDark.skinres"));
-    ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
-    skin.write("QWidget { }");
+    const QString db = appPath.createDatabase();
+    SqlConnection con;
+    con.open(db, DefaultDatabaseKey);
+    for (const QString& statement : statements)
+        con.exec(statement);
+    return db;
 }
 
 // Answers the message box of that title with Enter; its text is not read.
@@ -75,17 +68,12 @@ void writeSkin(const TempAppPath& appPath)
 TEST(ProgramX11, ADatabaseWithoutTheQuestionTableIsReportedAndTheRunEnds)
 {
     TempAppPath appPath;
-    const QString db = appPath.createDatabase();
-    {
-        SqlConnection con;
-        con.open(db, DefaultDatabaseKey);
-        con.exec(QStringLiteral("drop table tb_question"));
-    }
+    const QString db = alteredDatabase(appPath, {QStringLiteral("drop table tb_question")});
     const QByteArray before = fileBytes(db);
     writeSkin(appPath);
 
     QProcess program;
-    ASSERT_TRUE(startOnDisplay(program, appPath));
+    ASSERT_TRUE(startProgram(program, appPath, QStringLiteral("xcb")));
     ASSERT_TRUE(answer(QStringLiteral("错误"), program));
 
     ASSERT_TRUE(program.waitForFinished(10000)) << "still running after the message was answered";
@@ -104,17 +92,12 @@ TEST(ProgramX11, ADatabaseWithoutTheQuestionTableIsReportedAndTheRunEnds)
 TEST(ProgramX11, AnUnexpectedStartUpErrorIsSaidAndTheWindowStillOpensAndEnds)
 {
     TempAppPath appPath;
-    const QString db = appPath.createDatabase();
-    {
-        SqlConnection con;
-        con.open(db, DefaultDatabaseKey);
-        con.exec(QStringLiteral("drop table tb_word"));
-        con.exec(QStringLiteral("create table tb_word (id TEXT NOT NULL PRIMARY KEY, tText TEXT, ciXing TEXT, glText TEXT)"));
-    }
+    alteredDatabase(appPath, {QStringLiteral("drop table tb_word"),
+                                 QStringLiteral("create table tb_word (id TEXT NOT NULL PRIMARY KEY, tText TEXT, ciXing TEXT, glText TEXT)")});
     writeSkin(appPath);
 
     QProcess program;
-    ASSERT_TRUE(startOnDisplay(program, appPath));
+    ASSERT_TRUE(startProgram(program, appPath, QStringLiteral("xcb")));
     ASSERT_TRUE(answer(QStringLiteral("错误"), program));
     EXPECT_FALSE(waitForWindow(QStringLiteral("托尔万英语学习助手"), program).isEmpty())
         << "no main window after the message; output: " << program.readAll().toStdString();
