@@ -118,7 +118,8 @@ TfraModuleShortEssay::TfraModuleShortEssay(QWidget* parent)
     barModuleBase->addSeparator();
     AddCaptionedActions(barModuleBase, QStringLiteral("录入编辑："), {actInput_Save, actInput_Update, actInput_Clear});
     barModuleBase->addSeparator();
-    // "批量更改" has nothing to do yet, so it is offered disabled.
+    // "批量更改" has no operation: like an action without a handler, it is
+    // offered disabled.
     actBatch_Edit = add("actBatch_Edit", "批量更改");
     actBatch_Edit->setIcon(st->standardIcon(QStyle::SP_FileDialogInfoView));
     actBatch_Edit->setEnabled(false);
@@ -215,6 +216,15 @@ void TfraModuleShortEssay::FillCombo(QComboBox* box, const QStringList& items, c
     box->setCurrentIndex(box->findText(text));
 }
 
+void TfraModuleShortEssay::SelectPack(const QString& pack)
+{
+    // An essay keeps its pack also when the pack list no longer holds it, so
+    // that "更新" does not empty it.
+    if (!pack.isEmpty() && cbbPack->findText(pack) < 0)
+        cbbPack->addItem(pack);
+    cbbPack->setCurrentIndex(cbbPack->findText(pack));
+}
+
 void TfraModuleShortEssay::InitModuleLayout()
 {
     pcInput->setCurrentIndex(0);
@@ -245,8 +255,12 @@ void TfraModuleShortEssay::InitModuleLayout()
     connect(cbbPack, &QComboBox::currentIndexChanged, this, [this] { cbbPackPropertiesChange(); });
     connect(btnAddEssayPack, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnAddEssayPackClick(); }); });
     // A pack added elsewhere (or a restore) reaches the pack box.
-    connect(dmMain->cbbItemEssayPack, &TComboItems::changed, this,
-        [this] { FillCombo(cbbPack, dmMain->cbbItemEssayPack->items(), cbbPack->currentText()); });
+    connect(dmMain->cbbItemEssayPack, &TComboItems::changed, this, [this] {
+        const QString pack = cbbPack->currentText();
+        FillCombo(cbbPack, dmMain->cbbItemEssayPack->items(), pack);
+        const QSignalBlocker blocker(cbbPack);
+        SelectPack(pack);
+    });
 }
 
 void TfraModuleShortEssay::OpenModule()
@@ -410,12 +424,7 @@ void TfraModuleShortEssay::actList_OpenExecute()
     }
     txtEdtTitle->setText(q.text(QStringLiteral("Title")));
     AddEditorLines(richEdtInput, TextLines(q.text(QStringLiteral("content"))));
-    // An essay keeps its pack also when the pack list no longer holds it, so
-    // that "更新" does not empty it.
-    const QString pack = q.text(QStringLiteral("pack"));
-    if (!pack.isEmpty() && cbbPack->findText(pack) < 0)
-        cbbPack->addItem(pack);
-    cbbPack->setCurrentIndex(cbbPack->findText(pack));
+    SelectPack(q.text(QStringLiteral("pack")));
     cbbPackPropertiesChange();
 }
 

@@ -109,5 +109,7 @@ private:
     void UpdateCurrentRecord();
     // Fills a combo box with items, keeping its text where it is still among them.
     static void FillCombo(QComboBox* box, const QStringList& items, const QString& text);
+    // Chooses the pack in the pack box, adding it there when the box lacks it.
+    void SelectPack(const QString& pack);
     TStoredListGrid m_grid;
 };

@@ -556,8 +556,12 @@ TEST_F(ShortEssayModuleTest, OpeningAnEssayOfAPackNoLongerListedKeepsItsPack)
     dialogs.messageAnswers = {DialogService::mrYes};
     m.actInput_Update->trigger();
     EXPECT_EQ(storedRow(QStringLiteral("a")).last(), QStringLiteral("旧分类"));
-    // The shared pack list is not changed by it.
+    // The shared pack list is not changed by it, and a pack added there
+    // meanwhile leaves the essay's pack chosen.
     EXPECT_FALSE(dmMain->cbbItemEssayPack->items().contains(QStringLiteral("旧分类")));
+    dmMain->cbbItemEssayPack->append(QStringLiteral("游记"));
+    EXPECT_GE(m.cbbPack->findText(QStringLiteral("游记")), 0);
+    EXPECT_EQ(m.cbbPack->currentText(), QStringLiteral("旧分类"));
 }
 
 // The essay list has the quick-dictation list's columns, captions and widths,
