@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/uConst.h"
+#include "platform/db/SqlConnection.h"
 #include "tests/support/TempAppPath.h"
 
 #include <QFile>
@@ -32,3 +34,19 @@ inline void writeSkin(const TempAppPath& appPath)
     ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
     skin.write("QWidget { }");
 }
+
+// A new database changed by the statements.
+inline QString alteredDatabase(const TempAppPath& appPath, const QStringList& statements)
+{
+    const QString db = appPath.createDatabase();
+    SqlConnection con;
+    con.open(db, DefaultDatabaseKey);
+    for (const QString& statement : statements)
+        con.exec(statement);
+    return db;
+}
+
+// A word table without the English column: reading the word list at start-up
+// fails with an error start-up does not expect.
+inline const QStringList WordTableWithoutItsEnglish = {QStringLiteral("drop table tb_word"),
+    QStringLiteral("create table tb_word (id TEXT NOT NULL PRIMARY KEY, tText TEXT, ciXing TEXT, glText TEXT)")};

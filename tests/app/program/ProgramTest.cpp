@@ -163,6 +163,26 @@ TEST(Program, WithoutADisplayItSaysSoAndEndsInsteadOfAborting)
     EXPECT_FALSE(QFile::exists(appPath.file(QString::fromLatin1(IniFileName))));
 }
 
+// Nobody answers the message of an unexpected start-up error: one signal
+// ends the run all the same, and the ending writes the configuration.
+TEST(Program, OneTerminationSignalEndsTheRunWhileAnUnexpectedStartUpErrorIsShown)
+{
+    TempAppPath appPath;
+    alteredDatabase(appPath, WordTableWithoutItsEnglish);
+    writeSkin(appPath);
+    QProcess process;
+    ASSERT_TRUE(start(process, appPath));
+    ASSERT_TRUE(waitUntilIdle(process)) << process.readAll().toStdString();
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(10000)) << "still running after one SIGTERM";
+    const QString output = QString::fromUtf8(process.readAll());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("no such column: oText"))) << output.toStdString();
+    IniFile ini(appPath.file(QString::fromLatin1(IniFileName)));
+    EXPECT_EQ(ini.readString("HotKey", "Capture_TiMu", QString()), QStringLiteral("F2"));
+}
+
 TEST(Program, OneTerminationSignalEndsTheRunWhileAStartUpWarningIsOpen)
 {
     TempAppPath appPath;

@@ -41,17 +41,6 @@ QString waitForWindow(const QString& title, QProcess& program)
     return {};
 }
 
-// A new database changed by the statements.
-QString alteredDatabase(const TempAppPath& appPath, const QStringList& statements)
-{
-    const QString db = appPath.createDatabase();
-    SqlConnection con;
-    con.open(db, DefaultDatabaseKey);
-    for (const QString& statement : statements)
-        con.exec(statement);
-    return db;
-}
-
 // Answers the message box of that title with Enter; its text is not read.
 ::testing::AssertionResult answer(const QString& title, QProcess& program)
 {
@@ -92,8 +81,7 @@ TEST(ProgramX11, ADatabaseWithoutTheQuestionTableIsReportedAndTheRunEnds)
 TEST(ProgramX11, AnUnexpectedStartUpErrorIsSaidAndTheWindowStillOpensAndEnds)
 {
     TempAppPath appPath;
-    alteredDatabase(appPath, {QStringLiteral("drop table tb_word"),
-                                 QStringLiteral("create table tb_word (id TEXT NOT NULL PRIMARY KEY, tText TEXT, ciXing TEXT, glText TEXT)")});
+    alteredDatabase(appPath, WordTableWithoutItsEnglish);
     writeSkin(appPath);
 
     QProcess program;
