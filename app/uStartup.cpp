@@ -127,20 +127,27 @@ public:
         dmMain->FinishCreate();
         // The modules are in place by now: the keys are registered last.
         InstallCaptureHotKeys(*frmTolvarnMain, GlobalHotKeys::create());
+    }
+
+    // Owned by the main window's side only for its place: it is centred on it.
+    void CreateProgressWindow() override { frmPublic_Progress = new TfrmPublic_Progress(frmTolvarnMain); }
+
+    // The window opens here, whatever became of the rest of its step, so that
+    // an error there still leaves a run the pupil sees and can end.
+    int RunMessageLoop() override
+    {
+        if (!frmTolvarnMain)
+            return 1;
         ConnectGuarded(&m_app, &TApplication::terminationRequested, frmTolvarnMain, &QWidget::close);
         // The end of the desktop session closes the program as a log-off would.
         ConnectGuarded(&m_app, &QGuiApplication::commitDataRequest, frmTolvarnMain, [](QSessionManager&) {
             if (frmTolvarnMain)
                 frmTolvarnMain->close();
         });
-        frmTolvarnMain->show();
+        frmTolvarnMain->ShowInWorkArea();
         frmTolvarnMain->activateWindow();
+        return m_app.exec();
     }
-
-    // Owned by the main window's side only for its place: it is centred on it.
-    void CreateProgressWindow() override { frmPublic_Progress = new TfrmPublic_Progress(frmTolvarnMain); }
-
-    int RunMessageLoop() override { return frmTolvarnMain ? m_app.exec() : 1; }
 
     void DestroyProgressWindow() override
     {

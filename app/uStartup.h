@@ -10,6 +10,7 @@ public:
     virtual void CreateDataModule() = 0;
     virtual void CreateMainWindow() = 0;
     virtual void CreateProgressWindow() = 0;
+    // Shows the main window and runs the loop until it closes.
     virtual int RunMessageLoop() = 0;
     virtual void DestroyProgressWindow() = 0;
     virtual void DestroyMainWindow() = 0;

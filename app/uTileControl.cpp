@@ -1,5 +1,6 @@
 #include "app/uTileControl.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -247,6 +248,7 @@ void TTileControl::ActivateDetail(TTileItem* item)
     m_detailPages->setCurrentWidget(item->detailPage());
     m_detailTab->setText(item->detailCaption());
     m_views->setCurrentWidget(m_detailView);
+    KeepFocusIn(item->detailPage());
     emit detailActivated(item);
 }
 
@@ -257,7 +259,42 @@ void TTileControl::CloseDetail()
         return;
     m_active = nullptr;
     m_views->setCurrentWidget(m_tilesView);
+    // Back on the tiles, the keyboard is on the tile of the page just left.
+    if (item->isVisible() && item->isEnabled() && !item->hasFocus() && ownsFocus())
+        item->setFocus(Qt::OtherFocusReason);
+    KeepFocusIn(m_tilesView);
     emit detailClosed(item);
+}
+
+bool TTileControl::ownsFocus() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    return !focus || focus->window() == window();
+}
+
+void TTileControl::KeepFocusIn(QWidget* view)
+{
+    // A page remembers the control that last had the keyboard, also once it is
+    // hidden; the stacks hand the focus back to it, hidden or not, and typed
+    // keys would land unseen in a page the pupil has left.
+    if (!ownsFocus())
+        return;
+    const auto shownIn = [view](QWidget* w) {
+        return w && (w == view || view->isAncestorOf(w)) && w->isVisible() && w->isEnabled();
+    };
+    if (shownIn(QApplication::focusWidget()))
+        return;
+    QWidget* target = view->focusWidget();
+    if (!shownIn(target)) {
+        target = nullptr;
+        for (QWidget* w = view->nextInFocusChain(); w && w != view; w = w->nextInFocusChain()) {
+            if (shownIn(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy()) {
+                target = w;
+                break;
+            }
+        }
+    }
+    (target ? target : view)->setFocus(Qt::OtherFocusReason);
 }
 
 QString TTileControl::detailTabText() const

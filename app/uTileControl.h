@@ -79,6 +79,12 @@ protected:
 
 private:
     void relayout();
+    // Whether the keyboard is in this control's window (or nowhere).
+    bool ownsFocus() const;
+    // Moves the keyboard focus into the view when it is anywhere else in the
+    // window or on a hidden control: to the control the view last had
+    // focused, else its first one that takes Tab, else the view itself.
+    void KeepFocusIn(QWidget* view);
 
     QStackedWidget* m_views;
     QWidget* m_tilesView;

@@ -410,6 +410,11 @@ void TfrmTolvarnMain::actCapture_RestoreExecute()
     tileCtrlMain->ActivateDetail(tileItemQuestionInput);
 }
 
+void TfrmTolvarnMain::ShowInWorkArea()
+{
+    showMaximized();
+}
+
 void TfrmTolvarnMain::Terminate()
 {
     m_terminating = true;

@@ -111,6 +111,10 @@ public:
     void actCapture_RestoreExecute();
     // Ends the run without asking, as a restore does.
     void Terminate();
+    // Shows the window over the work area, maximised: a borderless window
+    // only sized to the screen counts as full-screen for window managers,
+    // which then stack it above everything, the alerts included.
+    void ShowInWorkArea();
 
     // Event handlers.
     void FormActivate();

@@ -46,8 +46,9 @@ QString TCustomHotKeyModel::Check() const
     for (const TCaptureKeyInfo& info : CaptureKeys()) {
         const HotKey k = key(info.key);
         const QString label = QString::fromUtf8(info.label);
+        // An empty field turns its key off.
         if (!k.isValid())
-            return QStringLiteral("请为“%1”设置快捷键。").arg(label);
+            continue;
         if (!k.mods.testAnyFlags(Qt::ControlModifier | Qt::AltModifier) && !IsNonTextKey(k.key))
             return QStringLiteral("“%1”的快捷键“%2”是打字用的按键，设为快捷键后在所有程序里都无法再输入它。\n"
                                   "请加上 Ctrl 或 Alt，或改用 F1～F12 等功能键。")

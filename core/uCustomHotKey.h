@@ -24,10 +24,10 @@ public:
     void RestoreDefault();
     // Writes each key's text; a key of none is written as an empty text.
     void Store(TIniOptions& options) const;
-    // Why the keys cannot be stored, or empty: a field left empty; a key that
-    // types text (a letter, digit, punctuation, Space...) without Ctrl or Alt,
-    // which would be taken from every program on the desktop; one key for two
-    // actions.
+    // Why the keys cannot be stored, or empty: a key that types text (a
+    // letter, digit, punctuation, Space...) without Ctrl or Alt, which would
+    // be taken from every program on the desktop; one key for two actions. A
+    // key of none is no reason: it turns that capture key off.
     QString Check() const;
 
 private:

@@ -23,6 +23,7 @@
 #include "listening/uListeningBar.h"
 #include "listening/uMemoPopup.h"
 #include "listening/uRowButtonsDelegate.h"
+#include "listening/uStoredListGrid.h"
 #include "listening/uThd_QuickChi2Eng.h"
 #include "listening/uThd_QuickChi2EngEmail.h"
 #include "platform/db/Dataset.h"
@@ -37,8 +38,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QJsonValue>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,61 +148,12 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     tbViewList = new QTableView(grpList);
     tbViewList->setObjectName(QStringLiteral("tbViewList"));
     tbViewList->setAccessibleName(grpList->title());
-    // Tab leaves the list; one row at a time is chosen, so the corner has nothing to select.
-    tbViewList->setTabKeyNavigation(false);
-    tbViewList->setCornerButtonEnabled(false);
-    m_listModel = new TEssayListModel(dmMain->qryQuickChi2Eng, this);
-    tbViewList->setModel(m_listModel);
-    tbViewList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tbViewList->setSelectionMode(QAbstractItemView::SingleSelection);
-    tbViewList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tbViewList->setWordWrap(false);
-    tbViewList->verticalHeader()->setDefaultSectionSize(26);
-    tbViewList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    tbViewList->verticalHeader()->setFixedWidth(14);
-    tbViewList->horizontalHeader()->setFixedHeight(32);
-    listButtons = new TRowButtonsDelegate(TEssayListModel::ButtonCaptions(), tbViewList);
-    connect(listButtons, &TRowButtonsDelegate::buttonClicked, this, [this](int button, int row) {
-        dmMain->qryQuickChi2Eng->setRecNo(row);
-        QAction* const actions[] = {actList_Open, actList_Append, actList_Del};
-        actions[button]->trigger();
-    });
-    tbViewList->setItemDelegateForColumn(TEssayListModel::ColButtons, listButtons);
-    contentPopup = new TMemoPopupDelegate(tbViewList);
-    tbViewList->setItemDelegateForColumn(TEssayListModel::ColContent, contentPopup);
-    // The grid's own widths; the columns fill the grid in these proportions.
-    const std::pair<int, int> widths[] = {{TEssayListModel::ColXH, 20}, {TEssayListModel::ColInsDate, 67},
-        {TEssayListModel::ColTitle, 149}, {TEssayListModel::ColContent, 64}, {TEssayListModel::ColRemark, 97},
-        {TEssayListModel::ColButtons, 28}};
-    for (const auto& [column, width] : widths)
-        tbViewList->setColumnWidth(column, width);
-    tbViewList->setColumnHidden(TEssayListModel::ColId, true);
-    tbViewList->setColumnHidden(TEssayListModel::ColRemark, true);
-    columnFitter = new TColumnFitter(tbViewList);
-    const QFontMetrics metrics = tbViewList->fontMetrics();
-    columnFitter->setMinimumWidth(TEssayListModel::ColXH, metrics.horizontalAdvance(QStringLiteral("999")) + 10);
-    columnFitter->setMinimumWidth(TEssayListModel::ColInsDate, metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + 12);
-    columnFitter->setMinimumWidth(TEssayListModel::ColTitle, metrics.horizontalAdvance(QStringLiteral("标题")) * 2);
-    columnFitter->setMinimumWidth(TEssayListModel::ColContent, metrics.horizontalAdvance(QStringLiteral("内容")) + 28);
-    QStyleOptionViewItem buttonOption;
-    buttonOption.fontMetrics = metrics;
-    columnFitter->setMinimumWidth(TEssayListModel::ColButtons, listButtons->sizeHint(buttonOption, {}).width() + 6);
+    const TStoredListGrid grid = SetUpStoredListGrid(tbViewList, dmMain->qryQuickChi2Eng, {actList_Open, actList_Append, actList_Del});
+    m_listModel = grid.model;
+    listButtons = grid.buttons;
+    contentPopup = grid.contentPopup;
+    columnFitter = grid.fitter;
     listLayout->addWidget(tbViewList);
-    AddRowButtonsMenu(tbViewList, {actList_Open, actList_Append, actList_Del},
-        [](int row) { dmMain->qryQuickChi2Eng->setRecNo(row); });
-    connect(tbViewList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.column() == TEssayListModel::ColButtons)
-            return;
-        dmMain->qryQuickChi2Eng->setRecNo(index.row());
-        actList_Open->trigger(); // "打开" is the row's default button
-    });
-    connect(tbViewList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [](const QModelIndex& current) {
-            if (current.isValid() && dmMain->qryQuickChi2Eng->recNo() != current.row())
-                dmMain->qryQuickChi2Eng->setRecNo(current.row());
-        });
-    connect(dmMain->qryQuickChi2Eng, &Dataset::currentRowChanged, this, &TfraModuleChi2Eng::syncCurrentRow);
-    connect(m_listModel, &QAbstractItemModel::modelReset, this, [this] { syncCurrentRow(dmMain->qryQuickChi2Eng->recNo()); });
 
     // Neither pane can be closed by dragging its splitter.
     split1 = new QSplitter(Qt::Horizontal, this);
@@ -253,10 +203,7 @@ void TfraModuleChi2Eng::InitModuleLayout()
     propertiesStoreModule->setStorageName(AppFile(QStringLiteral("LayoutQuickChi2Eng")));
     propertiesStoreModule->setActive(true);
     propertiesStoreModule->restore();
-    // The id and the remark are never offered, whatever an older layout says.
-    tbViewList->setColumnHidden(TEssayListModel::ColId, true);
-    tbViewList->setColumnHidden(TEssayListModel::ColRemark, true);
-    columnFitter->takeWeights();
+    TakeStoredListLayout({m_listModel, listButtons, contentPopup, columnFitter}, tbViewList);
 
     BindVoiceBox(cbbVoice, &IniOptions->QuickChi2EngVoice);
     BindRateBox(spinEdtRate, &IniOptions->QuickChi2EngRate);
@@ -350,14 +297,6 @@ QStringList TfraModuleChi2Eng::InputLines() const
     return EditorLines(richEdtInput);
 }
 
-void TfraModuleChi2Eng::syncCurrentRow(int row)
-{
-    if (row < 0 || row >= m_listModel->rowCount())
-        return;
-    if (tbViewList->currentIndex().row() != row)
-        tbViewList->setCurrentIndex(m_listModel->index(row, TEssayListModel::ColInsDate));
-}
-
 void TfraModuleChi2Eng::actSpeech_DictateExecute(QAction* action)
 {
     const QStringList lines = InputLines();
@@ -416,8 +355,9 @@ void TfraModuleChi2Eng::SaveAsNewRecord()
     Dataset& q = *dmMain->qryQuickChi2Eng;
     if (!q.isOpen())
         GetData(QString());
+    // The newest list on top, as the list is ordered.
     q.first();
-    q.append();
+    q.insert();
     q.setValue(QStringLiteral("ID"), NewRecordId());
     q.setValue(QStringLiteral("Title"), title);
     q.setValue(QStringLiteral("Content"), EditorStoredText(richEdtInput));

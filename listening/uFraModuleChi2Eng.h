@@ -95,7 +95,6 @@ private:
     void UpdateCurrentRecord();
     void appendLines(const QString& content);
     void loadHelpText();
-    void syncCurrentRow(int row);
 
     TEssayListModel* m_listModel;
     int m_storedPanes[2] = {0, 0}; // pcInput, grpDes

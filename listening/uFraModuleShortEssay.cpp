@@ -20,6 +20,7 @@
 #include "listening/uInputLineSpacing.h"
 #include "listening/uListeningBar.h"
 #include "listening/uRowButtonsDelegate.h"
+#include "listening/uStoredListGrid.h"
 #include "listening/uThd_ShortEssay.h"
 
 #include <QAction>
@@ -32,6 +33,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
@@ -116,6 +118,23 @@ TfraModuleShortEssay::TfraModuleShortEssay(QWidget* parent)
     barModuleBase->addSeparator();
     AddCaptionedActions(barModuleBase, QStringLiteral("录入编辑："), {actInput_Save, actInput_Update, actInput_Clear});
     barModuleBase->addSeparator();
+    // "批量更改" has no operation: like an action without a handler, it is
+    // offered disabled.
+    actBatch_Edit = add("actBatch_Edit", "批量更改");
+    actBatch_Edit->setIcon(st->standardIcon(QStyle::SP_FileDialogInfoView));
+    actBatch_Edit->setEnabled(false);
+    pmBatch = new QMenu(QStringLiteral("批量处理"), this);
+    pmBatch->addAction(actBatch_Edit);
+    btnBatch = new QToolButton(barModuleBase);
+    btnBatch->setObjectName(QStringLiteral("btnBatch"));
+    btnBatch->setText(pmBatch->title());
+    btnBatch->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
+    btnBatch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnBatch->setMenu(pmBatch);
+    btnBatch->setPopupMode(QToolButton::InstantPopup);
+    btnBatch->setAutoRaise(true);
+    AddCaptionedWidget(barModuleBase, QStringLiteral("列表："), btnBatch);
+    barModuleBase->addSeparator();
     baritemEmailRec = MailAddressField("baritemEmailRec", QStringLiteral("接收邮箱"), barModuleBase);
     baritemEmailSend = MailAddressField("baritemEmailSend", QStringLiteral("发送邮箱"), barModuleBase);
     AddEmailGroup(barModuleBase, baritemEmailRec, baritemEmailSend, actEmail_Set);
@@ -170,48 +189,11 @@ TfraModuleShortEssay::TfraModuleShortEssay(QWidget* parent)
     tbViewList = new QTableView(grpList);
     tbViewList->setObjectName(QStringLiteral("tbViewList"));
     tbViewList->setAccessibleName(grpList->title());
-    // Tab leaves the list; one row at a time is chosen, so the corner has nothing to select.
-    tbViewList->setTabKeyNavigation(false);
-    tbViewList->setCornerButtonEnabled(false);
-    listModel = new TEssayListModel(dmMain->qryShortEssay, this);
-    tbViewList->setModel(listModel);
-    tbViewList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tbViewList->setSelectionMode(QAbstractItemView::SingleSelection);
-    tbViewList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tbViewList->setWordWrap(false);
-    tbViewList->verticalHeader()->setDefaultSectionSize(26);
-    tbViewList->verticalHeader()->setFixedWidth(12);
-    tbViewList->horizontalHeader()->setFixedHeight(32);
-    tbViewList->horizontalHeader()->setHighlightSections(false);
-    // The content takes the width the other columns leave.
-    tbViewList->horizontalHeader()->setSectionResizeMode(TEssayListModel::ColContent, QHeaderView::Stretch);
-    tbViewList->setColumnHidden(TEssayListModel::ColId, true);
-    tbViewList->setColumnHidden(TEssayListModel::ColRemark, true);
-    const std::pair<int, int> widths[] = {{TEssayListModel::ColXH, 28}, {TEssayListModel::ColInsDate, 90},
-        {TEssayListModel::ColTitle, 149}, {TEssayListModel::ColRemark, 97},
-        {TEssayListModel::ColButtons, 132}};
-    for (const auto& [column, width] : widths)
-        tbViewList->setColumnWidth(column, width);
-    listButtons = new TRowButtonsDelegate(TEssayListModel::ButtonCaptions(), this);
-    tbViewList->setItemDelegateForColumn(TEssayListModel::ColButtons, listButtons);
+    m_grid = SetUpStoredListGrid(tbViewList, dmMain->qryShortEssay, {actList_Open, actList_Append, actList_Del});
+    listModel = m_grid.model;
+    listButtons = m_grid.buttons;
+    contentPopup = m_grid.contentPopup;
     listLayout->addWidget(tbViewList);
-    connect(listButtons, &TRowButtonsDelegate::buttonClicked, this, [this](int button, int row) {
-        SelectRecord(row);
-        QAction* const actions[] = {actList_Open, actList_Append, actList_Del};
-        actions[button]->trigger();
-    });
-    AddRowButtonsMenu(tbViewList, {actList_Open, actList_Append, actList_Del}, [this](int row) { SelectRecord(row); });
-    connect(tbViewList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.column() != TEssayListModel::ColButtons) {
-            SelectRecord(index.row());
-            actList_Open->trigger(); // "打开" is the default button
-        }
-    });
-    connect(tbViewList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this](const QModelIndex& current) {
-            if (current.isValid())
-                SelectRecord(current.row());
-        });
 
     split1 = new QSplitter(Qt::Horizontal);
     split1->setObjectName(QStringLiteral("split1"));
@@ -234,6 +216,15 @@ void TfraModuleShortEssay::FillCombo(QComboBox* box, const QStringList& items, c
     box->setCurrentIndex(box->findText(text));
 }
 
+void TfraModuleShortEssay::SelectPack(const QString& pack)
+{
+    // An essay keeps its pack also when the pack list no longer holds it, so
+    // that "更新" does not empty it.
+    if (!pack.isEmpty() && cbbPack->findText(pack) < 0)
+        cbbPack->addItem(pack);
+    cbbPack->setCurrentIndex(cbbPack->findText(pack));
+}
+
 void TfraModuleShortEssay::InitModuleLayout()
 {
     pcInput->setCurrentIndex(0);
@@ -246,6 +237,7 @@ void TfraModuleShortEssay::InitModuleLayout()
     propertiesStoreModule->setStorageName(AppPath + QStringLiteral("LayoutShortEssay"));
     propertiesStoreModule->setActive(true);
     propertiesStoreModule->restore();
+    TakeStoredListLayout(m_grid, tbViewList);
 
     filterItems->setItems(QStringList(QString::fromUtf16(AllPacksFilter)) << dmMain->cbbItemEssayPack->items());
     FillCombo(baritemEssayPack, filterItems->items(), IniOptions->ShortEssayCurFilterPack);
@@ -263,8 +255,12 @@ void TfraModuleShortEssay::InitModuleLayout()
     connect(cbbPack, &QComboBox::currentIndexChanged, this, [this] { cbbPackPropertiesChange(); });
     connect(btnAddEssayPack, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnAddEssayPackClick(); }); });
     // A pack added elsewhere (or a restore) reaches the pack box.
-    connect(dmMain->cbbItemEssayPack, &TComboItems::changed, this,
-        [this] { FillCombo(cbbPack, dmMain->cbbItemEssayPack->items(), cbbPack->currentText()); });
+    connect(dmMain->cbbItemEssayPack, &TComboItems::changed, this, [this] {
+        const QString pack = cbbPack->currentText();
+        FillCombo(cbbPack, dmMain->cbbItemEssayPack->items(), pack);
+        const QSignalBlocker blocker(cbbPack);
+        SelectPack(pack);
+    });
 }
 
 void TfraModuleShortEssay::OpenModule()
@@ -288,13 +284,6 @@ void TfraModuleShortEssay::GetData(const QString& isql, const QVariantList& para
     QVariantList filterParams;
     const QString sql = ShortEssayListSql(baritemEssayPack->currentText(), &filterParams);
     ReOpenQuery(*dmMain->qryShortEssay, sql, filterParams);
-}
-
-void TfraModuleShortEssay::SelectRecord(int row)
-{
-    Dataset* q = dmMain->qryShortEssay;
-    if (q->isOpen() && row >= 0 && row < q->recordCount() && q->recNo() != row)
-        q->setRecNo(row);
 }
 
 void TfraModuleShortEssay::baritemEssayPackPropertiesChange()
@@ -383,15 +372,19 @@ void TfraModuleShortEssay::SaveAsNewRecord()
         return;
     }
     Dataset& q = *dmMain->qryShortEssay;
-    q.append();
+    if (!q.isOpen())
+        GetData();
+    // The new essay goes on top of the open list and stays there, current,
+    // whatever the filter: reloading the list would drop an essay of another
+    // pack and leave "更新" on a different one.
+    q.first();
+    q.insert();
     q.setValue(QStringLiteral("ID"), NewRecordId());
     q.setValue(QStringLiteral("Title"), title);
     q.setValue(QStringLiteral("Content"), EditorStoredText(richEdtInput));
     q.setValue(QStringLiteral("InsDate"), QDate::currentDate());
     q.setValue(QStringLiteral("Pack"), cbbPack->currentText());
     PostOrCancel(q);
-    // The new essay takes its place in the list's order (newest first).
-    q.refresh();
 }
 
 void TfraModuleShortEssay::UpdateCurrentRecord()
@@ -431,7 +424,7 @@ void TfraModuleShortEssay::actList_OpenExecute()
     }
     txtEdtTitle->setText(q.text(QStringLiteral("Title")));
     AddEditorLines(richEdtInput, TextLines(q.text(QStringLiteral("content"))));
-    cbbPack->setCurrentIndex(cbbPack->findText(q.text(QStringLiteral("pack"))));
+    SelectPack(q.text(QStringLiteral("pack")));
     cbbPackPropertiesChange();
 }
 

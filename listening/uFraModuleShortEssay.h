@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/uFraModuleBase.h"
+#include "listening/uStoredListGrid.h"
 
 #include <QVariantList>
 
@@ -8,14 +9,17 @@ class QAction;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSpinBox;
 class QSplitter;
 class QTabWidget;
 class QTableView;
 class QTextEdit;
+class QToolButton;
 class TComboItems;
 class TEssayListModel;
+class TMemoPopupDelegate;
 class TRowButtonsDelegate;
 class TSpeechBar;
 
@@ -72,6 +76,10 @@ public:
     QAction* actInput_Update;
     QAction* actInput_Clear;
     QAction* actInput_Open;
+    // "列表：" "批量处理" holds "批量更改", which has no operation.
+    QToolButton* btnBatch;
+    QMenu* pmBatch;
+    QAction* actBatch_Edit;
     QAction* actList_Open;
     QAction* actList_Append;
     QAction* actList_Del;
@@ -92,6 +100,7 @@ public:
     QTableView* tbViewList;
     TEssayListModel* listModel;
     TRowButtonsDelegate* listButtons;
+    TMemoPopupDelegate* contentPopup;
     // The pack filter's items: "全部" and the packs, sorted together.
     TComboItems* filterItems;
 
@@ -100,6 +109,7 @@ private:
     void UpdateCurrentRecord();
     // Fills a combo box with items, keeping its text where it is still among them.
     static void FillCombo(QComboBox* box, const QStringList& items, const QString& text);
-    // Makes the list's row the current record of the dataset.
-    void SelectRecord(int row);
+    // Chooses the pack in the pack box, adding it there when the box lacks it.
+    void SelectPack(const QString& pack);
+    TStoredListGrid m_grid;
 };

@@ -39,6 +39,11 @@ void AddCaptionedActions(TFlowToolBar* bar, const QString& caption, const QList<
         bar->addAction(actions.at(i));
 }
 
+void AddCaptionedWidget(TFlowToolBar* bar, const QString& caption, QWidget* widget)
+{
+    bar->addWidget(barGroup(bar, {BarCaption(caption, bar), widget}));
+}
+
 QLineEdit* MailAddressField(const char* name, const QString& caption, QWidget* parent)
 {
     auto* field = new QLineEdit(parent);

@@ -15,6 +15,8 @@ class TFlowToolBar;
 
 // The group caption together with the group's first action, then the others.
 void AddCaptionedActions(TFlowToolBar* bar, const QString& caption, const QList<QAction*>& actions);
+// The group caption together with a control, such as a button with a menu.
+void AddCaptionedWidget(TFlowToolBar* bar, const QString& caption, QWidget* widget);
 // "邮箱设定：" with the read-only receiver and sender fields, each behind its
 // own caption, and the settings action.
 void AddEmailGroup(TFlowToolBar* bar, QLineEdit* receiver, QLineEdit* sender, QAction* settings);

@@ -520,14 +520,24 @@ void Dataset::edit()
 
 void Dataset::append()
 {
+    insertRow(true);
+}
+
+void Dataset::insert()
+{
+    insertRow(false);
+}
+
+void Dataset::insertRow(bool atEnd)
+{
     requireOpen();
     checkBrowseMode();
-    const int row = int(m_rows.size());
+    const int row = atEnd ? int(m_rows.size()) : std::max(m_current, 0);
     m_buffer = QVector<QVariant>(fieldCount());
     m_assigned.clear();
     m_insertFrom = m_current;
     beginInsertRow(row);
-    m_rows.append(QVector<QVariant>(fieldCount()));
+    m_rows.insert(row, QVector<QVariant>(fieldCount()));
     m_state = Insert;
     m_current = row;
     m_bof = false;
@@ -622,10 +632,10 @@ void Dataset::post()
         const bool wasInsert = m_state == Insert;
         if (!wasInsert && !sameValue(m_rows.at(m_current).at(key), row.at(key)))
             dropKeyIndex();
-        else if (wasInsert && keyText(row.at(key), text))
+        else if (wasInsert && m_current == int(m_rows.size()) - 1 && keyText(row.at(key), text))
             m_keyRows.insert(text, m_keyRows.value(text, m_current)); // the new row is the last
         else if (wasInsert && !isNullValue(row.at(key)))
-            dropKeyIndex();
+            dropKeyIndex(); // also when rows after it moved down
     }
     m_rows[m_current] = row;
     m_buffer.clear();

@@ -87,6 +87,9 @@ public:
     void edit();
     // A new, empty row at the end becomes current in Insert state.
     void append();
+    // The same before the current row (at the top when there is none); the
+    // rows from there on move down by one.
+    void insert();
     // Writes the edit buffer back by key (UPDATE of changed fields, or INSERT of
     // the fields that were set) and returns to Browse.
     void post();
@@ -150,6 +153,7 @@ private:
     // Posts a pending edit with changes, drops one without (moving off a row).
     void checkBrowseMode();
     void setState(State state);
+    void insertRow(bool atEnd);
     void moveTo(int row);
     void loadRows(QStringList& fields, QVector<QVector<QVariant>>& rows) const;
     // Columns of the update table, and the dataset fields that are among them.
@@ -189,7 +193,7 @@ private:
     bool m_bof = true;
     int m_disableCount = 0;
     QSet<QString> m_ticked;
-    int m_insertFrom = -1; // current row before append(), for cancel()
+    int m_insertFrom = -1; // current row before append() or insert(), for cancel()
     QHash<QString, int> m_fieldIndex;
     QHash<QString, int> m_foldedFieldIndex;
     bool m_fieldNamesDistinct = true; // no two names differ only in letter case

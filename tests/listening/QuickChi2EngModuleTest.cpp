@@ -540,3 +540,36 @@ TEST_F(QuickChi2EngModuleTest, PauseTogglesAndStopKeepsThePauseState)
 }
 
 } // namespace
+
+// A saved list goes in as the first record, newest on top, and is the current
+// one: the grid shows it chosen and "更新" writes it.
+TEST_F(QuickChi2EngModuleTest, ASavedListIsInsertedOnTopAndIsTheOneUpdateWrites)
+{
+    for (const char* id : {"1", "2"})
+        dmMain->conMain.exec(QStringLiteral("insert into tb_QuickChi2Eng (ID, Title, Content, InsDate) values (?, ?, ?, ?)"),
+            {QString::fromLatin1(id), QStringLiteral("旧的"), QStringLiteral("苹果"), QStringLiteral("2026-01-0") + QLatin1String(id)});
+    TfraModuleChi2Eng& m = open();
+    ASSERT_TRUE(shown(m, 1600, 900));
+    QTableView* list = m.tbViewList;
+    // The pupil has the older list chosen.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+        list->visualRect(list->model()->index(1, TEssayListModel::ColTitle)).center());
+    ASSERT_EQ(dmMain->qryQuickChi2Eng->text(QStringLiteral("ID")), QStringLiteral("1"));
+
+    m.txtEdtTitle->setText(QStringLiteral("新的"));
+    m.richEdtInput->setPlainText(QStringLiteral("香蕉"));
+    m.actInput_Save->trigger();
+    Dataset* q = dmMain->qryQuickChi2Eng;
+    ASSERT_EQ(q->recordCount(), 3);
+    EXPECT_EQ(q->valueAt(0, QStringLiteral("Title")).toString(), QStringLiteral("新的"));
+    EXPECT_EQ(q->recNo(), 0);
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    EXPECT_EQ(list->model()->index(0, TEssayListModel::ColTitle).data().toString(), QStringLiteral("新的"));
+
+    m.richEdtInput->setPlainText(QStringLiteral("香蕉\n梨"));
+    dialogs.messageAnswers = {DialogService::mrYes};
+    m.actInput_Update->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("select Content from tb_QuickChi2Eng where Title = '新的'")).toString(),
+        QStringLiteral("香蕉\r\n梨"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from tb_QuickChi2Eng where Content = '苹果'")).toInt(), 2);
+}

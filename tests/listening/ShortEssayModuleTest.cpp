@@ -11,6 +11,7 @@
 #include "listening/uEssayListModel.h"
 #include "listening/uExternalText.h"
 #include "listening/uFraModuleShortEssay.h"
+#include "listening/uMemoPopup.h"
 #include "listening/uRowButtonsDelegate.h"
 #include "platform/richtext/RichEditor.h"
 #include "platform/error/UserError.h"
@@ -21,7 +22,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -58,6 +63,14 @@ protected:
         module->InitModuleLayout();
         module->OpenModule();
         return *module;
+    }
+    // The module opened and shown at that size; false when it never showed.
+    bool openShown(const QSize& size = QSize(1200, 700))
+    {
+        TfraModuleShortEssay& m = open();
+        m.resize(size);
+        m.show();
+        return QTest::qWaitForWindowExposed(&m);
     }
     static void insert(const QString& id, const QString& title, const QString& date, const QString& pack)
     {
@@ -181,10 +194,8 @@ TEST_F(ShortEssayModuleTest, OpenAppendAndDeleteWorkOnTheRowOfTheButton)
 {
     insert(QStringLiteral("a"), QStringLiteral("Alpha"), QStringLiteral("2026-01-05"), QStringLiteral("景色描写"));
     insert(QStringLiteral("b"), QStringLiteral("Beta"), QStringLiteral("2026-03-01"), QStringLiteral("户外活动"));
-    TfraModuleShortEssay& m = open();
-    m.resize(1200, 700);
-    m.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    ASSERT_TRUE(openShown());
+    TfraModuleShortEssay& m = *module;
 
     const auto press = [&](int button, int row) {
         const QModelIndex cell = m.listModel->index(row, TEssayListModel::ColButtons);
@@ -569,4 +580,124 @@ TEST_F(ShortEssayModuleTest, TheEditorFollowsTheSkinAndCaptionsStayWithTheirCont
         }
     }
     SetApplicationSkin(*qApp, QString());
+}
+
+namespace {
+
+QStringList storedRow(const QString& id)
+{
+    QStringList row;
+    for (const char* column : {"Title", "Content", "Pack"})
+        row << dmMain->conMain.scalar(QStringLiteral("select %1 from tb_ShortEssay where ID = ?").arg(QLatin1String(column)), {id})
+                   .toString();
+    return row;
+}
+
+} // namespace
+
+// Saved under a filter its pack does not match, an essay stays on top of the
+// open list and current, so that "更新" right after writes that essay and no
+// other.
+TEST_F(ShortEssayModuleTest, UpdateRightAfterSaveWritesTheSavedEssayWhateverTheFilter)
+{
+    insert(QStringLiteral("x"), QStringLiteral("Picnic"), QStringLiteral("2026-01-05"), QStringLiteral("户外活动"));
+    insert(QStringLiteral("y"), QStringLiteral("Lake"), QStringLiteral("2026-01-06"), QStringLiteral("景色描写"));
+    ASSERT_TRUE(openShown());
+    TfraModuleShortEssay& m = *module;
+    m.baritemEssayPack->setCurrentText(QStringLiteral("户外活动"));
+    ASSERT_EQ(listed(), QStringList{"x"});
+
+    const auto save = [&](const QString& title, const QString& pack) {
+        m.txtEdtTitle->setText(title);
+        m.richEdtInput->setPlainText(title + QStringLiteral(" text"));
+        m.cbbPack->setCurrentText(pack);
+        m.actInput_Save->trigger();
+    };
+    save(QStringLiteral("Essay A"), QStringLiteral("户外活动"));
+    const QString a = listed().first();
+    save(QStringLiteral("Essay B"), QStringLiteral("默认"));
+    const QString b = listed().first();
+    // Newest on top, each current in the list when saved.
+    EXPECT_EQ(listed(), (QStringList{b, a, "x"}));
+    EXPECT_EQ(dmMain->qryShortEssay->recNo(), 0);
+    EXPECT_EQ(m.tbViewList->currentIndex().row(), 0);
+
+    m.richEdtInput->setPlainText(QStringLiteral("Essay B, better"));
+    dialogs.messageAnswers = {DialogService::mrYes};
+    m.actInput_Update->trigger();
+    EXPECT_EQ(storedRow(a), (QStringList{"Essay A", "Essay A text", "户外活动"}));
+    EXPECT_EQ(storedRow(b), (QStringList{"Essay B", "Essay B, better", "默认"}));
+    EXPECT_EQ(storedRow(QStringLiteral("x")), (QStringList{"Picnic", "Picnic one\r\nPicnic two", "户外活动"}));
+
+    m.baritemEssayPack->setCurrentText(All);
+    EXPECT_EQ(listed(QStringLiteral("Title")).count(QStringLiteral("Essay B")), 1);
+
+    // A row the pupil chooses in the grid is the one "更新" writes.
+    const int lake = listed().indexOf(QStringLiteral("y"));
+    QTest::mouseClick(m.tbViewList->viewport(), Qt::LeftButton, {},
+        m.tbViewList->visualRect(m.listModel->index(lake, TEssayListModel::ColTitle)).center());
+    m.txtEdtTitle->setText(QStringLiteral("Lake at dusk"));
+    dialogs.messageAnswers = {DialogService::mrYes};
+    m.actInput_Update->trigger();
+    EXPECT_EQ(storedRow(QStringLiteral("y")).first(), QStringLiteral("Lake at dusk"));
+    EXPECT_EQ(storedRow(b).first(), QStringLiteral("Essay B"));
+}
+
+// "打开" on an essay whose pack the pack list no longer holds keeps that pack,
+// and "更新" stores it back unchanged.
+TEST_F(ShortEssayModuleTest, OpeningAnEssayOfAPackNoLongerListedKeepsItsPack)
+{
+    insert(QStringLiteral("a"), QStringLiteral("Old"), QStringLiteral("2026-01-05"), QStringLiteral("旧分类"));
+    TfraModuleShortEssay& m = open();
+    ASSERT_EQ(m.cbbPack->findText(QStringLiteral("旧分类")), -1);
+    m.actList_Open->trigger();
+    EXPECT_EQ(m.cbbPack->currentText(), QStringLiteral("旧分类"));
+    EXPECT_EQ(IniOptions->ShortEssayCurPack, QStringLiteral("旧分类"));
+    dialogs.messageAnswers = {DialogService::mrYes};
+    m.actInput_Update->trigger();
+    EXPECT_EQ(storedRow(QStringLiteral("a")).last(), QStringLiteral("旧分类"));
+    // The shared pack list is not changed by it, and a pack added there
+    // meanwhile leaves the essay's pack chosen.
+    EXPECT_FALSE(dmMain->cbbItemEssayPack->items().contains(QStringLiteral("旧分类")));
+    dmMain->cbbItemEssayPack->append(QStringLiteral("游记"));
+    EXPECT_GE(m.cbbPack->findText(QStringLiteral("游记")), 0);
+    EXPECT_EQ(m.cbbPack->currentText(), QStringLiteral("旧分类"));
+}
+
+// The essay list has the quick-dictation list's columns, captions and widths,
+// the content as a memo pop-up, and the toolbar's "列表：" group.
+TEST_F(ShortEssayModuleTest, TheListHasTheDictationListsColumnsAndTheToolbarItsBatchMenu)
+{
+    insert(QStringLiteral("a"), QStringLiteral("Picnic"), QStringLiteral("2026-01-05"), QStringLiteral("户外活动"));
+    ASSERT_TRUE(openShown(QSize(1600, 900)));
+    TfraModuleShortEssay& m = *module;
+    QTableView* list = m.tbViewList;
+
+    QStringList shown;
+    for (int column = 0; column < list->model()->columnCount(); ++column)
+        if (!list->isColumnHidden(column))
+            shown << list->model()->headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(shown, (QStringList{"#", "日期", "标题", "内容", "*"}));
+    EXPECT_EQ(list->horizontalHeader()->height(), 32);
+    EXPECT_EQ(list->verticalHeader()->defaultSectionSize(), 26);
+    // The columns fill the grid in the proportions of their own widths.
+    const double ratio = double(list->columnWidth(TEssayListModel::ColTitle)) / list->columnWidth(TEssayListModel::ColInsDate);
+    EXPECT_NEAR(ratio, 149.0 / 67.0, 0.1);
+    EXPECT_NEAR(double(list->columnWidth(TEssayListModel::ColContent)) / list->columnWidth(TEssayListModel::ColInsDate),
+        64.0 / 67.0, 0.1);
+
+    const QRect cell = list->visualRect(list->model()->index(0, TEssayListModel::ColContent));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, m.contentPopup->buttonRect(cell).center());
+    ASSERT_NE(m.contentPopup->popup(), nullptr);
+    EXPECT_EQ(m.contentPopup->popup()->size(), QSize(256, 380));
+    m.contentPopup->popup()->close();
+
+    EXPECT_EQ(m.btnBatch->text(), QStringLiteral("批量处理"));
+    ASSERT_EQ(m.btnBatch->menu()->actions(), QList<QAction*>{m.actBatch_Edit});
+    EXPECT_EQ(m.actBatch_Edit->text(), QStringLiteral("批量更改"));
+    EXPECT_EQ(m.actBatch_Edit->objectName(), QStringLiteral("actBatch_Edit"));
+    EXPECT_FALSE(m.actBatch_Edit->isEnabled());
+    auto* caption = qobject_cast<QLabel*>(m.btnBatch->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(0));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), QStringLiteral("列表："));
 }

@@ -199,7 +199,7 @@ TEST(CustomHotKeyModel, TextsInAndOut)
     EXPECT_EQ(options.HotKeyCapture_CDaAn, QString());
 }
 
-TEST_F(HotKeyDialog, OKRefusesKeysThatWouldTakeTypingOrServeTwoActionsAndStaysOpen)
+TEST_F(HotKeyDialog, OKRefusesKeysThatWouldTakeTypingOrServeTwoActionsAndStaysOpenButTakesAnEmptyField)
 {
     struct Case {
         const char* pressed; // into the first field, "" to empty it
@@ -209,8 +209,8 @@ TEST_F(HotKeyDialog, OKRefusesKeysThatWouldTakeTypingOrServeTwoActionsAndStaysOp
         {"C", "打字用的按键"},
         {"Shift+C", "打字用的按键"},
         {"Space", "打字用的按键"},
-        {"", "请为“截取题目”设置快捷键。"},
         {"F3", "“截取题目”和“截取到答案窗”用了同一个快捷键“F3”"},
+        {"", nullptr}, // an emptied field turns the key off
         {"Ctrl+C", nullptr},
         {"Alt+1", nullptr},
         {"F12", nullptr},
@@ -256,6 +256,28 @@ TEST_F(HotKeyDialog, TileRunsTheDialogWithTheKeysOffAndRegistersTheNewKeysAfterO
     EXPECT_EQ(IniOptions->HotKeyCapture_TiMu, QStringLiteral("Shift+F6"));
     const QStringList newKeys{"Shift+F6", "F3", "F5", "Ctrl+F2", "F4"};
     EXPECT_EQ(log, QStringList(unregisterLines() << KeysOffAlert << "dialog") + registerLines(newKeys) << KeysOnAlert);
+}
+
+TEST_F(HotKeyDialog, FieldsEmptiedByThePupilTurnTheirKeysOffAndOnlyTheOthersAreRegistered)
+{
+    log.clear();
+    whenDialogRuns([&](TfrmCustomHotKey& dialog) {
+        for (THotKeyEdit* field : {dialog.hkDaAn, dialog.hotKeyRestore}) {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Backspace);
+        }
+        dialog.btnOK->click();
+    });
+    window->tileItemHotKey->click();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(storedKeys(), (QStringList{"F2", "", "F5", "", "Ctrl+F2"}));
+    EXPECT_EQ(desktop->keys.values(), (QStringList{"F2", "F5", "Ctrl+F2"}));
+
+    // Emptied twice over, two fields are no clash; the next dialog shows them empty.
+    TfrmCustomHotKey dialog(window.get());
+    EXPECT_EQ(fieldTexts(dialog), (QStringList{"F2", "", "F5", "", "Ctrl+F2"}));
+    dialog.btnOK->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 TEST_F(HotKeyDialog, CancelledDialogRegistersTheKeysAsTheyWere)

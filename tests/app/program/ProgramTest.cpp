@@ -1,6 +1,7 @@
 // The real program, started as a user starts it: it opens its window, and a
 // termination signal closes it normally, writing the configuration.
 #include "platform/ini/IniFile.h"
+#include "tests/app/program/ProgramRun.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempAppPath.h"
 #include "core/uConst.h"
@@ -16,21 +17,10 @@
 
 namespace {
 
-QString programPath()
-{
-    return qEnvironmentVariable("TOLVARN_BUILD_DIR") + QStringLiteral("/app/tolvarn");
-}
-
 // Starts the program on the offscreen platform with the given program folder.
 bool start(QProcess& process, const TempAppPath& appPath)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("TOLVARN_APPPATH"), appPath.path());
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(programPath(), {});
-    return process.waitForStarted(5000);
+    return startProgram(process, appPath, QStringLiteral("offscreen"));
 }
 
 // Whether the program's main thread waits for events: the event loop of its
@@ -84,15 +74,6 @@ bool waitUntilShown(QProcess& process, const TempAppPath& appPath)
         process.waitForFinished(10);
     }
     return false;
-}
-
-// The program's default skin: without it start-up stops at a warning before
-// the main window is made.
-void writeSkin(const TempAppPath& appPath)
-{
-    QFile skin(appPath.file("custom/MetropolisDark.skinres"));
-    ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
-    skin.write("QWidget { }");
 }
 
 // Starts the program on the folder with a new database and the skin, and
@@ -180,6 +161,26 @@ TEST(Program, WithoutADisplayItSaysSoAndEndsInsteadOfAborting)
     EXPECT_TRUE(output.contains(QStringLiteral("图形桌面"))) << output.toStdString();
     // Nothing was started, so nothing was written.
     EXPECT_FALSE(QFile::exists(appPath.file(QString::fromLatin1(IniFileName))));
+}
+
+// Nobody answers the message of an unexpected start-up error: one signal
+// ends the run all the same, and the ending writes the configuration.
+TEST(Program, OneTerminationSignalEndsTheRunWhileAnUnexpectedStartUpErrorIsShown)
+{
+    TempAppPath appPath;
+    alteredDatabase(appPath, WordTableWithoutItsEnglish);
+    writeSkin(appPath);
+    QProcess process;
+    ASSERT_TRUE(start(process, appPath));
+    ASSERT_TRUE(waitUntilIdle(process)) << process.readAll().toStdString();
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(10000)) << "still running after one SIGTERM";
+    const QString output = QString::fromUtf8(process.readAll());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("no such column: oText"))) << output.toStdString();
+    IniFile ini(appPath.file(QString::fromLatin1(IniFileName)));
+    EXPECT_EQ(ini.readString("HotKey", "Capture_TiMu", QString()), QStringLiteral("F2"));
 }
 
 TEST(Program, OneTerminationSignalEndsTheRunWhileAStartUpWarningIsOpen)

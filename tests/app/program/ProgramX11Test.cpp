@@ -1,7 +1,9 @@
-// The real program on a real display, started on a database that lacks the
-// question table: it says so in a message box a user answers, and ends with
-// its error code instead of aborting while its windows are built.
+// The real program on a real display, started on damaged databases: a missing
+// table is said in a message box a user answers, and the run ends with its
+// error code instead of aborting while its windows are built; any other fault
+// is said, and the window still opens and closes on a termination signal.
 #include "platform/db/SqlConnection.h"
+#include "tests/app/program/ProgramRun.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempAppPath.h"
 #include "core/uConst.h"
@@ -11,6 +13,7 @@
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <csignal>
 
 namespace {
 
@@ -38,36 +41,29 @@ QString waitForWindow(const QString& title, QProcess& program)
     return {};
 }
 
+// Answers the message box of that title with Enter; its text is not read.
+::testing::AssertionResult answer(const QString& title, QProcess& program)
+{
+    const QString box = waitForWindow(title, program);
+    if (box.isEmpty())
+        return ::testing::AssertionFailure() << "no box " << title.toStdString() << "; output: " << program.readAll().toStdString();
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(ProgramX11, ADatabaseWithoutTheQuestionTableIsReportedAndTheRunEnds)
 {
     TempAppPath appPath;
-    const QString db = appPath.createDatabase();
-    {
-        SqlConnection con;
-        con.open(db, DefaultDatabaseKey);
-        con.exec(QStringLiteral("drop table tb_question"));
-    }
+    const QString db = alteredDatabase(appPath, {QStringLiteral("drop table tb_question")});
     const QByteArray before = fileBytes(db);
-    QFile skin(appPath.file("custom/MetropolisDark.skinres"));
-    ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
-    skin.write("QWidget { }");
-    skin.close();
+    writeSkin(appPath);
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("TOLVARN_APPPATH"), appPath.path());
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(qEnvironmentVariable("TOLVARN_BUILD_DIR") + QStringLiteral("/app/tolvarn"), {});
-    ASSERT_TRUE(program.waitForStarted(5000));
-
-    const QString box = waitForWindow(QStringLiteral("错误"), program);
-    ASSERT_FALSE(box.isEmpty()) << "no message box; output: " << program.readAll().toStdString();
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(startProgram(program, appPath, QStringLiteral("xcb")));
+    ASSERT_TRUE(answer(QStringLiteral("错误"), program));
 
     ASSERT_TRUE(program.waitForFinished(10000)) << "still running after the message was answered";
     const QString output = QString::fromUtf8(program.readAll());
@@ -77,4 +73,26 @@ TEST(ProgramX11, ADatabaseWithoutTheQuestionTableIsReportedAndTheRunEnds)
     // Nothing was written: neither the database nor a configuration.
     EXPECT_EQ(fileBytes(db), before);
     EXPECT_FALSE(QFile::exists(appPath.file(QString::fromLatin1(IniFileName))));
+}
+
+// A word table without its English column fails the reading of the word list,
+// a fault start-up does not expect: the pupil is told, the window opens all
+// the same, and the run ends on a termination signal.
+TEST(ProgramX11, AnUnexpectedStartUpErrorIsSaidAndTheWindowStillOpensAndEnds)
+{
+    TempAppPath appPath;
+    alteredDatabase(appPath, WordTableWithoutItsEnglish);
+    writeSkin(appPath);
+
+    QProcess program;
+    ASSERT_TRUE(startProgram(program, appPath, QStringLiteral("xcb")));
+    ASSERT_TRUE(answer(QStringLiteral("错误"), program));
+    EXPECT_FALSE(waitForWindow(QStringLiteral("托尔万英语学习助手"), program).isEmpty())
+        << "no main window after the message; output: " << program.readAll().toStdString();
+
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000)) << "still running after SIGTERM";
+    const QString output = QString::fromUtf8(program.readAll());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
 }

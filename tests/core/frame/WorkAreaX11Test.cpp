@@ -2,6 +2,7 @@
 // box included, the window lies inside the work area, and the close box that
 // the pupil sees closes it.
 #include "core/uWorkArea.h"
+#include "tests/support/Openbox.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -32,31 +33,10 @@ TEST(WorkArea, ClientRectLeavesRoomForTheFrame)
 
 class WorkAreaX11 : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        wm = new QProcess;
-        wm->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(wm->waitForStarted()) << "openbox is needed (scripts/setup.sh installs it)";
-        // The manager is up once it frames a window.
-        QDialog probe;
-        probe.resize(200, 100);
-        probe.show();
-        QDeadlineTimer deadline(10000);
-        while (probe.windowHandle()->frameMargins().isNull() && !deadline.hasExpired())
-            QTest::qWait(50);
-        ASSERT_FALSE(probe.windowHandle()->frameMargins().isNull()) << "openbox framed no window";
-    }
-    static void TearDownTestSuite()
-    {
-        wm->terminate();
-        wm->waitForFinished();
-        delete wm;
-        wm = nullptr;
-    }
-    static QProcess* wm;
+    static void SetUpTestSuite() { ASSERT_TRUE(wm.start()); }
+    static void TearDownTestSuite() { wm.stop(); }
+    static inline OpenboxSession wm;
 };
-
-QProcess* WorkAreaX11::wm = nullptr;
 
 bool waitFor(const std::function<bool()>& done, int ms = 5000)
 {

@@ -229,6 +229,17 @@ TEST_F(DatasetTest, LocateByKeyFollowsEveryChangeOfTheRows)
     ds.cancel();
     check("append cancelled");
 
+    ds.setRecNo(1);
+    ds.insert();
+    ds.setValue(QStringLiteral("id"), QStringLiteral("99"));
+    ds.post();
+    check("row inserted");
+
+    ds.setRecNo(2);
+    ds.insert();
+    ds.cancel();
+    check("insert cancelled");
+
     ASSERT_TRUE(ds.locate(QStringLiteral("id"), QStringLiteral("2")));
     ds.deleteRecord();
     check("row deleted");
@@ -288,6 +299,39 @@ TEST_F(DatasetTest, AppendPostInsertsAndReadsDefaults)
     EXPECT_EQ(t.count(), 6);
     EXPECT_FALSE(ds.value(QStringLiteral("created")).isValid());
     EXPECT_EQ(stored(QStringLiteral("6"), QStringLiteral("created")).toString(), QStringLiteral("fresh"));
+}
+
+TEST_F(DatasetTest, InsertPutsTheNewRowBeforeTheCurrentOne)
+{
+    ds.setRecNo(2);
+    ds.insert();
+    EXPECT_EQ(ds.state(), Dataset::Insert);
+    EXPECT_EQ(ds.recNo(), 2);
+    ds.setValue(QStringLiteral("id"), QStringLiteral("5"));
+    ds.setValue(QStringLiteral("name"), QStringLiteral("new"));
+    ds.post();
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_EQ(ds.text(QStringLiteral("name")), QStringLiteral("new"));
+    EXPECT_EQ(walk(), (QStringList{"1", "2", "5", "3", "4"}));
+    EXPECT_EQ(stored(QStringLiteral("5"), QStringLiteral("name")).toString(), QStringLiteral("new"));
+
+    // Cancelled, the row goes and the one that was current is again.
+    ds.first();
+    ds.insert();
+    EXPECT_EQ(ds.recNo(), 0);
+    ds.cancel();
+    EXPECT_EQ(ds.recNo(), 0);
+    EXPECT_EQ(walk(), (QStringList{"1", "2", "5", "3", "4"}));
+
+    // Into an empty result it is the only row.
+    ds.close();
+    ds.setSql(QStringLiteral("select * from tb_item where name = 'none'"));
+    ds.open();
+    ds.insert();
+    EXPECT_EQ(ds.recNo(), 0);
+    ds.setValue(QStringLiteral("id"), QStringLiteral("6"));
+    ds.post();
+    EXPECT_EQ(walk(), QStringList{"6"});
 }
 
 TEST_F(DatasetTest, CancelDiscards)
