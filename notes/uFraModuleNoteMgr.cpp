@@ -225,16 +225,7 @@ void TfraModuleNoteMgr::CreateNoteList()
     grdNoteList->verticalHeader()->setDefaultSectionSize(26);
     grdNoteList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grdNoteList->horizontalHeader()->setFixedHeight(32);
-    // A title and a date are read whole before the other columns get more.
-    FitColumnsToWidth(grdNoteList, {}, [this](int column) {
-        const QFontMetrics metrics = grdNoteList->fontMetrics();
-        const QString field = tbViewNoteList->fieldOfColumn(column);
-        if (field.compare(QLatin1String("riqi_c"), Qt::CaseInsensitive) == 0)
-            return metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + 12;
-        if (field.compare(QLatin1String("title"), Qt::CaseInsensitive) == 0)
-            return metrics.horizontalAdvance(QStringLiteral("第十二单元 Unit")) + 12;
-        return 0;
-    });
+    FitColumnsToWidth(grdNoteList, {}, [this](int column) { return leastColumnWidth(column); });
     // The row indicator only marks the focused row: the numbers stand in "#".
     grdNoteList->verticalHeader()->setFixedWidth(12);
     // "#" and the tick column are narrower than a header's usual least.
@@ -473,12 +464,26 @@ void TfraModuleNoteMgr::arrangeColumns()
     grdNoteList->setColumnWidth(model->operateColumn(), qMax(42, m_rowButtons->sizeHint({}, {}).width()));
     // However the pane is sized (a layout stored in a larger window), the list
     // keeps room for its fixed columns and the least width of each other.
-    const int shownOthers = int(std::size(ShownColumns));
-    grdNoteList->setMinimumWidth(2 * grdNoteList->frameWidth() + grdNoteList->verticalHeader()->sizeHint().width()
+    int others = 0;
+    for (const auto& [field, width] : ShownColumns)
+        others += leastColumnWidth(tbViewNoteList->columnOfField(QString::fromLatin1(field)));
+    grdNoteList->setMinimumWidth(2 * grdNoteList->frameWidth() + grdNoteList->verticalHeader()->width()
         + grdNoteList->columnWidth(model->numberColumn()) + grdNoteList->columnWidth(tbViewNoteList->tickColumn())
-        + grdNoteList->columnWidth(model->operateColumn())
-        + shownOthers * std::max(header->minimumSectionSize(), 24)
+        + grdNoteList->columnWidth(model->operateColumn()) + others
         + grdNoteList->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
+int TfraModuleNoteMgr::leastColumnWidth(int column) const
+{
+    // A title and a date are read whole before the other columns get more.
+    const QFontMetrics metrics = grdNoteList->fontMetrics();
+    const QString field = tbViewNoteList->fieldOfColumn(column);
+    int least = 0;
+    if (field.compare(QLatin1String("riqi_c"), Qt::CaseInsensitive) == 0)
+        least = metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + 12;
+    else if (field.compare(QLatin1String("title"), Qt::CaseInsensitive) == 0)
+        least = metrics.horizontalAdvance(QStringLiteral("第十二单元 Unit")) + 12;
+    return std::max({least, grdNoteList->horizontalHeader()->minimumSectionSize(), 24});
 }
 
 QList<int> TfraModuleNoteMgr::ChooserColumns() const

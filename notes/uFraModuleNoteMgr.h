@@ -142,6 +142,8 @@ private:
     // The columns the header's chooser offers (not the id, "#", the tick
     // column or the update date).
     QList<int> ChooserColumns() const;
+    // The least width of a list column as the fitting gives it.
+    int leastColumnWidth(int column) const;
     void ShowNoteContent();
     // Sets the filter to a pack (added to the filter when missing) without
     // running its change handler.

@@ -87,6 +87,24 @@ protected:
         AppPath.clear();
         NoteFixture::TearDown();
     }
+    // The note editor shown on 录入句子, the focus in the sentence input.
+    RichEditor* openSentenceInput(TfrmEditNote& form)
+    {
+        form.LoadData(QStringLiteral("N1"));
+        form.show();
+        QApplication::setActiveWindow(&form);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.pcMain->setCurrentIndex(2);
+        form.rveInputSentence->setFocus();
+        return form.rveInputSentence;
+    }
+    // A stand-in service on a bus: the object at `path` under `service`.
+    static bool standIn(const QString& address, QObject* object, const QString& path, const QString& service)
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("stand-in"));
+        return bus.isConnected() && bus.registerObject(path, object, QDBusConnection::ExportAllSlots)
+            && bus.registerService(service);
+    }
 };
 
 // A session bus of the test's own; the program reaches it as its session bus.
@@ -117,20 +135,11 @@ TEST_F(InputMethodSwitch, TheSentenceInputSwitchesFcitxWithTheCaretsLanguage)
 {
     OwnSessionBus bus;
     ASSERT_FALSE(bus.address.isEmpty()) << "dbus-daemon did not start";
-    QDBusConnection standIn = QDBusConnection::connectToBus(bus.address, QStringLiteral("stand-in"));
-    ASSERT_TRUE(standIn.isConnected());
     StandInController controller;
-    ASSERT_TRUE(standIn.registerObject(QStringLiteral("/controller"), &controller, QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(standIn.registerService(QStringLiteral("org.fcitx.Fcitx5")));
+    ASSERT_TRUE(standIn(bus.address, &controller, QStringLiteral("/controller"), QStringLiteral("org.fcitx.Fcitx5")));
 
     TfrmEditNote form;
-    form.LoadData(QStringLiteral("N1"));
-    form.show();
-    QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    form.pcMain->setCurrentIndex(2);
-    RichEditor* in = form.rveInputSentence;
-    in->setFocus();
+    RichEditor* in = openSentenceInput(form);
     QTest::keyClicks(in, QStringLiteral("I am"));
     in->insertPlainText(QStringLiteral(" 我"));
     QTest::keyClick(in, Qt::Key_Home);
@@ -182,20 +191,11 @@ TEST_F(InputMethodSwitch, TheSentenceInputSwitchesIBusOverItsOwnBus)
     // The program finds IBus's bus as IBus's own clients do.
     const QByteArray session = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("IBUS_ADDRESS", ibusBus.address.toUtf8());
-    QDBusConnection standIn = QDBusConnection::connectToBus(ibusBus.address, QStringLiteral("stand-in"));
-    ASSERT_TRUE(standIn.isConnected());
     StandInIBus ibus;
-    ASSERT_TRUE(standIn.registerObject(QStringLiteral("/org/freedesktop/IBus"), &ibus, QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(standIn.registerService(QStringLiteral("org.freedesktop.IBus")));
+    ASSERT_TRUE(standIn(ibusBus.address, &ibus, QStringLiteral("/org/freedesktop/IBus"), QStringLiteral("org.freedesktop.IBus")));
 
     TfrmEditNote form;
-    form.LoadData(QStringLiteral("N1"));
-    form.show();
-    QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    form.pcMain->setCurrentIndex(2);
-    RichEditor* in = form.rveInputSentence;
-    in->setFocus();
+    RichEditor* in = openSentenceInput(form);
     QTest::keyClicks(in, QStringLiteral("I am"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return ibus.engine == QStringLiteral("xkb:us::eng"); }, 5000));
     in->insertPlainText(QStringLiteral(" 我"));
