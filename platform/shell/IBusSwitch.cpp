@@ -87,7 +87,11 @@ QDBusConnection ibusBus()
     }
     if (address.isEmpty())
         return QDBusConnection(ConnectionName);
-    return QDBusConnection::connectToBus(address, ConnectionName);
+    QDBusConnection bus = QDBusConnection::connectToBus(address, ConnectionName);
+    // A daemon that is not up yet is tried again at the next switch.
+    if (!bus.isConnected())
+        QDBusConnection::disconnectFromBus(ConnectionName);
+    return bus;
 }
 
 void setEngine(QDBusConnection& bus, const QString& engine)
