@@ -1,4 +1,5 @@
 #include "core/uApplication.h"
+#include "core/uCellEditor.h"
 #include "core/uEditorTabExit.h"
 #include "core/uFocusReturn.h"
 
@@ -38,6 +39,7 @@ TApplication::TApplication(int& argc, char** argv)
     InstallQtTranslations(*this);
     installEventFilter(new TEditorTabExit(this));
     installEventFilter(new TFocusReturn(this));
+    installEventFilter(new TCommitEditorsOnClose(this));
     installSignalHandlers();
 }
 

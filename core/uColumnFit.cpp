@@ -79,8 +79,8 @@ namespace {
 
 class ColumnFitter : public QObject {
 public:
-    ColumnFitter(QTableView* grid, const QList<int>& fixedColumns)
-        : QObject(grid), m_grid(grid), m_fixed(fixedColumns)
+    ColumnFitter(QTableView* grid, const QList<int>& fixedColumns, std::function<int(int)> least)
+        : QObject(grid), m_grid(grid), m_fixed(fixedColumns), m_least(std::move(least))
     {
         QHeaderView* header = grid->horizontalHeader();
         header->setStretchLastSection(false);
@@ -143,6 +143,8 @@ private:
             return;
         QList<int> widths;
         QList<bool> fixed;
+        QList<int> least;
+        const int headerLeast = std::max(header->minimumSectionSize(), 24);
         for (int visual = 0; visual < header->count(); ++visual) {
             const int logical = header->logicalIndex(visual);
             // The proportions come from the widths chosen, not from a fit
@@ -151,9 +153,9 @@ private:
                 m_preferred.insert(logical, header->sectionSize(logical));
             widths.append(header->isSectionHidden(logical) ? 0 : m_preferred.value(logical, header->sectionSize(logical)));
             fixed.append(m_fixed.contains(logical) || header->sectionResizeMode(logical) == QHeaderView::Fixed);
+            least.append(std::max(headerLeast, m_least ? m_least(logical) : 0));
         }
-        const QList<int> fitted
-            = FittedColumnWidths(widths, fixed, room, std::max(header->minimumSectionSize(), 24), keepBefore);
+        const QList<int> fitted = FittedColumnWidths(widths, fixed, room, least, keepBefore);
         m_applying = true;
         for (int visual = 0; visual < fitted.size(); ++visual) {
             const int logical = header->logicalIndex(visual);
@@ -165,6 +167,7 @@ private:
 
     QPointer<QTableView> m_grid;
     QList<int> m_fixed;
+    std::function<int(int)> m_least;
     QHash<int, int> m_preferred; // by logical column
     bool m_applying = false;
     bool m_pending = false;
@@ -172,10 +175,10 @@ private:
 
 } // namespace
 
-void FitColumnsToWidth(QTableView* grid, const QList<int>& fixedColumns)
+void FitColumnsToWidth(QTableView* grid, const QList<int>& fixedColumns, std::function<int(int logical)> least)
 {
     if (grid)
-        new ColumnFitter(grid, fixedColumns);
+        new ColumnFitter(grid, fixedColumns, std::move(least));
 }
 
 TColumnFitter::TColumnFitter(QTableView* view)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QTableView;
 
@@ -12,7 +13,10 @@ class QTableView;
 // in a smaller window); the fixed columns (tick boxes, row buttons) keep theirs.
 // When the user drags a column's edge, the columns right of it give or take
 // the difference.
-void FitColumnsToWidth(QTableView* grid, const QList<int>& fixedColumns = {});
+// `least`, when given, is the least width of a logical column (0: the
+// header's own least), for columns whose text must not be cut.
+void FitColumnsToWidth(QTableView* grid, const QList<int>& fixedColumns = {},
+    std::function<int(int logical)> least = {});
 
 // The widths a fitted grid gives its columns: each of `widths` (in visual
 // order, 0 for a hidden column) scaled so that the flexible ones fill `room`

@@ -1,5 +1,7 @@
 #include "core/uFileDialog.h"
 
+#include <QRegularExpression>
+
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -86,10 +88,31 @@ void prepare(QFileDialog& dialog)
 
 } // namespace
 
+bool FilterCaptionsShowPatterns(const QString& filter)
+{
+    // "caption (patterns)", one per line or separated by ";;".
+    static const QRegularExpression shape(QStringLiteral("^(.*)\\(([^()]*)\\)\\s*$"));
+    const QStringList filters = filter.split(QRegularExpression(QStringLiteral(";;|\\n")), Qt::SkipEmptyParts);
+    if (filters.isEmpty())
+        return false;
+    for (const QString& one : filters) {
+        const QRegularExpressionMatch match = shape.match(one.trimmed());
+        if (!match.hasMatch())
+            return false;
+        const QString caption = match.captured(1);
+        for (const QString& pattern : match.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (!caption.contains(pattern, Qt::CaseInsensitive))
+                return false;
+    }
+    return true;
+}
+
 QString ExecFileDialog(FileDialogKind kind, QWidget* parent, const QString& caption, const QString& path,
     const QString& filter)
 {
     QFileDialog dialog(parent, caption, path, filter);
+    if (FilterCaptionsShowPatterns(filter))
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
     switch (kind) {
     case FileDialogKind::Open:
         dialog.setFileMode(QFileDialog::ExistingFile);

@@ -77,9 +77,8 @@ TfrmBatchChange::TfrmBatchChange(QWidget* AOwner)
 QList<TFieldValue> TfrmBatchChange::GetUpdateSql() const
 {
     QList<TFieldValue> assignments;
-    // No pack chosen (the filter stood at "全部") leaves the packs alone
-    // rather than emptying them.
-    if (chkPack->isChecked() && !cbbPack->currentText().isEmpty())
+    // With no pack chosen (the filter stood at "全部") the notes get none.
+    if (chkPack->isChecked())
         assignments.append({QStringLiteral("pack"), cbbPack->currentText()});
     if (chkSource->isChecked())
         assignments.append({QStringLiteral("source"), txtEdtSource->text().trimmed()});

@@ -1,9 +1,11 @@
 #include "notes/uEditBasicWords.h"
 
+#include "core/uCellEditor.h"
 #include "core/uDMMain.h"
 #include "core/uEditKey.h"
 #include "core/uGridAccessible.h"
 #include "core/uGuard.h"
+#include "core/uKeyPreview.h"
 #include "core/uWinPublic.h"
 #include "notes/uAddWord.h"
 #include "notes/uNoteDialogShared.h"
@@ -193,6 +195,15 @@ TfrmEditBasicWords::TfrmEditBasicWords(QWidget* parent)
     btnEdtSearch->clear();
     btnEdtSearch->setFocus();
     placeColumns();
+
+    // Esc closes the window, also from a cell being edited (whose text is
+    // posted on the way out).
+    new TKeyPreview(this, [this](QKeyEvent* key) {
+        if (key->key() != Qt::Key_Escape)
+            return false;
+        reject();
+        return true;
+    });
 }
 
 int TfrmEditBasicWords::columnOf(const QString& field) const
@@ -242,6 +253,7 @@ void TfrmEditBasicWords::actDeleteExecute(int row)
 
 void TfrmEditBasicWords::actSaveExecute()
 {
+    CommitCellEditor(tbViewWord);
     if (dmMain->qryBasicWords->isOpen())
         PostIfEditing(*dmMain->qryBasicWords);
 }

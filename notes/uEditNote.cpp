@@ -1,12 +1,14 @@
 #include "notes/uEditNote.h"
 #include "notes/uRvePaper.h"
 
+#include "core/uCellEditor.h"
 #include "core/uDMMain.h"
 #include "core/uDevPublic.h"
 #include "core/uDialogs.h"
 #include "core/uEditKey.h"
 #include "core/uGridView.h"
 #include "core/uGuard.h"
+#include "core/uKeyPreview.h"
 #include "core/uPropertyStore.h"
 #include "core/uRvePublic.h"
 #include "core/uSpinDelegate.h"
@@ -18,6 +20,7 @@
 #include "notes/uCLS_Sentence.h"
 #include "notes/uCLS_Word.h"
 #include "notes/uInputLanguage.h"
+#include "notes/uNoteDisplay.h"
 #include "notes/uRowActionsDelegate.h"
 #include "notes/uSelNote.h"
 #include "platform/completion/ComboWordCompleter.h"
@@ -93,6 +96,21 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         QStyledItemDelegate::setEditorData(editor, index);
+        editor->setToolTip(index.data(Qt::EditRole).toString());
+    }
+};
+
+// The level is a whole number that nothing bounds; its editor shows the
+// hint the other cells show.
+class HintedSpinDelegate : public TSpinDelegate {
+public:
+    explicit HintedSpinDelegate(QObject* parent)
+        : TSpinDelegate(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), parent)
+    {
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        TSpinDelegate::setEditorData(editor, index);
         editor->setToolTip(index.data(Qt::EditRole).toString());
     }
 };
@@ -297,12 +315,18 @@ TfrmEditNote::TfrmEditNote(QWidget* parent)
     for (QWidget* w : {static_cast<QWidget*>(cbbWordOText), static_cast<QWidget*>(rveInputPhrase),
              static_cast<QWidget*>(rveInputSentence)})
         w->installEventFilter(this);
-    // Esc belongs to the window on every page: it asks before clearing.
-    auto* actEsc = new QAction(this);
-    actEsc->setObjectName(QStringLiteral("actEsc"));
-    actEsc->setShortcut(QKeySequence(Qt::Key_Escape));
-    addAction(actEsc);
-    ConnectGuarded(actEsc, &QAction::triggered, this, [this](auto&&...) { askClear(); });
+    // The window sees Esc before its controls, on every page and also in a
+    // cell editor or an open list: it asks, then the key goes on.
+    m_keyPreview = new TKeyPreview(this, [this](QKeyEvent* key) {
+        if (key->key() != Qt::Key_Escape)
+            return false;
+        RunGuarded([this] { askClear(); });
+        m_keyPreview->passOn(key);
+        return true;
+    });
+    // A click into the caret list takes the focus from the input, which
+    // hides the list.
+    lstWords->setFocusPolicy(Qt::ClickFocus);
 
     connect(pcMain, &QTabWidget::currentChanged, this, [this] {
         SetShortCut();
@@ -409,6 +433,7 @@ RichEditor* TfrmEditNote::createDetailView(QWidget* parent, const char* name)
     font.setPointSize(14);
     view->setFont(font);
     view->document()->setDefaultFont(font);
+    view->rtDocument()->setStyles(DetailViewStyles());
     view->setReadOnly(true);
     view->setFrameShape(QFrame::Box);
     view->setMinimumHeight(60);
@@ -488,11 +513,7 @@ QWidget* TfrmEditNote::createSentencePage()
     UseActiveBorderPaper(rveInputSentence);
     rveInputSentence->installEventFilter(new ReturnFilter(rveInputSentence));
     // The keyboard follows the text under the caret.
-    connect(rveInputSentence, &QTextEdit::cursorPositionChanged, this, [this] {
-        const QTextCursor caret = rveInputSentence->textCursor();
-        const QTextBlock block = caret.block();
-        FollowCaretLanguage(rveInputSentence, LanguageAtCaret(block.text(), caret.position() - block.position()));
-    });
+    connect(rveInputSentence, &QTextEdit::cursorPositionChanged, this, [this] { followSentenceLanguage(); });
     txtEdtSentenceTText = textEdit(entry, "txtEdtSentenceTText");
     txtEdtSentenceGLText1 = textEdit(entry, "txtEdtSentenceGLText1");
     txtEdtSentenceGLText2 = textEdit(entry, "txtEdtSentenceGLText2");
@@ -568,7 +589,7 @@ void TfrmEditNote::setUpGrid(TGridView* grid, const QList<QPair<QString, QString
     // on the focused row: the keyboard reaches them there.
     view->setContextMenuPolicy(Qt::ActionsContextMenu);
     view->addActions(rowActions);
-    header->resizeSection(buttons, 12 + int(rowActions.size()) * (TRowActionsDelegate::ButtonSize + 4));
+    header->resizeSection(buttons, rowButtons->sizeHint({}, {}).width() + 4);
     header->setSectionResizeMode(QHeaderView::Interactive);
     // The columns fill the width: the translation takes what is left.
     header->setSectionResizeMode(grid->columnOfField(QStringLiteral("tText")), QHeaderView::Stretch);
@@ -629,17 +650,21 @@ void TfrmEditNote::LoadData(const QString& noteId)
             grid->view()->setItemDelegate(new HintedDelegate(grid->view()));
             grid->view()->setItemDelegateForColumn(grid->columnOfField(QStringLiteral("oText")), new ReadOnlyDelegate(grid->view()));
             grid->view()->setItemDelegateForColumn(grid->columnOfField(QStringLiteral("level")),
-                new TSpinDelegate(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), grid->view()));
+                new HintedSpinDelegate(grid->view()));
         }
         tbViewSentence->view()->setItemDelegateForColumn(
             tbViewSentence->columnOfField(QStringLiteral("tText")), new MultiLineDelegate(tbViewSentence->view()));
         propertiesStoreEditNote->restore();
     }
-    // The first row of each grid is focused and shows its detail view (the
-    // view may already stand on that row, which then signals no change).
-    for (TGridView* grid : {tbViewWord, tbViewPhrase, tbViewSentence})
-        if (grid->visibleRowCount() > 0)
-            grid->view()->setCurrentIndex(grid->view()->model()->index(0, grid->columnOfField(QStringLiteral("tText"))));
+    // The first row of each grid is focused and shows its detail view, once
+    // (a word missing from the bank says so once).
+    for (TGridView* grid : {tbViewWord, tbViewPhrase, tbViewSentence}) {
+        if (grid->visibleRowCount() == 0)
+            continue;
+        const QSignalBlocker quiet(grid->view()->selectionModel());
+        grid->view()->setCurrentIndex(grid->view()->model()->index(0, grid->columnOfField(QStringLiteral("tText"))));
+        grid->view()->viewport()->update();
+    }
     ShowWordContent();
     ShowPhraseContent();
     ShowSentenceContent();
@@ -814,6 +839,8 @@ void TfrmEditNote::ClearPhrase()
     cbbPhraseGLText->setEditText(QString());
     cbbPhraseGLText1->setEditText(QString());
     txtEdtPhraseTText->clear();
+    // A list for a word that is gone would stay up.
+    rveCompleter->close();
     rveInputPhrase->setFocus();
 }
 
@@ -825,6 +852,7 @@ void TfrmEditNote::ClearSentence()
     txtEdtSentenceGLText1->clear();
     txtEdtSentenceGLText2->clear();
     txtEdtSentenceGLText3->clear();
+    rveCompleter->close();
     rveInputSentence->setFocus();
 }
 
@@ -929,13 +957,8 @@ void TfrmEditNote::speak(const QString& text)
 void TfrmEditNote::SaveAll()
 {
     // A cell still being edited counts as typed: hand it to the query first.
-    for (QTableView* grid : {grdWord, grdPhrase, grdSentence}) {
-        if (QWidget* editor = grid->indexWidget(grid->currentIndex())) {
-            QMetaObject::invokeMethod(grid, "commitData", Q_ARG(QWidget*, editor));
-            QMetaObject::invokeMethod(grid, "closeEditor", Q_ARG(QWidget*, editor),
-                Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-        }
-    }
+    for (QTableView* grid : {grdWord, grdPhrase, grdSentence})
+        CommitCellEditor(grid);
     m_store->PostAll();
 }
 
@@ -969,8 +992,17 @@ void TfrmEditNote::sentenceLeft()
     txtEdtSentenceTText->setText(sentence.TText);
 }
 
+void TfrmEditNote::followSentenceLanguage()
+{
+    const QTextCursor caret = rveInputSentence->textCursor();
+    const QTextBlock block = caret.block();
+    FollowCaretLanguage(rveInputSentence, LanguageAtCaret(block.text(), caret.position() - block.position()));
+}
+
 bool TfrmEditNote::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn && watched == rveInputSentence)
+        followSentenceLanguage();
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // A menu, a message box or another window takes the focus only for a while.
@@ -988,22 +1020,7 @@ bool TfrmEditNote::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmEditNote::askClear()
 {
-    // Esc belongs to the focused control first: an open caret list closes,
-    // a cell being edited drops the edit; only then the window asks.
-    if (rveCompleter->isListVisible()) {
-        rveCompleter->close();
-        return;
-    }
-    QWidget* focus = QApplication::focusWidget();
-    for (QTableView* grid : {grdWord, grdPhrase, grdSentence}) {
-        QWidget* editor = grid->indexWidget(grid->currentIndex());
-        if (editor && focus && (editor == focus || editor->isAncestorOf(focus))) {
-            QMetaObject::invokeMethod(grid, "closeEditor", Q_ARG(QWidget*, editor),
-                Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
-            return;
-        }
-    }
-    rveCompleter->close();
+    // An open caret list closes afterwards, on the same key.
     if (ShowConfirm(QStringLiteral("确定要清除当前内容吗？")) != DialogService::mrYes)
         return;
     if (pcMain->currentIndex() == 1)
@@ -1014,7 +1031,7 @@ void TfrmEditNote::askClear()
 
 void TfrmEditNote::keyPressEvent(QKeyEvent* event)
 {
-    // Esc asks (askClear) and never closes the window.
+    // Esc asks (the key preview) and never closes the window.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;

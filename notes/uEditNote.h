@@ -26,6 +26,8 @@ enum TSInputState { insNormal, insSelect };
 // The note editor: the words, phrases and sentences of one note, each kind on
 // a page with an entry area, a grid of the note's items and the focused
 // item's detail view. Works on dmMain's three item queries.
+class TKeyPreview;
+
 class TfrmEditNote : public QDialog {
     Q_OBJECT
 public:
@@ -142,6 +144,8 @@ private:
     void wordLeft();
     void phraseLeft();
     void sentenceLeft();
+    // The keyboard follows the language of the text at the sentence caret.
+    void followSentenceLanguage();
     void speak(const QString& text);
     void askClear();
     // Commits open cell editors and posts what the queries hold.
@@ -152,6 +156,7 @@ private:
     void focusStored(TGridView* grid, void (TfrmEditNote::*show)());
 
     std::unique_ptr<TNoteEditStore> m_store;
+    TKeyPreview* m_keyPreview = nullptr;
     TPropertyStore* propertiesStoreEditNote;
     bool m_changed = false;
     bool m_closed = false;

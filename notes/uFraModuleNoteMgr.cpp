@@ -1,5 +1,6 @@
 #include "notes/uFraModuleNoteMgr.h"
 
+#include "core/uColumnChooser.h"
 #include "core/uColumnFit.h"
 #include "core/uActionList.h"
 #include "core/uDMMain.h"
@@ -76,6 +77,9 @@ const QList<const char*> BatchActions
 // others (id, pack, riqi_u) are hidden.
 const std::pair<const char*, int> ShownColumns[] = {
     {"title", 118}, {"source", 49}, {"riqi_c", 47}, {"leiXing", 38}, {"remark", 37}};
+
+// The list pane's first width (the pupil may drag it; it is stored).
+constexpr int NoteListWidth = 520;
 
 QLabel* barLabel(const QString& text, const char* name, QWidget* parent)
 {
@@ -221,9 +225,17 @@ void TfraModuleNoteMgr::CreateNoteList()
     grdNoteList->verticalHeader()->setDefaultSectionSize(26);
     grdNoteList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grdNoteList->horizontalHeader()->setFixedHeight(32);
-    FitColumnsToWidth(grdNoteList);
-    // The rows' numbers stand in the row header.
-    grdNoteList->verticalHeader()->setMinimumWidth(25);
+    FitColumnsToWidth(grdNoteList, {}, [this](int column) { return leastColumnWidth(column); });
+    // The row indicator only marks the focused row: the numbers stand in "#".
+    grdNoteList->verticalHeader()->setFixedWidth(12);
+    // "#" and the tick column are narrower than a header's usual least.
+    grdNoteList->horizontalHeader()->setMinimumSectionSize(20);
+    // A column chooser on the header.
+    grdNoteList->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdNoteList->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QHeaderView* header = grdNoteList->horizontalHeader();
+        ShowColumnChooser(header, ChooserColumns(), header->mapToGlobal(pos));
+    });
 
     // The columns take their places and widths when the query first brings
     // them (the stored layout, connected later, then has the last word).
@@ -281,6 +293,7 @@ void TfraModuleNoteMgr::CreateToolBar()
 
     baritemNotePack = item(new QComboBox(bar), "baritemNotePack", QStringLiteral("笔记分类"), 0);
     baritemNotePack->setMinimumWidth(110);
+    barModuleBase->addSeparator();
     barModuleBase->addAction(actNote_New);
     barModuleBase->addSeparator();
 
@@ -382,11 +395,13 @@ void TfraModuleNoteMgr::InitModuleLayout()
     CreatePopupMenu();
     const QList<QAction*> rowActions = presentActions(RowButtonActions);
     m_rowButtons->setActions(rowActions);
+    m_rowButtons->setDefaultAction(actNoteRecite->isVisible() ? actNoteRecite : nullptr, grdNoteList);
     static_cast<TNoteListModel*>(grdNoteList->model())->setOperateText(m_rowButtons->buttonsText());
     pcNav->setCurrentWidget(tsNote);
     pcRV->setCurrentWidget(tsRV);
     hideDetailPane();
-    split1->setSizes({400, qMax(400, width() - 400)});
+    // Room for the titles beside the row buttons, also in a 1024-pixel window.
+    split1->setSizes({NoteListWidth, qMax(NoteListWidth, width() - NoteListWidth)});
 
     arrangeColumns();
     propertiesStoreModule->setStorageName(AppPath + QStringLiteral("LayoutNoteMgr"));
@@ -423,9 +438,15 @@ void TfraModuleNoteMgr::arrangeColumns()
     for (int column = 0; column < model->operateColumn(); ++column)
         if (column != tbViewNoteList->tickColumn())
             grdNoteList->setColumnHidden(column, true);
+    // "#" first, then the tick column, the fields and the row buttons.
+    header->moveSection(header->visualIndex(model->numberColumn()), 0);
+    header->setSectionResizeMode(model->numberColumn(), QHeaderView::Fixed);
+    grdNoteList->setColumnWidth(model->numberColumn(), 25);
+    grdNoteList->setColumnHidden(model->numberColumn(), false);
+    header->moveSection(header->visualIndex(tbViewNoteList->tickColumn()), 1);
     header->setSectionResizeMode(tbViewNoteList->tickColumn(), QHeaderView::Fixed);
     grdNoteList->setColumnWidth(tbViewNoteList->tickColumn(), 23);
-    int visual = 1;
+    int visual = 2;
     for (const auto& [field, width] : ShownColumns) {
         const int column = tbViewNoteList->columnOfField(QString::fromLatin1(field));
         if (column < 0)
@@ -437,17 +458,43 @@ void TfraModuleNoteMgr::arrangeColumns()
     for (int column = 0; column < model->operateColumn(); ++column)
         grdNoteList->setItemDelegateForColumn(column, nullptr);
     grdNoteList->setItemDelegateForColumn(model->operateColumn(), m_rowButtons);
-    // The row buttons never shrink under the fitting of the columns.
+    // The row buttons never shrink under the fitting of the columns, and
+    // take no more than the buttons need.
     header->setSectionResizeMode(model->operateColumn(), QHeaderView::Fixed);
-    grdNoteList->setColumnWidth(model->operateColumn(),
-        qMax(42, m_rowButtons->sizeHint({}, {}).width()));
+    grdNoteList->setColumnWidth(model->operateColumn(), qMax(42, m_rowButtons->sizeHint({}, {}).width()));
     // However the pane is sized (a layout stored in a larger window), the list
     // keeps room for its fixed columns and the least width of each other.
-    const int shownOthers = int(std::size(ShownColumns));
-    grdNoteList->setMinimumWidth(2 * grdNoteList->frameWidth() + grdNoteList->verticalHeader()->sizeHint().width()
-        + grdNoteList->columnWidth(tbViewNoteList->tickColumn()) + grdNoteList->columnWidth(model->operateColumn())
-        + shownOthers * std::max(header->minimumSectionSize(), 24)
+    int others = 0;
+    for (const auto& [field, width] : ShownColumns)
+        others += leastColumnWidth(tbViewNoteList->columnOfField(QString::fromLatin1(field)));
+    grdNoteList->setMinimumWidth(2 * grdNoteList->frameWidth() + grdNoteList->verticalHeader()->width()
+        + grdNoteList->columnWidth(model->numberColumn()) + grdNoteList->columnWidth(tbViewNoteList->tickColumn())
+        + grdNoteList->columnWidth(model->operateColumn()) + others
         + grdNoteList->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
+int TfraModuleNoteMgr::leastColumnWidth(int column) const
+{
+    // A title and a date are read whole before the other columns get more.
+    const QFontMetrics metrics = grdNoteList->fontMetrics();
+    const QString field = tbViewNoteList->fieldOfColumn(column);
+    int least = 0;
+    if (field.compare(QLatin1String("riqi_c"), Qt::CaseInsensitive) == 0)
+        least = metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + 12;
+    else if (field.compare(QLatin1String("title"), Qt::CaseInsensitive) == 0)
+        least = metrics.horizontalAdvance(QStringLiteral("第十二单元 Unit")) + 12;
+    return std::max({least, grdNoteList->horizontalHeader()->minimumSectionSize(), 24});
+}
+
+QList<int> TfraModuleNoteMgr::ChooserColumns() const
+{
+    auto* model = static_cast<TNoteListModel*>(grdNoteList->model());
+    QList<int> columns;
+    for (const auto& [field, width] : ShownColumns)
+        if (const int column = tbViewNoteList->columnOfField(QString::fromLatin1(field)); column >= 0)
+            columns.append(column);
+    columns.append(model->operateColumn());
+    return columns;
 }
 
 void TfraModuleNoteMgr::StoreLayout()

@@ -139,6 +139,11 @@ private:
     void CreatePopupMenu();
     // Hides the fields the list does not show and orders and sizes the others.
     void arrangeColumns();
+    // The columns the header's chooser offers (not the id, "#", the tick
+    // column or the update date).
+    QList<int> ChooserColumns() const;
+    // The least width of a list column as the fitting gives it.
+    int leastColumnWidth(int column) const;
     void ShowNoteContent();
     // Sets the filter to a pack (added to the filter when missing) without
     // running its change handler.

@@ -36,11 +36,13 @@ void FollowCaretLanguage(QWidget* input, TCaretLanguage language)
     const Qt::InputMethodHints hints = input->inputMethodHints();
     const Qt::InputMethodHints wanted
         = language == TCaretLanguage::English ? hints | Qt::ImhPreferLatin : hints & ~Qt::ImhPreferLatin;
-    if (wanted == hints)
+    if (wanted != hints)
+        input->setInputMethodHints(wanted);
+    if (!input->hasFocus())
         return;
-    input->setInputMethodHints(wanted);
-    if (input->hasFocus()) {
+    if (wanted != hints)
         QGuiApplication::inputMethod()->update(Qt::ImHints);
-        SwitchChineseInput(language == TCaretLanguage::Chinese);
-    }
+    // Also when the hint stays: the pupil may have switched the input method
+    // by hand meanwhile.
+    SwitchChineseInput(language == TCaretLanguage::Chinese);
 }

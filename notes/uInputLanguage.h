@@ -11,8 +11,8 @@ class QWidget;
 enum class TCaretLanguage { Unknown, English, Chinese };
 TCaretLanguage LanguageAtCaret(const QString& text, int position);
 
-// Tells the input method what the caret's text wants when it changes: Latin
-// preferred for English, and the desktop's Chinese input switched off for
-// English and on for Chinese while the input has the focus (fcitx5 only).
-// Unknown keeps everything as it is.
+// Tells the input method what the caret's text wants, on every caret move
+// and every entry into the input: Latin preferred for English, and the
+// desktop's Chinese input switched off for English and on for Chinese while
+// the input has the focus. Unknown keeps everything as it is.
 void FollowCaretLanguage(QWidget* input, TCaretLanguage language);

@@ -19,6 +19,15 @@ RtTextStyles NoteListStyles()
     return styles;
 }
 
+RtTextStyles DetailViewStyles()
+{
+    RtTextStyles styles = RtTextStyles::defaults();
+    RtTextStyle normal = styles.textStyle(0);
+    normal.look.setFontPointSize(14);
+    styles.setTextStyle(0, normal);
+    return styles;
+}
+
 QImage NoteSpotImage(int index)
 {
     QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);

@@ -14,6 +14,8 @@ inline constexpr char SpeakerTag[] = "3";
 // The note list's style sheet rvStyleNoteList: Arial; 0 normal 12 pt,
 // 1 heading and 2 subheading 10 pt, 3 keywords 12 pt, 4 jump 10 pt, 5 jump 14 pt.
 RtTextStyles NoteListStyles();
+// The note editor's detail views: normal text at Arial 14 pt.
+RtTextStyles DetailViewStyles();
 // Pictures of the hot spots: 0 the speaker, 1 the answer spot.
 QImage NoteSpotImage(int index);
 

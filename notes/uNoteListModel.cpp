@@ -36,7 +36,7 @@ int TNoteListModel::operateColumn() const
 
 int TNoteListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : sourceModel()->columnCount() + 1;
+    return parent.isValid() ? 0 : sourceModel()->columnCount() + 2;
 }
 
 QModelIndex TNoteListModel::index(int row, int column, const QModelIndex& parent) const
@@ -58,7 +58,7 @@ QModelIndex TNoteListModel::sibling(int row, int column, const QModelIndex&) con
 
 QModelIndex TNoteListModel::buddy(const QModelIndex& index) const
 {
-    // The button column has no source; it is its own buddy.
+    // The added columns have no source; each is its own buddy.
     return index;
 }
 
@@ -82,6 +82,13 @@ QVariant TNoteListModel::data(const QModelIndex& index, int role) const
         return {};
     if (index.column() == operateColumn())
         return role == Qt::AccessibleTextRole ? QVariant(m_operateText) : QVariant();
+    if (index.column() == numberColumn()) {
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return index.row() + 1;
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        return {};
+    }
     if (m_grid->fieldOfColumn(index.column()).compare(QLatin1String("leiXing"), Qt::CaseInsensitive) == 0) {
         const QVariant value = QIdentityProxyModel::data(index, Qt::DisplayRole);
         if (role == Qt::CheckStateRole)
@@ -96,7 +103,7 @@ Qt::ItemFlags TNoteListModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    if (index.column() == operateColumn())
+    if (index.column() >= operateColumn())
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index.column() == m_grid->tickColumn())
         return QIdentityProxyModel::flags(index);
@@ -108,8 +115,19 @@ QVariant TNoteListModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation == Qt::Horizontal) {
         if (section == operateColumn())
             return role == Qt::DisplayRole ? QVariant(QStringLiteral("操作")) : QVariant();
+        if (section == numberColumn())
+            return role == Qt::DisplayRole ? QVariant(QStringLiteral("#")) : QVariant();
         if (role == Qt::DisplayRole && section != m_grid->tickColumn())
             return captionOf(m_grid->fieldOfColumn(section));
     }
+    // The row indicator: the numbers stand in "#".
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return QString();
     return QIdentityProxyModel::headerData(section, orientation, role);
+}
+
+void TNoteListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < operateColumn())
+        QIdentityProxyModel::sort(column, order);
 }

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStringList>
@@ -23,6 +24,34 @@ void TRowActionsDelegate::setActions(const QList<QAction*>& actions)
     m_actions.clear();
     for (QAction* action : actions)
         m_actions.append(action);
+}
+
+void TRowActionsDelegate::setDefaultAction(QAction* action, QAbstractItemView* view)
+{
+    m_default = action;
+    if (m_view)
+        m_view->removeEventFilter(this);
+    m_view = view;
+    if (view)
+        view->installEventFilter(this);
+}
+
+bool TRowActionsDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    // The view is no editor of ours: only its Enter is looked at.
+    if (watched == m_view) {
+        if (event->type() != QEvent::KeyPress || !m_default)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = m_view->currentIndex();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier
+            && current.isValid() && m_view->itemDelegateForIndex(current) == this) {
+            m_default->trigger();
+            return true;
+        }
+        return false;
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
 }
 
 QString TRowActionsDelegate::buttonsText() const
@@ -45,7 +74,7 @@ QAction* TRowActionsDelegate::actionAt(const QRect& cell, const QPoint& pos) con
 QRect TRowActionsDelegate::buttonRect(const QRect& cell, int i) const
 {
     const int top = cell.top() + (cell.height() - ButtonSize) / 2;
-    return QRect(cell.left() + 4 + i * (ButtonSize + 4), top, ButtonSize, ButtonSize);
+    return QRect(cell.left() + Gap + i * (ButtonSize + Gap), top, ButtonSize, ButtonSize);
 }
 
 void TRowActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -65,6 +94,8 @@ void TRowActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         button.icon = m_actions[i]->icon();
         button.iconSize = QSize(16, 16);
         button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        if (m_actions[i] == m_default)
+            button.features |= QStyleOptionButton::DefaultButton;
         button.palette = option.palette;
         style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
     }
@@ -72,14 +103,23 @@ void TRowActionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
 QSize TRowActionsDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    return QSize(8 + int(m_actions.size()) * (ButtonSize + 4), ButtonSize + 4);
+    return QSize(Gap + int(m_actions.size()) * (ButtonSize + Gap), ButtonSize + 4);
 }
 
 bool TRowActionsDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
     const QModelIndex& index)
 {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (m_default && mouse->button() == Qt::LeftButton && !actionAt(option.rect, mouse->position().toPoint())) {
+            if (auto* view = qobject_cast<QAbstractItemView*>(const_cast<QWidget*>(option.widget)))
+                view->setCurrentIndex(index);
+            m_default->trigger();
+        }
+        return true;
+    }
     if (event->type() != QEvent::MouseButtonRelease)
-        return event->type() == QEvent::MouseButtonDblClick;
+        return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     QAction* action = mouse->button() == Qt::LeftButton ? actionAt(option.rect, mouse->position().toPoint()) : nullptr;
     if (!action)

@@ -17,6 +17,10 @@ public:
     int actionCount() const { return int(m_actions.size()); }
     // The buttons' hints in order, as a screen reader names the cell.
     QString buttonsText() const;
+    // The default button, drawn as such: Enter on the buttons' cell of the
+    // view (or a double click on the cell beside the buttons) runs it.
+    void setDefaultAction(QAction* action, QAbstractItemView* view);
+    QAction* defaultAction() const { return m_default; }
     // The cell's selection shows only while the view has the focus.
     void setSelectionOnlyWithFocus(bool only) { m_selectionOnlyWithFocus = only; }
     // The action whose button holds the point of the cell, or nullptr.
@@ -30,10 +34,14 @@ public:
         const QModelIndex& index) override;
 
     // Easy to hit, and still inside a 26-pixel row.
-    static constexpr int ButtonSize = 24;
+    static constexpr int ButtonSize = 22;
+    static constexpr int Gap = 2;
 
 private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QRect buttonRect(const QRect& cell, int i) const;
     QList<QPointer<QAction>> m_actions;
     bool m_selectionOnlyWithFocus = false;
+    QPointer<QAction> m_default;
+    QPointer<QAbstractItemView> m_view;
 };

@@ -6,6 +6,7 @@
 #include "core/uIniOptions.h"
 #include "core/uWinPublic.h"
 #include "notes/uCLS_Note.h"
+#include "notes/uNoteDialogShared.h"
 #include "platform/db/Dataset.h"
 
 #include <QApplication>
@@ -48,8 +49,8 @@ TfrmSelNote::TfrmSelNote(QWidget* parent)
 
     cbbPack = new QComboBox(this);
     cbbPack->setObjectName(QStringLiteral("cbbPack"));
-    cbbPack->addItems(dmMain->cbbItemNotePack->items());
-    cbbPack->setCurrentText(IniOptions->NoteCurPack);
+    // A current pack that is not listed (such as "全部") chooses none.
+    FillNotePackBox(cbbPack);
     txtEdtTitle = new QLineEdit(this);
     txtEdtTitle->setObjectName(QStringLiteral("txtEdtTitle"));
     txtEdtSource = new QLineEdit(this);
@@ -104,9 +105,6 @@ TfrmSelNote::TfrmSelNote(QWidget* parent)
     layout->addLayout(fields);
     layout->addWidget(grdNote, 1);
     layout->addLayout(buttons);
-
-    if (parent)
-        move(parent->window()->geometry().center() - rect().center());
 
     GetData();
     tbViewNote = new TGridView(grdNote, dmMain->qrySelNote, false, this);
@@ -184,6 +182,16 @@ void TfrmSelNote::AddNote()
     for (int visible = 0; visible < tbViewNote->visibleRowCount(); ++visible)
         if (tbViewNote->recordOfVisibleRow(visible) == row)
             grdNote->setCurrentIndex(grdNote->model()->index(visible, column));
+}
+
+void TfrmSelNote::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Over the main window, not over the note editor that opened it.
+    if (!m_placed) {
+        m_placed = true;
+        CentreOnMainWindow(this);
+    }
 }
 
 QString TfrmSelNote::SelectedId() const

@@ -40,6 +40,10 @@ public:
     QPushButton* btnOK;
     QPushButton* btnCancel;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void accept() override;
+    bool m_placed = false;
 };

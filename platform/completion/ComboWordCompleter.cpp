@@ -3,6 +3,7 @@
 #include "platform/completion/WordMatch.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QKeyEvent>
@@ -51,7 +52,18 @@ bool ComboWordCompleter::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
         return false;
-    if (watched != m_completer->popup() || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+    if (watched != m_completer->popup())
+        return false;
+    if (event->type() == QEvent::KeyPress && m_combo && !m_combo->hasFocus()) {
+        // The list stands under a field the pupil has left (the text was set
+        // as the field was left): the key belongs to the field the pupil is
+        // in now, and the list goes.
+        m_completer->popup()->hide();
+        if (QWidget* focus = QApplication::focusWidget(); focus && focus != m_completer->popup())
+            QApplication::sendEvent(focus, event);
+        return true;
+    }
+    if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
         return false;
     if (event->type() == QEvent::ShortcutOverride) {
         // The list's Esc, not the window's.
@@ -92,8 +104,8 @@ void ComboWordCompleter::textChanged(const QString& text)
         m_combo->setEditText(text);
     }
     m_filling = false;
-    // A list under a field the pupil is not in would only hide the window.
-    if (!m_combo->hasFocus() || !m_openList)
+    // Also when the text was set as the pupil left the field (the prefill).
+    if (!m_openList)
         return;
     m_completer->setCompletionPrefix(QString());
     m_completer->complete();

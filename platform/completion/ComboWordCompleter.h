@@ -12,8 +12,9 @@ class QCompleter;
 // typed or set by the program, fills the combo's items with every word of the
 // list that begins with the text (WordMatch) and opens them under the field,
 // also when none does (an empty list).
-// Entering the field selects nothing. The list opens only while the combo has the focus; the typing stays in
-// the field; Up, Down and Enter choose from the list. An
+// Entering the field selects nothing. The list opens on every change, also
+// when the text is set while the pupil leaves the field; the typing stays in
+// the field that has the focus; Up, Down and Enter choose from the list. An
 // empty text closes the list and leaves the items as they were.
 class ComboWordCompleter : public QObject {
     Q_OBJECT

@@ -1,10 +1,12 @@
 #include "platform/shell/InputMethodSwitch.h"
+#include "platform/shell/IBusSwitch.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 
 void SwitchChineseInput(bool on)
 {
+    SwitchIBusChineseInput(on);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;

@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 
 namespace {
@@ -44,6 +45,7 @@ protected:
         addNote(QStringLiteral("N2"), QStringLiteral("第二单元"));
         exec(QStringLiteral("update tb_note set pack='默认'"));
         dmMain->cbbItemNotePack->setItems({QStringLiteral("默认"), QStringLiteral("其他")});
+        IniOptions->NoteCurPack = QStringLiteral("默认");
         AppPath = appPath.path();
     }
     void TearDown() override
@@ -556,14 +558,26 @@ TEST_F(EditNote, EditedCellsHintTheirTextAndEscGoesToTheFocusedControlFirst)
         return QApplication::focusWidget();
     };
 
-    // The word's translation: its whole text as the hint; Esc drops the
-    // edit and asks nothing.
+    // The word's translation: its whole text as the hint. Esc: the window
+    // asks first, then the cell editor takes the key and drops the edit.
     QWidget* editor = editCell(f.tbViewWord, "tText");
     ASSERT_NE(editor, f.grdWord);
     EXPECT_EQ(editor->toolTip(), longText);
+    static_cast<QLineEdit*>(editor)->setText(QStringLiteral("changed"));
+    dialogs.messageAnswers = {DialogService::mrNo};
     QTest::keyClick(editor, Qt::Key_Escape);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("确定要清除当前内容吗？"));
     EXPECT_EQ(QApplication::focusWidget(), f.grdWord);
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(column(QStringLiteral("select tText from tb_noteWord")), QStringList{longText});
+    dialogs.messages.clear();
+
+    // The level's spin editor hints its value as the other cells do.
+    editor = editCell(f.tbViewWord, "level");
+    ASSERT_NE(editor, f.grdWord);
+    EXPECT_EQ(editor->toolTip(), QStringLiteral("1"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    dialogs.messages.clear();
 
     // The sentence translation takes several lines.
     f.pcMain->setCurrentIndex(2);
@@ -577,19 +591,126 @@ TEST_F(EditNote, EditedCellsHintTheirTextAndEscGoesToTheFocusedControlFirst)
     f.actSaveAll->trigger();
     EXPECT_EQ(column(QStringLiteral("select tText from tb_noteSentence")), QStringList{QStringLiteral("我在这里。\n(here)")});
 
-    // An open caret list takes the first Esc; the window asks at the second.
+    // With the caret list open the window still asks first; the list then
+    // closes on the same key.
     f.pcMain->setCurrentIndex(1);
     f.rveInputPhrase->setFocus();
     QTest::keyClicks(f.rveInputPhrase, QStringLiteral("t"));
     ASSERT_TRUE(f.lstWords->isVisible());
-    QTest::keyClick(f.rveInputPhrase, Qt::Key_Escape);
-    EXPECT_FALSE(f.lstWords->isVisible());
-    EXPECT_TRUE(dialogs.messages.isEmpty());
     dialogs.messageAnswers = {DialogService::mrNo};
     QTest::keyClick(f.rveInputPhrase, Qt::Key_Escape);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("确定要清除当前内容吗？"));
+    EXPECT_FALSE(f.lstWords->isVisible());
+    EXPECT_EQ(f.mystateP(), insNormal);
     EXPECT_EQ(TfrmEditNote::GetText(f.rveInputPhrase), QStringLiteral("t"));
+    // Yes clears the phrase, also from the open list.
+    QTest::keyClicks(f.rveInputPhrase, QStringLiteral(" t"));
+    ASSERT_TRUE(f.lstWords->isVisible());
+    dialogs.messageAnswers = {DialogService::mrYes};
+    QTest::keyClick(f.rveInputPhrase, Qt::Key_Escape);
+    EXPECT_EQ(dialogs.messages.size(), 2);
+    EXPECT_TRUE(TfrmEditNote::GetText(f.rveInputPhrase).isEmpty());
+    EXPECT_FALSE(f.lstWords->isVisible());
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(EditNote, AWordMissingFromTheBankIsToldOnceOnOpening)
+{
+    addWord(QStringLiteral("w1"), QStringLiteral("N1"), QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("n."), QStringLiteral("apple"));
+    addWord(QStringLiteral("w2"), QStringLiteral("N1"), QStringLiteral("pear"), QStringLiteral("梨"), QStringLiteral("n."), QStringLiteral("pear"));
+    open();
+    QApplication::processEvents();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("词库中不存在“apple”"));
+    // The first row is focused as the pupil sees it.
+    EXPECT_EQ(form->grdWord->currentIndex().row(), 0);
+}
+
+TEST_F(EditNote, DetailViewsWriteNormalTextAtFourteenPoints)
+{
+    addWord(QStringLiteral("w1"), QStringLiteral("N1"), QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("n."), QStringLiteral("fruit"));
+    addBankWord(QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("n."), QStringLiteral("fruit"));
+    addPhrase(QStringLiteral("p1"), QStringLiteral("N1"), QStringLiteral("an apple"), QStringLiteral("一个苹果"), QStringLiteral("fruit"), QString());
+    addSentence(QStringLiteral("s1"), QStringLiteral("N1"), QStringLiteral("I eat."), QStringLiteral("我吃。"), QStringLiteral("eat"), QString(), QString());
+    TfrmEditNote& f = open();
+    for (RichEditor* view : {f.rveWord, f.rvePhrase, f.rveSentence}) {
+        SCOPED_TRACE(view->objectName().toStdString());
+        // The item's own line, as the reader sees it.
+        const QTextBlock first = view->document()->begin();
+        ASSERT_FALSE(first.text().isEmpty());
+        const QTextCharFormat shown = first.begin().fragment().charFormat();
+        EXPECT_EQ(shown.font().pointSizeF(), 14.0);
+        EXPECT_TRUE(shown.font().families().contains(QStringLiteral("Arial")));
+    }
+}
+
+TEST_F(EditNote, ComboListOpensForThePrefillWhenTheFieldIsLeftByAClick)
+{
+    TfrmEditNote& f = open();
+    type(f.cbbWordOText, QStringLiteral("apple"));
+    // The mouse leaves 单词 for 翻译: 关联 gets the word and lists its matches.
+    QTest::mouseClick(f.txtEdtWordTText, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), f.txtEdtWordTText);
+    EXPECT_EQ(f.cbbWordGLText->currentText(), QStringLiteral("apple"));
+    EXPECT_TRUE(f.cbbWordGLTextCompletion->isPopupVisible());
+    EXPECT_EQ(items(f.cbbWordGLText), QStringList{QStringLiteral("apple")});
+    // Typing goes on in 翻译, and the list goes.
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : f.txtEdtWordTText, Qt::Key_X);
+    EXPECT_FALSE(f.cbbWordGLTextCompletion->isPopupVisible());
+    EXPECT_EQ(f.txtEdtWordTText->text(), QStringLiteral("x"));
+    EXPECT_EQ(f.cbbWordGLText->currentText(), QStringLiteral("apple"));
+}
+
+TEST_F(EditNote, AClickIntoTheCaretListTakesTheFocusAndHidesIt)
+{
+    TfrmEditNote& f = open();
+    f.pcMain->setCurrentIndex(1);
+    f.rveInputPhrase->setFocus();
+    QTest::keyClicks(f.rveInputPhrase, QStringLiteral("a"));
+    ASSERT_TRUE(f.lstWords->isVisible());
+    ASSERT_EQ(f.mystateP(), insSelect);
+    const QRect first = f.lstWords->visualRect(f.lstWords->model()->index(0, 0));
+    QTest::mouseClick(f.lstWords->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_FALSE(f.lstWords->isVisible());
+    EXPECT_EQ(f.mystateP(), insNormal);
+    EXPECT_FALSE(f.rveInputPhrase->hasFocus());
+    // Nothing was chosen from the list.
+    EXPECT_EQ(TfrmEditNote::GetText(f.rveInputPhrase), QStringLiteral("a"));
+}
+
+TEST_F(EditNote, SelectNoteDialogCentresOnTheMainWindowAndListsOnlyAListedPack)
+{
+    QWidget main;
+    main.setGeometry(200, 100, 1000, 700);
+    main.show();
+    const struct {
+        const char* currentPack;
+        int rows;
+    } cases[] = {{"默认", count(QStringLiteral("select count(*) from tb_note where pack='默认'"))}, {"全部", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.currentPack);
+        IniOptions->NoteCurPack = QString::fromUtf8(c.currentPack);
+        TfrmEditNote editor(&main);
+        editor.LoadData(QStringLiteral("N1"));
+        editor.show();
+        editor.move(0, 0);
+        QPoint offset;
+        int rows = -1;
+        QString pack = QStringLiteral("?");
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TfrmSelNote*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            offset = dialog->frameGeometry().center() - main.frameGeometry().center();
+            rows = dialog->grdNote->model()->rowCount();
+            pack = dialog->cbbPack->currentText();
+            dialog->btnCancel->click();
+        });
+        editor.actBatchAdd->trigger();
+        EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(pack, c.rows ? QString::fromUtf8(c.currentPack) : QString());
+    }
 }
 
 TEST_F(EditNote, SentenceInputPrefersLatinUnderEnglishText)

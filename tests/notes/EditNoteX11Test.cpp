@@ -88,9 +88,11 @@ TEST_P(EditNoteX11, ListsKeepTheKeyboardInTheField)
     save(f.cbbWordOTextCompletion->popup()->window(), QStringLiteral("combo-list"));
     QTest::keyClick(f.cbbWordOTextCompletion->popup(), Qt::Key_Escape);
     QTest::qWait(20);
-    // Esc in the list closes it without asking.
+    // Esc in the list: the window asks first, then the list closes.
     EXPECT_FALSE(f.cbbWordOTextCompletion->isPopupVisible());
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("确定要清除当前内容吗？"));
+    dialogs.messages.clear();
 
     f.pcMain->setCurrentIndex(1);
     f.rveInputPhrase->setFocus();

@@ -83,12 +83,15 @@ TEST_F(NoteDialogs, BatchChangeGivesTheTickedAssignmentsAsValues)
     }
 }
 
-TEST_F(NoteDialogs, BatchChangeWithoutAChosenPackLeavesPacksAlone)
+TEST_F(NoteDialogs, BatchChangeWithoutAChosenPackAssignsAnEmptyPack)
 {
     IniOptions->NoteCurPack = QStringLiteral("全部");
     TfrmBatchChange dialog(nullptr);
     dialog.chkPack->setChecked(true);
     EXPECT_TRUE(dialog.cbbPack->currentText().isEmpty());
+    EXPECT_EQ(assignmentTexts(dialog.GetUpdateSql()), QStringList{QStringLiteral("pack=")});
+    // Unticked, the box adds nothing.
+    dialog.chkPack->setChecked(false);
     EXPECT_TRUE(dialog.GetUpdateSql().isEmpty());
 }
 

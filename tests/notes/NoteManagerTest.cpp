@@ -4,6 +4,7 @@
 
 #include "core/uActionList.h"
 #include "core/uDMMain.h"
+#include "core/uFlowToolBar.h"
 #include "core/uGridView.h"
 #include "core/uIniOptions.h"
 #include "core/uSpeechBar.h"
@@ -43,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
+#include <QWidgetAction>
 #include <QHelpEvent>
 #include <memory>
 
@@ -472,6 +474,16 @@ TEST_F(NoteManager, PupilCreatesOpensTicksChangesAndDeletesNotes)
     EXPECT_EQ(column(QStringLiteral("select id from tb_note where leiXing=1 and remark=? order by id"), {QStringLiteral("it's, done")}),
         (QStringList{newId, QStringLiteral("n1")}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from tb_note where leiXing=1")), 2);
+
+    // 分类 ticked while the filter stands at "全部": the dialog chooses no
+    // pack, and the ticked notes get none.
+    answerDialog<TfrmBatchChange>([](TfrmBatchChange* d) {
+        EXPECT_TRUE(d->cbbPack->currentText().isEmpty());
+        d->chkPack->setChecked(true);
+        d->btnOK->click();
+    });
+    frame->actNote_BatchChange->trigger();
+    EXPECT_EQ(column(QStringLiteral("select id from tb_note where pack='' order by id")), (QStringList{newId, QStringLiteral("n1")}));
     EXPECT_EQ(qryNote().text(QStringLiteral("id")), QStringLiteral("n1"));
     // Important notes first.
     EXPECT_LT(rowOf(QStringLiteral("n1")), rowOf(QStringLiteral("1")));
@@ -598,6 +610,116 @@ TEST_F(NoteManager, MultiSelectionTicksAndTheHeaderTogglesAll)
     EXPECT_TRUE(frame->tbViewNoteList->isTicked(frame->tbViewNoteList->recordOfVisibleRow(rowOf(QStringLiteral("n2")))));
 }
 
+TEST_F(NoteManager, NumberColumnChooserDefaultButtonAndTheBarsGroups)
+{
+    addNote(QStringLiteral("n2"), QStringLiteral("Animals"));
+    open();
+    auto* model = static_cast<TNoteListModel*>(frame->grdNoteList->model());
+    QHeaderView* header = frame->grdNoteList->horizontalHeader();
+    // "#": the row's number from 1, 25 pixels, first; the row indicator shows no number.
+    EXPECT_EQ(header->visualIndex(model->numberColumn()), 0);
+    EXPECT_EQ(frame->grdNoteList->columnWidth(model->numberColumn()), 25);
+    QStringList numbers;
+    for (int row = 0; row < model->rowCount(); ++row)
+        numbers << model->index(row, model->numberColumn()).data().toString();
+    EXPECT_EQ(numbers, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_TRUE(model->headerData(0, Qt::Vertical).toString().isEmpty());
+    // Sorting by a title keeps the numbers in order.
+    header->setSortIndicator(frame->tbViewNoteList->columnOfField(QStringLiteral("title")), Qt::AscendingOrder);
+    EXPECT_EQ(model->index(0, model->numberColumn()).data().toString(), QStringLiteral("1"));
+
+    // The chooser offers the user's columns; a column ticked off stays off
+    // in the stored layout.
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        for (QAction* action : menu->actions()) {
+            offered << action->text();
+            if (action->text() == QStringLiteral("来源"))
+                action->trigger();
+        }
+        menu->close();
+    });
+    emit header->customContextMenuRequested(QPoint(40, 10));
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("标题"), QStringLiteral("来源"), QStringLiteral("创建"),
+                           QStringLiteral("重点"), QStringLiteral("备注"), QStringLiteral("操作")}));
+    const int source = frame->tbViewNoteList->columnOfField(QStringLiteral("source"));
+    EXPECT_TRUE(header->isSectionHidden(source));
+    frame->StoreLayout();
+    frame.reset();
+    open();
+    EXPECT_TRUE(frame->grdNoteList->horizontalHeader()->isSectionHidden(source));
+    EXPECT_FALSE(frame->grdNoteList->horizontalHeader()->isSectionHidden(frame->tbViewNoteList->columnOfField(QStringLiteral("title"))));
+
+    // 听写 is the row's default button: Enter on the buttons' cell runs it.
+    model = static_cast<TNoteListModel*>(frame->grdNoteList->model());
+    auto* delegate = qobject_cast<TRowActionsDelegate*>(frame->grdNoteList->itemDelegateForColumn(model->operateColumn()));
+    ASSERT_TRUE(delegate);
+    EXPECT_EQ(delegate->defaultAction(), frame->actNoteRecite);
+    frame->grdNoteList->setFocus();
+    frame->grdNoteList->setCurrentIndex(model->index(rowOf(QStringLiteral("n1")), model->operateColumn()));
+    QTest::keyClick(frame->grdNoteList, Qt::Key_Return);
+    EXPECT_EQ(dictations, QStringList{QStringLiteral("n1/0")});
+    // Enter elsewhere in the row runs nothing.
+    frame->grdNoteList->setCurrentIndex(model->index(rowOf(QStringLiteral("n1")), frame->tbViewNoteList->columnOfField(QStringLiteral("title"))));
+    QTest::keyClick(frame->grdNoteList, Qt::Key_Return);
+    EXPECT_EQ(dictations.size(), 1);
+
+    // The pack filter is a group of its own before 新建笔记.
+    auto* toolbar = frame->findChild<TFlowToolBar*>();
+    ASSERT_TRUE(toolbar);
+    const QList<QAction*> bar = toolbar->actions();
+    const qsizetype at = bar.indexOf(frame->actNote_New);
+    ASSERT_GE(at, 2);
+    EXPECT_TRUE(bar[at - 1]->isSeparator());
+    auto* filter = qobject_cast<QWidgetAction*>(bar[at - 2]);
+    ASSERT_TRUE(filter);
+    EXPECT_TRUE(filter->defaultWidget() == frame->baritemNotePack
+        || filter->defaultWidget()->isAncestorOf(frame->baritemNotePack));
+}
+
+TEST_F(NoteManager, TitlesAndDatesShowWholeAtTheSmallScreen)
+{
+    exec(QStringLiteral("update tb_note set title=?, riqi_c=? where id='n1'"),
+        {QStringLiteral("第一单元 Fruit"), QStringLiteral("2026-12-13")});
+    frame = std::make_unique<TfraModuleNoteMgr>();
+    frame->StartDictation = [](const QString&, int) {};
+    // With all five row buttons, as the program has them.
+    frame->AddCommand(QStringLiteral("actCreateFile"), QStringLiteral("生成音频"), 0, {}, [] {});
+    frame->AddCommand(QStringLiteral("actNoteEmail"), QStringLiteral("生成音频并邮件"), 1, {}, [] {});
+    // The module's part of a 1024x768 screen.
+    frame->resize(1024, 640);
+    frame->InitModuleLayout();
+    frame->show();
+    frame->InitPackItems();
+    frame->GetData(QString());
+    QApplication::processEvents();
+    QTableView* grid = frame->grdNoteList;
+    auto* model = static_cast<TNoteListModel*>(grid->model());
+    const int operate = model->operateColumn();
+    auto* delegate = qobject_cast<TRowActionsDelegate*>(grid->itemDelegateForColumn(operate));
+    ASSERT_TRUE(delegate);
+    ASSERT_EQ(delegate->actionCount(), 5);
+    // The buttons' column is as narrow as its buttons.
+    EXPECT_LE(grid->columnWidth(operate), delegate->sizeHint({}, {}).width() + 2);
+    const QFontMetrics metrics = grid->fontMetrics();
+    const int row = rowOf(QStringLiteral("n1"));
+    for (const char* field : {"title", "riqi_c"}) {
+        SCOPED_TRACE(field);
+        const QModelIndex index = model->index(row, frame->tbViewNoteList->columnOfField(QString::fromLatin1(field)));
+        const QString text = index.data().toString();
+        ASSERT_FALSE(text.isEmpty());
+        // What the cell draws: its text whole, not cut with "…" (the view
+        // keeps a focus frame's margin on both sides).
+        const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, grid->columnWidth(index.column()) - margin);
+        EXPECT_EQ(shown, text) << grid->columnWidth(index.column());
+    }
+    // The pane stays adjustable.
+    EXPECT_FALSE(frame->split1->handle(1)->isHidden());
+}
+
 TEST_F(NoteManager, PopupAndToolbarShowOnlyPresentCommandsAndLayoutIsStored)
 {
     // The list's columns, once the query brings them.
@@ -610,8 +732,8 @@ TEST_F(NoteManager, PopupAndToolbarShowOnlyPresentCommandsAndLayoutIsStored)
         if (!header->isSectionHidden(logical))
             captions.append(frame->grdNoteList->model()->headerData(logical, Qt::Horizontal).toString());
     }
-    EXPECT_EQ(captions, (QStringList{QString(), QStringLiteral("标题"), QStringLiteral("来源"), QStringLiteral("创建"),
-                            QStringLiteral("重点"), QStringLiteral("备注"), QStringLiteral("操作")}));
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("#"), QString(), QStringLiteral("标题"), QStringLiteral("来源"),
+                            QStringLiteral("创建"), QStringLiteral("重点"), QStringLiteral("备注"), QStringLiteral("操作")}));
 
     QStringList popup;
     for (QAction* action : frame->pm1->actions())

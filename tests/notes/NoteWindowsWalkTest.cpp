@@ -13,6 +13,7 @@
 #include "notes/uEditBasicWords.h"
 #include "notes/uEditNote.h"
 #include "notes/uFraModuleNoteMgr.h"
+#include "notes/uNoteListModel.h"
 #include "notes/uNoteProperties.h"
 #include "notes/uReciteOptions.h"
 #include "notes/uSelNote.h"
@@ -201,7 +202,7 @@ TEST_F(NoteWindowsWalk, NoteManagerIsNamedAndWalkedByTab)
 
     // A screen reader hears the row buttons by their hints.
     QAbstractItemModel* list = frame.grdNoteList->model();
-    const QModelIndex buttons = list->index(0, list->columnCount() - 1);
+    const QModelIndex buttons = list->index(0, static_cast<TNoteListModel*>(list)->operateColumn());
     EXPECT_EQ(list->headerData(buttons.column(), Qt::Horizontal).toString(), QStringLiteral("操作"));
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(frame.grdNoteList);
     ASSERT_TRUE(table && table->tableInterface());

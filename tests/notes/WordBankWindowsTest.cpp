@@ -12,6 +12,7 @@
 #include "platform/richtext/RtFormat.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -271,6 +272,48 @@ TEST_F(WordBankWindows, EnterMovesOnWhileACellIsEditedAndTheAddDialogCentresOnTh
     QApplication::processEvents();
     const QPoint offset = dialog.frameGeometry().center() - main.frameGeometry().center();
     EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+}
+
+// However the window closes, a cell still being edited is posted first: the
+// close box (a close event) and Esc from inside the cell editor.
+TEST_F(WordBankWindows, ClosingWithACellBeingEditedKeepsItsText)
+{
+    const struct {
+        const char* name;
+        std::function<void(TfrmEditBasicWords&, QWidget* cellEditor)> close;
+    } cases[] = {
+        {"close box", [](TfrmEditBasicWords& editor, QWidget*) {
+             QCloseEvent event;
+             QApplication::sendEvent(&editor, &event);
+         }},
+        {"Esc in the cell", [](TfrmEditBasicWords&, QWidget* cellEditor) { QTest::keyClick(cellEditor, Qt::Key_Escape); }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmEditBasicWords editor;
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        editor.btnEdtSearch->setText("apple");
+        editor.actSearch->trigger();
+        ASSERT_EQ(dmMain->qryBasicWords->recordCount(), 1);
+        QTableView* grid = editor.tbViewWord;
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, editor.columnOf("tText")));
+        const QString typed = QStringLiteral("red fruit %1").arg(++n);
+        // Typing into the focused cell opens its editor with the first letter.
+        QTest::keyClick(grid, Qt::Key_R);
+        QWidget* cellEditor = QApplication::focusWidget();
+        ASSERT_NE(cellEditor, grid);
+        QTest::keyClicks(cellEditor, typed.mid(1));
+        ASSERT_EQ(column("select tText from tb_word where oText='apple'"), QStringList{n == 1 ? "苹果" : "red fruit 1"});
+        c.close(editor, cellEditor);
+        QApplication::processEvents();
+        EXPECT_FALSE(editor.isVisible());
+        EXPECT_EQ(column("select tText from tb_word where oText='apple'"), QStringList{typed});
+        EXPECT_FALSE(dmMain->qryBasicWords->isOpen());
+    }
 }
 
 } // namespace

@@ -23,7 +23,9 @@ void ExpectF2EditsOnlyWhileNoCaptureKeyTakesIt(QAbstractItemView* grid, QWidget*
         grid->setCurrentIndex(cell);
         QTest::keyClick(grid, Qt::Key_F2);
         EXPECT_EQ(grid->indexWidget(grid->currentIndex()) != nullptr, c.edits);
+        // Dropped as the grid drops an edit (Esc belongs to the window).
         if (QWidget* editor = grid->indexWidget(grid->currentIndex()))
-            QTest::keyClick(editor, Qt::Key_Escape);
+            QMetaObject::invokeMethod(grid, "closeEditor", Q_ARG(QWidget*, editor),
+                Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
     }
 }

@@ -284,6 +284,36 @@ TEST_F(QtDialogTexts, FileDialogsReturnTheChoice)
     EXPECT_EQ(chosen, dir.filePath(QStringLiteral("单词")));
 }
 
+// A filter names its patterns once: a caption that already holds them shows
+// alone; one without them keeps its patterns beside it.
+TEST_F(QtDialogTexts, FileDialogsShowEachFilterOnce)
+{
+    const struct {
+        const char* filter;
+        QStringList shown;
+    } cases[] = {
+        {"音频文件（*.mp3） (*.mp3)", {QStringLiteral("音频文件（*.mp3）")}},
+        {"导出文件（*.itvr） (*.itvr)", {QStringLiteral("导出文件（*.itvr）")}},
+        {"备份文件 (*.zip)", {QStringLiteral("备份文件 (*.zip)")}},
+        {"外部文件(*.txt *.rtf)", {QStringLiteral("外部文件(*.txt *.rtf)")}},
+        {"PNG (*.png);;JPEG (*.jpg *.jpeg)", {QStringLiteral("PNG (*.png)"), QStringLiteral("JPEG (*.jpg *.jpeg)")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        const QString filter = QString::fromUtf8(c.filter);
+        QStringList shown;
+        EXPECT_TRUE(whileOpen<QFileDialog>([&] { service.saveFileName(QStringLiteral("保存"), folder.path(), filter); },
+            [&](QFileDialog* dialog) {
+                auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                ASSERT_NE(types, nullptr);
+                for (int i = 0; i < types->count(); ++i)
+                    shown << types->itemText(i);
+                dialog->reject();
+            }));
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 TEST_F(QtDialogTexts, PrintingAndColourDialogsSpeakChinese)
 {
     QPrinter printer(QPrinter::HighResolution);

@@ -82,11 +82,16 @@ TEST_F(ComboCompletion, QuietTextsAndTextsSetElsewhere)
     SetTextQuietly(completer, QStringLiteral("ap"));
     EXPECT_EQ(combo->count(), 0);
     EXPECT_TRUE(completer->isConnected());
-    // Set while the pupil is in another field: the items follow, no list opens.
+    // Set while the pupil is in another field: the items follow and the list
+    // opens; a key still goes to the field the pupil is in, and the list goes.
     other->setFocus();
     combo->setEditText(QStringLiteral("app"));
     EXPECT_EQ(items(*combo), (QStringList{QStringLiteral("apple"), QStringLiteral("apply")}));
+    EXPECT_TRUE(completer->isPopupVisible());
+    QTest::keyClick(completer->popup(), Qt::Key_X);
     EXPECT_FALSE(completer->isPopupVisible());
+    EXPECT_EQ(combo->currentText(), QStringLiteral("app"));
+    EXPECT_EQ(other->text(), QStringLiteral("x"));
 }
 
 } // namespace
