@@ -38,6 +38,7 @@ protected:
 
 TEST_F(NoteTileTest, TileOpensTheNoteManagerEscHidesItsPaneAndTheLayoutIsStoredAtExit)
 {
+    int storedWidth = 0;
     {
         TfrmTolvarnMain window;
         CreateModules(window);
@@ -61,13 +62,16 @@ TEST_F(NoteTileTest, TileOpensTheNoteManagerEscHidesItsPaneAndTheLayoutIsStoredA
         QTest::keyClick(module->rvDisplay, Qt::Key_Escape);
         EXPECT_FALSE(module->rveAttach->isVisible());
         EXPECT_EQ(window.tileCtrlMain->activeDetail(), window.tileItemNoteMgr);
-        module->split1->setSizes({420, 700});
+        // The list keeps room for whole titles, so the width it takes is what the splitter allows.
+        module->split1->setSizes({560, 240});
+        storedWidth = module->split1->sizes().at(0);
     }
     EXPECT_EQ(fraModuleNoteMgr, nullptr);
     QFile layout(env.appPath.file(QStringLiteral("LayoutNoteMgr")));
     ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
     const QByteArray stored = layout.readAll();
-    EXPECT_TRUE(stored.contains("\"pcNav.Width\": 420")) << stored.constData();
+    ASSERT_GT(storedWidth, 0);
+    EXPECT_TRUE(stored.contains(QStringLiteral("\"pcNav.Width\": %1").arg(storedWidth).toUtf8())) << stored.constData();
 }
 
 TEST_F(NoteTileTest, AudioCommandsAskForAnMp3FileTheMailedOneUnderTheNoteTitle)
