@@ -242,9 +242,6 @@ QString TesseractPool::Recognize(const QImage& image, const QString& folder, con
             fail();
         }
     };
-    std::vector<std::thread> threads;
-    for (size_t e = 1; e < size_t(engines); ++e)
-        threads.emplace_back(work, e);
     auto publish = [&] {
         {
             const std::lock_guard<std::mutex> hold(lock);
@@ -252,7 +249,10 @@ QString TesseractPool::Recognize(const QImage& image, const QString& folder, con
         }
         laidOut.notify_all();
     };
+    std::vector<std::thread> threads;
     try {
+        for (size_t e = 1; e < size_t(engines); ++e)
+            threads.emplace_back(work, e);
         tesseract::TessBaseAPI& first = Engine(0);
         lines = Layout(first, grey, dpi);
         order.resize(lines.size());
