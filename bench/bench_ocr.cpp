@@ -1,22 +1,28 @@
 // bench-libs: tolvarn_ocr tolvarn_imaging
 //
-// Recognition of two pictures: a 1920 x 1080 capture of drawn English text and
-// an 800 x 600 photographed page (turned, unevenly lit, blurred, grainy). Our
-// path (3x Hermite preparation at 900 dpi, layout once, lines on the warm
-// engine pool) against the `tesseract` command on the same picture, one
-// OpenMP thread, runs interleaved; medians of wall time in ms, the word
-// accuracy of each against the text drawn, and the ratio ours / command.
+// Recognition of three pictures: a 1920 x 1080 capture of a browser window
+// with an exam page (long justified lines in a bordered passage, questions
+// with radio circles), a 1920 x 1080 capture of 24 drawn lines, and an
+// 800 x 600 photographed page (turned, unevenly lit, blurred, grainy). Ours is
+// the image item's recognition action (3x Hermite preparation in grey, layout
+// once, lines on the warm engine pool); against it the command as installed,
+// `tesseract IMG stdout -l eng --oem 1 --psm 3`, with its default threading
+// and with one thread (OMP_THREAD_LIMIT=1). Runs interleaved; medians of wall
+// time in ms, the word accuracy of each against the text drawn, and the
+// ratios ours / command. The load average is printed: timings on a busy
+// machine are only comparable side by side.
 //
-//   QT_QPA_PLATFORM=offscreen bench_ocr [runs]
+//   QT_QPA_PLATFORM=offscreen bench_ocr [runs]   (0 runs: the cold recognition only)
 //   BENCH_OCR_SHOW=1 prints the texts, to see where words went wrong.
 
 #include "bench/BenchTiming.h"
-#include "platform/imaging/GreyImage.h"
 #include "platform/imaging/Strokes.h"
 #include "platform/ocr/OcrEngine.h"
+#include "tests/support/ExamPagePicture.h"
 #include "tests/support/TextPicture.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
@@ -113,20 +119,31 @@ double accuracy(const QStringList& lines, const QString& got)
     return 100.0 * l[want.size()][have.size()] / want.size();
 }
 
-double commandMs(const QString& png, const QString& folder, QString& text)
+// The command as a pupil's machine has it; `threads` 0 leaves its threading alone.
+double commandMs(const QString& png, int threads, QString& text)
 {
     QProcess proc;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    env.remove(QStringLiteral("OMP_THREAD_LIMIT"));
+    if (threads > 0)
+        env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QString::number(threads));
     proc.setProcessEnvironment(env);
     QElapsedTimer t;
     t.start();
-    proc.start(QStringLiteral("tesseract"), {png, QStringLiteral("stdout"), QStringLiteral("--tessdata-dir"), folder,
-                                             QStringLiteral("-l"), QStringLiteral("eng"), QStringLiteral("--oem"),
-                                             QStringLiteral("1"), QStringLiteral("--dpi"), QStringLiteral("300")});
+    proc.start(QStringLiteral("tesseract"), {png, QStringLiteral("stdout"), QStringLiteral("-l"), QStringLiteral("eng"),
+                                             QStringLiteral("--oem"), QStringLiteral("1"), QStringLiteral("--psm"),
+                                             QStringLiteral("3")});
     proc.waitForFinished(-1);
     text = QString::fromUtf8(proc.readAllStandardOutput());
     return t.nsecsElapsed() / 1e6;
+}
+
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
 // CPU time of this process (or of its finished children), in ms.
@@ -143,12 +160,23 @@ struct Case {
     QImage picture;
 };
 
+// What the image item's recognition action does with the whole picture.
+QString recognise(OcrEngine& engine, const QImage& picture, const QString& folder)
+{
+    return engine.Recognize(PrepareGreyForRecognition(picture), folder, QStringLiteral("eng"), RecognitionDpi());
+}
+
+struct Measured {
+    std::vector<double> wall, cpu;
+    QString text;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(0, atoi(argv[1])) : 5;
     QString folder;
     for (const char* d : {"/usr/share/tesseract-ocr/5/tessdata", "/usr/share/tesseract-ocr/4.00/tessdata"})
         if (QFileInfo::exists(OcrEngine::LanguageFile(QLatin1String(d), QStringLiteral("eng"))))
@@ -157,48 +185,52 @@ int main(int argc, char** argv)
         std::printf("eng.traineddata not found\n");
         return 1;
     }
+    std::printf("load average at the start: %s (8 cores: above 8, every timing waits for the CPU)\n",
+                qPrintable(loadAverage()));
+    const ExamPage exam = ExamPagePicture();
     const QStringList capLines = numberedLines(24), photoLines = numberedLines(18);
-    const Case cases[] = {{"1920x1080 capture, 24 lines", capLines, capture(capLines)},
+    const Case cases[] = {{"1920x1080 browser capture of an exam page", exam.lines, exam.picture},
+                          {"1920x1080 capture, 24 lines", capLines, capture(capLines)},
                           {"800x600 photographed page, 18 lines", photoLines, photographedPage(photoLines)}};
     QTemporaryDir dir;
     OcrEngine engine;
     QElapsedTimer t;
     t.start();
-    engine.Recognize(ToGrey8(PrepareForRecognition(cases[0].picture)), folder, QStringLiteral("eng"), RecognitionDpi());
-    std::printf("first recognition, engines cold: %.0f ms\n", t.nsecsElapsed() / 1e6);
+    recognise(engine, cases[0].picture, folder);
+    std::printf("first recognition of the exam page, engines cold: %.0f ms\n", t.nsecsElapsed() / 1e6);
+    if (runs == 0)
+        return 0;
 
     for (const Case& c : cases) {
         const QString png = dir.filePath(QStringLiteral("picture.png"));
         c.picture.save(png);
-        std::vector<double> ours, prepare, grey, command, oursCpu, commandCpu;
-        QString oursText, commandText;
+        Measured ours, command, oneThread;
         for (int r = 0; r < runs; ++r) {
             const double cpu0 = cpuMs(RUSAGE_SELF);
             t.restart();
-            const QImage prepared = PrepareForRecognition(c.picture);
-            prepare.push_back(t.nsecsElapsed() / 1e6);
-            QElapsedTimer g;
-            g.start();
-            const QImage greyPicture = ToGrey8(prepared);
-            grey.push_back(g.nsecsElapsed() / 1e6);
-            oursText = engine.Recognize(greyPicture, folder, QStringLiteral("eng"), RecognitionDpi());
-            ours.push_back(t.nsecsElapsed() / 1e6);
-            oursCpu.push_back(cpuMs(RUSAGE_SELF) - cpu0);
-            const double child0 = cpuMs(RUSAGE_CHILDREN);
-            command.push_back(commandMs(png, folder, commandText));
-            commandCpu.push_back(cpuMs(RUSAGE_CHILDREN) - child0);
+            ours.text = recognise(engine, c.picture, folder);
+            ours.wall.push_back(t.nsecsElapsed() / 1e6);
+            ours.cpu.push_back(cpuMs(RUSAGE_SELF) - cpu0);
+            for (auto [m, threads] : {std::pair{&command, 0}, std::pair{&oneThread, 1}}) {
+                const double child0 = cpuMs(RUSAGE_CHILDREN);
+                m->wall.push_back(commandMs(png, threads, m->text));
+                m->cpu.push_back(cpuMs(RUSAGE_CHILDREN) - child0);
+            }
         }
         if (qEnvironmentVariableIsSet("BENCH_OCR_SHOW"))
-            std::printf("%s\n---\n%s\n", qPrintable(oursText), qPrintable(commandText));
-        const double o = median(ours), m = median(command);
-        std::printf("%s, medians of %d interleaved runs\n", c.name, runs);
-        std::printf("  ours (3x prepared, warm pool):     %7.0f ms  words %5.1f %%  (CPU %.0f ms)\n", o,
-                    accuracy(c.lines, oursText), median(oursCpu));
-        std::printf("    of which the 3x preparation:     %7.0f ms\n", median(prepare));
-        std::printf("    and its grey copy:               %7.0f ms\n", median(grey));
-        std::printf("  tesseract command, 1 thread:       %7.0f ms  words %5.1f %%  (CPU %.0f ms)\n", m,
-                    accuracy(c.lines, commandText), median(commandCpu));
-        std::printf("  ratio ours / command:              %7.2f\n", o / m);
+            std::printf("%s\n---\n%s\n", qPrintable(ours.text), qPrintable(command.text));
+        std::printf("%s, %lld words, medians of %d interleaved runs\n", c.name,
+                    static_cast<long long>(words(c.lines.join(QLatin1Char(' '))).size()), runs);
+        const auto row = [&](const char* name, const Measured& m) {
+            std::printf("  %-30s %7.0f ms  words %5.1f %%  (CPU %.0f ms)\n", name, median(m.wall),
+                        accuracy(c.lines, m.text), median(m.cpu));
+        };
+        row("ours (3x prepared, warm pool):", ours);
+        row("command, default threading:", command);
+        row("command, one thread:", oneThread);
+        std::printf("  ratio ours / command:          %7.2f default threading, %.2f one thread\n",
+                    median(ours.wall) / median(command.wall), median(ours.wall) / median(oneThread.wall));
     }
+    std::printf("load average at the end: %s\n", qPrintable(loadAverage()));
     return 0;
 }

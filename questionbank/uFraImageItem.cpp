@@ -6,7 +6,6 @@
 #include "core/uGuard.h"
 #include "core/uIniOptions.h"
 #include "core/uWinPublic.h"
-#include "platform/imaging/GreyImage.h"
 #include "platform/imaging/Strokes.h"
 #include "platform/ocr/OcrEngine.h"
 #include "platform/spell/SpellAutoCorrect.h"
@@ -321,7 +320,7 @@ void TfraImageItem::OCR(const QString& LangName)
     }
     QString text;
     try {
-        text = OcrEngine::Shared().Recognize(ToGrey8(img), folder, code, RecognitionDpi(m_model->Dpi()));
+        text = OcrEngine::Shared().Recognize(img, folder, code, RecognitionDpi(m_model->Dpi()));
     } catch (const std::bad_alloc&) {
         dialogs().messageBox(QStringLiteral("错误"), QStringLiteral("识别发生错误，请检查动链库是否为最新版本..."),
                              DialogService::Icon::Error, false);

@@ -592,7 +592,7 @@ QImage TPictureModel::PrepareOcrImage()
     Flatten();
     m_selection = keep;
     const QImage part = m_selection ? Picture().copy(*m_selection) : Picture();
-    return PrepareForRecognition(part, m_dpi);
+    return PrepareGreyForRecognition(part, m_dpi);
 }
 
 // --- tools

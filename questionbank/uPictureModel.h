@@ -146,7 +146,8 @@ public:
     void BeginManualWhitening();
     void ManualWhiten(int gray);
     // The recognition image: objects and layers drawn in (the selection
-    // stays), the selection or the whole picture, enlarged to 900 dpi.
+    // stays), the selection or the whole picture, enlarged to 900 dpi, in
+    // 8-bit grey as recognition reads it.
     QImage PrepareOcrImage();
 
     // --- tools: state, preparation, undo entry and what the mouse does next

@@ -94,18 +94,13 @@ inline uchar clampByte(qint32 v)
     return uchar(std::clamp(v, 0, 255));
 }
 
-} // namespace
-
-QImage Resample(const QImage& src, QSize size, ResampleFilter filter)
+// Horizontal pass into a source-height intermediate, then vertical; `C` bytes
+// a pixel, each filtered alike.
+template <int C>
+QImage ResampleBytes(const QImage& in, QSize size, ResampleFilter filter)
 {
-    if (src.isNull())
-        return {};
-    size = size.expandedTo(QSize(1, 1));
-    const QImage::Format fmt = src.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    const QImage in = src.convertToFormat(fmt);
+    const QImage::Format fmt = in.format();
     const int sw = in.width(), sh = in.height(), dw = size.width(), dh = size.height();
-
-    // Horizontal pass into a source-height intermediate, then vertical.
     const Taps tx = makeTaps(sw, dw, filter);
     QImage mid(dw, sh, fmt);
     ParallelRows(sh, dw, [&](int y0, int y1) {
@@ -114,18 +109,13 @@ QImage Resample(const QImage& src, QSize size, ResampleFilter filter)
             uchar* d = mid.scanLine(y);
             for (int x = 0; x < dw; ++x) {
                 const qint32* wt = &tx.weights[size_t(x) * tx.stride];
-                const uchar* p = s + 4 * tx.first[x];
-                qint32 a0 = 0, a1 = 0, a2 = 0, a3 = 0;
-                for (int k = 0; k < tx.count[x]; ++k, p += 4) {
-                    a0 += wt[k] * p[0];
-                    a1 += wt[k] * p[1];
-                    a2 += wt[k] * p[2];
-                    a3 += wt[k] * p[3];
-                }
-                d[4 * x] = clampByte(a0);
-                d[4 * x + 1] = clampByte(a1);
-                d[4 * x + 2] = clampByte(a2);
-                d[4 * x + 3] = clampByte(a3);
+                const uchar* p = s + C * tx.first[x];
+                qint32 a[C] = {};
+                for (int k = 0; k < tx.count[x]; ++k, p += C)
+                    for (int c = 0; c < C; ++c)
+                        a[c] += wt[k] * p[c];
+                for (int c = 0; c < C; ++c)
+                    d[C * x + c] = clampByte(a[c]);
             }
         }
     });
@@ -133,21 +123,34 @@ QImage Resample(const QImage& src, QSize size, ResampleFilter filter)
     const Taps ty = makeTaps(sh, dh, filter);
     QImage out(dw, dh, fmt);
     ParallelRows(dh, dw, [&](int y0, int y1) {
-        std::vector<qint32> acc(size_t(dw) * 4);
+        std::vector<qint32> acc(size_t(dw) * C);
         for (int y = y0; y < y1; ++y) {
             std::fill(acc.begin(), acc.end(), 0);
             const qint32* wt = &ty.weights[size_t(y) * ty.stride];
             for (int k = 0; k < ty.count[y]; ++k) {
                 const uchar* s = mid.constScanLine(ty.first[y] + k);
                 const qint32 wk = wt[k];
-                for (int i = 0; i < 4 * dw; ++i)
+                for (int i = 0; i < C * dw; ++i)
                     acc[i] += wk * s[i];
             }
             uchar* d = out.scanLine(y);
-            for (int i = 0; i < 4 * dw; ++i)
+            for (int i = 0; i < C * dw; ++i)
                 d[i] = clampByte(acc[i]);
         }
     });
+    return out;
+}
+
+} // namespace
+
+QImage Resample(const QImage& src, QSize size, ResampleFilter filter)
+{
+    if (src.isNull())
+        return {};
+    size = size.expandedTo(QSize(1, 1));
+    const QImage::Format fmt = src.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    QImage out = ResampleBytes<4>(src.convertToFormat(fmt), size, filter);
+    const int dw = out.width(), dh = out.height();
     if (fmt == QImage::Format_ARGB32_Premultiplied) {
         // Ringing may push a colour above its alpha; keep the premultiplied form valid.
         for (int y = 0; y < dh; ++y) {
@@ -159,6 +162,13 @@ QImage Resample(const QImage& src, QSize size, ResampleFilter filter)
         }
     }
     return out;
+}
+
+QImage ResampleGrey(const QImage& src, QSize size, ResampleFilter filter)
+{
+    if (src.isNull())
+        return {};
+    return ResampleBytes<1>(src.convertToFormat(QImage::Format_Grayscale8), size.expandedTo(QSize(1, 1)), filter);
 }
 
 QSize SizeForResolution(QSize size, int fromDpi, int toDpi)

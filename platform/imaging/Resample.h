@@ -8,6 +8,8 @@ enum class ResampleFilter { Lanczos3, Hermite };
 // Separable resampling to `size` (each side at least 1 pixel). The result is
 // RGB32, or premultiplied ARGB32 when the picture has an alpha channel.
 QImage Resample(const QImage& src, QSize size, ResampleFilter filter);
+// The same for one channel: the result is Grayscale8.
+QImage ResampleGrey(const QImage& src, QSize size, ResampleFilter filter);
 
 // The size a resolution change from `fromDpi` to `toDpi` gives: the height
 // scaled and rounded, the width in proportion to it.

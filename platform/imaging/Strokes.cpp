@@ -1,5 +1,6 @@
 #include "platform/imaging/Strokes.h"
 
+#include "platform/imaging/GreyImage.h"
 #include "platform/imaging/Resample.h"
 
 #include <algorithm>
@@ -23,4 +24,12 @@ QImage PrepareForRecognition(const QImage& src, int dpi)
     if (src.isNull() || dpi >= kRecognitionDpi)
         return src;
     return Resample(src, SizeForResolution(src.size(), dpi, kRecognitionDpi), ResampleFilter::Hermite);
+}
+
+QImage PrepareGreyForRecognition(const QImage& src, int dpi)
+{
+    const QImage grey = ToGrey8(src);
+    if (grey.isNull() || dpi >= kRecognitionDpi)
+        return grey;
+    return ResampleGrey(grey, SizeForResolution(grey.size(), dpi, kRecognitionDpi), ResampleFilter::Hermite);
 }

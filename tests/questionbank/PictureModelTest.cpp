@@ -32,7 +32,9 @@ TEST(PictureModel, StartsAt300DpiWhateverQImageSays)
     img.setDotsPerMeterX(3780); // 96 dpi
     m.LoadImage(img);
     EXPECT_EQ(m.Dpi(), 300);
-    EXPECT_EQ(m.PrepareOcrImage().size(), QSize(30, 30));
+    const QImage prepared = m.PrepareOcrImage();
+    EXPECT_EQ(prepared.size(), QSize(30, 30));
+    EXPECT_EQ(prepared.format(), QImage::Format_Grayscale8);
 }
 
 TEST(PictureModel, EraserDiscFollowsTheMouseAndWhitensOnlyWhilePressed)

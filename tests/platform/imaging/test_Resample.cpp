@@ -1,7 +1,10 @@
+#include "platform/imaging/GreyImage.h"
 #include "platform/imaging/Resample.h"
 #include "platform/imaging/Strokes.h"
 
 #include <gtest/gtest.h>
+
+#include <QPainter>
 
 namespace {
 
@@ -68,6 +71,31 @@ TEST(Resample, HermiteEnlargementKeepsBlockCentresAndBlendsEdges)
     EXPECT_LT(qRed(out.pixel(2, 1)), 128);
     EXPECT_GT(qRed(out.pixel(3, 1)), 128);
     EXPECT_EQ(PrepareForRecognition(img, 900), img);
+}
+
+// Made grey before it is enlarged, the picture is the grey of the enlarged
+// colours, to rounding: a tinted capture with coloured text.
+TEST(Resample, GreyPreparationIsTheGreyOfTheColourPreparation)
+{
+    QImage img(120, 40, QImage::Format_RGB32);
+    img.fill(qRgb(250, 244, 225));
+    {
+        QPainter p(&img);
+        p.fillRect(0, 0, 120, 12, qRgb(33, 96, 176));
+        p.setPen(qRgb(190, 30, 40));
+        p.drawText(4, 30, QStringLiteral("Grey text"));
+    }
+    for (const int dpi : {300, 900}) {
+        const QImage grey = PrepareGreyForRecognition(img, dpi);
+        const QImage colour = ToGrey8(PrepareForRecognition(img, dpi));
+        ASSERT_EQ(grey.format(), QImage::Format_Grayscale8);
+        ASSERT_EQ(grey.size(), colour.size());
+        int worst = 0;
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x)
+                worst = std::max(worst, std::abs(grey.constScanLine(y)[x] - colour.constScanLine(y)[x]));
+        EXPECT_LE(worst, 1) << dpi;
+    }
 }
 
 // The resolution recognition is told is the one the prepared picture has.

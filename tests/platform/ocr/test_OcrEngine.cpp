@@ -1,5 +1,6 @@
 #include "platform/imaging/Strokes.h"
 #include "platform/ocr/OcrEngine.h"
+#include "tests/support/ExamPagePicture.h"
 #include "tests/support/TextPicture.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -86,6 +89,31 @@ TEST(OcrEngine, ManyLinesComeBackInOrderWithTheirParagraphs)
     EXPECT_TRUE(text.contains(first.last() + QStringLiteral("\n\n") + second.first() + QLatin1Char('\n')))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(second.last() + QStringLiteral("\n\n"))) << text.toStdString();
+}
+
+// A whole browser capture of an exam page, prepared as the image item does:
+// every line of the justified passage (about 1,370 pixels long) comes back
+// whole, on a line of its own and in reading order, and so do the questions
+// below it; radio circles may come back as a sign in front of an option.
+TEST(OcrEngine, ExamPageCaptureComesBackLineByLineInReadingOrder)
+{
+    const QString folder = tessdata();
+    ASSERT_FALSE(folder.isEmpty()) << "tesseract-ocr-eng is not installed";
+    const ExamPage exam = ExamPagePicture();
+    OcrEngine engine;
+    const QString text =
+        engine.Recognize(PrepareGreyForRecognition(exam.picture), folder, QStringLiteral("eng"), RecognitionDpi());
+    const QStringList got = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    qsizetype at = 0;
+    for (const QString& want : exam.lines) {
+        if (want.startsWith(QStringLiteral("Page ")))
+            continue; // the small grey footer: read, but not always figure for figure
+        const auto found = std::find_if(got.begin() + at, got.end(), [&](const QString& line) {
+            return line == want || (line.endsWith(QLatin1Char(' ') + want) && line.size() <= want.size() + 2);
+        });
+        ASSERT_NE(found, got.end()) << want.toStdString() << "\n---\n" << text.toStdString();
+        at = found - got.begin() + 1;
+    }
 }
 
 TEST(OcrEngine, PicturesWithoutTextGiveNoText)
