@@ -325,6 +325,13 @@ bool TfraQuestionItem::IsEdited() const
     return Description() != m_stored.description || Level() != m_stored.level || QuesType() != m_stored.type;
 }
 
+void TfraQuestionItem::SaveTakenBack()
+{
+    m_storedStamp = StoredQuestionStamp(FId);
+    for (RichEditor* rve : {rveQuestion, rveAnswer, rveAnnex})
+        rve->document()->setModified(true);
+}
+
 void TfraQuestionItem::rememberStored(const Dataset& row)
 {
     m_storedStamp = QuestionStamp(row);

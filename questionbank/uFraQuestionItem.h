@@ -52,6 +52,9 @@ public:
     bool StoredChanged() const;
     // Whether the item holds edits not written yet.
     bool IsEdited() const;
+    // The transaction of a successful Save was rolled back: the item's
+    // content counts as not written, the row as it is stored again.
+    void SaveTakenBack();
     // The picture editor on one of the three documents; the capture hot keys
     // are off while it runs.
     void EditImages(RichEditor* rve);
