@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <functional>
 
-class Dataset;
 class QComboBox;
 class QLineEdit;
 class QMenu;
@@ -131,8 +130,8 @@ private:
     void showPopup(RichEditor* rve, QMenu* menu, const QPoint& pos);
     RichEditor* editor(int tag) const;
 
-    // What the item last read from or wrote to its row.
-    void rememberStored(const Dataset& row);
+    // What the item last read from or wrote to its row, by the row's stamp.
+    void rememberStored(const QByteArray& stamp);
 
     QString FId;
     QString FPackId;
