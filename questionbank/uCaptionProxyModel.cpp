@@ -3,7 +3,7 @@
 #include "platform/db/Dataset.h"
 
 TCaptionProxyModel::TCaptionProxyModel(Dataset* dataset, QObject* parent)
-    : QSortFilterProxyModel(parent)
+    : TGridProxyModel(-1, parent)
     , m_dataset(dataset)
 {
     setSourceModel(dataset);
@@ -29,16 +29,5 @@ QVariant TCaptionProxyModel::headerData(int section, Qt::Orientation orientation
         if (it != m_captions.constEnd())
             return it.value();
     }
-    return QSortFilterProxyModel::headerData(section, orientation, role);
-}
-
-void TCaptionProxyModel::setRecordFilter(std::function<bool(int record)> filter)
-{
-    m_recordFilter = std::move(filter);
-    invalidateFilter();
-}
-
-bool TCaptionProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const
-{
-    return !m_recordFilter || m_recordFilter(sourceRow);
+    return TGridProxyModel::headerData(section, orientation, role);
 }

@@ -38,15 +38,12 @@ void TColumnFilters::showMenu(int column, const QPoint& pos)
     QAction* chosen = menu.exec(pos);
     if (!chosen)
         return;
-    setFilter(column, chosen == all ? QString() : chosen->data().toString());
-}
-
-void TColumnFilters::setFilter(int column, const QString& text)
-{
-    if (text.isNull())
+    // A blank cell may hold NULL, whose text is the null string: "（全部）"
+    // is told apart by its action, never by its text.
+    if (chosen == all)
         m_filters.remove(column);
     else
-        m_filters.insert(column, text);
+        m_filters.insert(column, chosen->data().toString());
     apply();
 }
 

@@ -21,9 +21,6 @@ public:
     TColumnFilters(TGridHeader* header, Dataset* dataset, FieldOf fieldOf, std::function<void(RecordFilter)> apply,
                    QObject* parent = nullptr);
 
-    // A null text shows every row again.
-    void setFilter(int column, const QString& text);
-
 signals:
     void changed();
 

@@ -310,14 +310,15 @@ void TfraImageItem::M_PiaoBai(int Gray)
 
 void TfraImageItem::OCR(const QString& LangName)
 {
-    WaitCursor wait;
-    const QImage img = m_model->PrepareOcrImage();
     const QString code = OcrEngine::LanguageCode(LangName);
     const QString folder = AppFile(QStringLiteral("ocrlangs"));
     if (!QFileInfo::exists(OcrEngine::LanguageFile(folder, code))) {
         ShowError(QStringLiteral("语言包不存在！请联系开发商..."));
         return;
     }
+    WaitCursor wait;
+    // Draws the objects into the picture for good: only once recognition can run.
+    const QImage img = m_model->PrepareOcrImage();
     QString text;
     try {
         text = OcrEngine::Shared().Recognize(img, folder, code, RecognitionDpi(m_model->Dpi()));

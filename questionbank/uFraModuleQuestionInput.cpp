@@ -441,10 +441,19 @@ void TfraModuleQuestionInput::actInput_SaveAllExecute()
         }
     }
     // All questions or none: a failing one takes back those written before it.
-    SqlTransaction transaction(dmMain->conMain);
-    for (int i = 0; i < pcItems->count(); ++i)
-        GetItem(i)->Save(packId);
-    transaction.commit();
+    QList<TfraQuestionItem*> written;
+    try {
+        SqlTransaction transaction(dmMain->conMain);
+        for (int i = 0; i < pcItems->count(); ++i) {
+            if (GetItem(i)->Save(packId))
+                written.append(GetItem(i));
+        }
+        transaction.commit();
+    } catch (...) {
+        for (TfraQuestionItem* item : std::as_const(written))
+            item->SaveTakenBack();
+        throw;
+    }
     ShowInfo(QStringLiteral("保存成功！"));
 }
 

@@ -299,7 +299,7 @@ void TfraQuestionItem::LoadData(const QString& iid)
             problems.append(QStringLiteral("%1：%2").arg(QString::fromUtf8(Documents[tag].caption), result.message));
     }
     startEmptyDocumentsInStyle();
-    rememberStored(*q);
+    rememberStored(QuestionStamp(*q));
     if (!problems.isEmpty())
         ShowWarning(QStringLiteral("以下内容无法显示，不修改它时保存会保留原内容：\n%1").arg(problems.join(QLatin1Char('\n'))));
 }
@@ -325,9 +325,16 @@ bool TfraQuestionItem::IsEdited() const
     return Description() != m_stored.description || Level() != m_stored.level || QuesType() != m_stored.type;
 }
 
-void TfraQuestionItem::rememberStored(const Dataset& row)
+void TfraQuestionItem::SaveTakenBack()
 {
-    m_storedStamp = QuestionStamp(row);
+    m_storedStamp = StoredQuestionStamp(FId);
+    for (RichEditor* rve : {rveQuestion, rveAnswer, rveAnnex})
+        rve->document()->setModified(true);
+}
+
+void TfraQuestionItem::rememberStored(const QByteArray& stamp)
+{
+    m_storedStamp = stamp;
     m_stored.description = Description();
     m_stored.level = Level();
     m_stored.type = QuesType();
@@ -386,8 +393,7 @@ bool TfraQuestionItem::Save(const QString& iPackId)
     q->post();
     for (int tag = 0; tag < 3; ++tag)
         editor(tag)->document()->setModified(false);
-    std::unique_ptr<Dataset> stored(OpenSQL(QStringLiteral("select * from tb_question where id = ?"), {FId}));
-    rememberStored(*stored);
+    rememberStored(StoredQuestionStamp(FId));
     return true;
 }
 

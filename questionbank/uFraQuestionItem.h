@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <functional>
 
-class Dataset;
 class QComboBox;
 class QLineEdit;
 class QMenu;
@@ -52,6 +51,9 @@ public:
     bool StoredChanged() const;
     // Whether the item holds edits not written yet.
     bool IsEdited() const;
+    // The transaction of a successful Save was rolled back: the item's
+    // content counts as not written, the row as it is stored again.
+    void SaveTakenBack();
     // The picture editor on one of the three documents; the capture hot keys
     // are off while it runs.
     void EditImages(RichEditor* rve);
@@ -128,8 +130,8 @@ private:
     void showPopup(RichEditor* rve, QMenu* menu, const QPoint& pos);
     RichEditor* editor(int tag) const;
 
-    // What the item last read from or wrote to its row.
-    void rememberStored(const Dataset& row);
+    // What the item last read from or wrote to its row, by the row's stamp.
+    void rememberStored(const QByteArray& stamp);
 
     QString FId;
     QString FPackId;

@@ -838,6 +838,22 @@ TEST_F(EditImagesTest, TheFrameHasItsOwnRecognitionAction)
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("语言包不存在！请联系开发商..."));
 }
 
+// Without its language pack recognition cannot run: the picture's objects
+// stay objects, not drawn into the picture for nothing.
+TEST_F(EditImagesTest, AMissingLanguagePackLeavesTheObjectsEditable)
+{
+    TfraImageItem item;
+    item.LoadImage(capture());
+    item.model()->ObjTextAdd(20, QStringLiteral("note"));
+    const QImage before = item.model()->Picture();
+    item.findChild<QAction*>(QStringLiteral("actOCR"))->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("语言包不存在！请联系开发商..."));
+    ASSERT_EQ(item.model()->Objects().size(), 1);
+    EXPECT_EQ(item.model()->Objects()[0].text, QStringLiteral("note"));
+    EXPECT_EQ(item.model()->Picture(), before);
+}
+
 // A box drawn lower than one line of its font: the typing shows whole, and so
 // does the text in the picture afterwards.
 TEST_F(EditImagesTest, ATextBoxDrawnLowerThanALineGrowsToItsText)

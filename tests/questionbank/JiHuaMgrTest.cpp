@@ -3,6 +3,7 @@
 #include "platform/db/SqlTransaction.h"
 #include "questionbank/uCaptionProxyModel.h"
 #include "core/uDMMain.h"
+#include "questionbank/uGridHeader.h"
 #include "questionbank/uJiHuaMgr.h"
 #include "questionbank/uSaveOptionsApi.h"
 
@@ -258,4 +259,22 @@ TEST_F(JiHuaMgrTest, TheNameColumnFiltersAndIsNeverFocused)
     grid->setItemDelegateForColumn(column, own);
     EXPECT_EQ(look(true), look(false));
     EXPECT_TRUE(styleDrawsFocus);
+}
+
+// A paper without a name (NULL or empty) is listed under "（空白）", and that
+// entry shows those papers only.
+TEST_F(JiHuaMgrTest, TheBlankEntryShowsThePapersWithoutAName)
+{
+    insertPaper("2020", QStringLiteral("期中"));
+    exec("insert into tb_plan (Id, MingCheng, RiQi, IDS) values ('2022', NULL, '2024-01-01', ''),"
+         " ('2021', '', '2024-01-01', '')");
+    TfrmJiHuaMgr dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_EQ(chooseFilter(dlg, QStringLiteral("（空白）")),
+              (QStringList{QStringLiteral("（全部）"), QStringLiteral("（空白）"), QStringLiteral("期中")}));
+    EXPECT_EQ(shownNames(dlg), (QStringList{QString(), QString()}));
+    EXPECT_TRUE(dlg.tbViewJiHuaHeader->isFiltered(dlg.tbViewJiHuaModel->columnOfField("MingCheng")));
+    chooseFilter(dlg, QStringLiteral("（全部）"));
+    EXPECT_EQ(shownNames(dlg).size(), 3);
 }

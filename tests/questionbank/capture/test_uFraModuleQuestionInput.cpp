@@ -247,6 +247,40 @@ TEST_F(QuestionInputTest, SaveAllIsAllOrNothing)
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
+// The questions written before the failing one are taken back with it: their
+// tabs still hold edits to save, and the bank's ✎ never swaps them for the
+// stored version unasked.
+TEST_F(QuestionInputTest, AFailedSaveAllLeavesTheEditsToSaveAgain)
+{
+    TfraQuestionItem* good = module->CreateQuestion();
+    TfraQuestionItem* kept = module->CreateQuestion(); // changed in the bank, not overwritten
+    TfraQuestionItem* bad = module->CreateQuestion();
+    for (TfraQuestionItem* item : {good, kept, bad})
+        ASSERT_TRUE(item->Save(QString::fromLatin1(DefaultDirectoryId)));
+    const QString before = description(good->Id());
+    good->setDescription(QStringLiteral("还没存上"));
+    exec("update tb_question set description='题库改的' where id=?", {kept->Id()});
+    bad->rveAnswer->loadBlob(QByteArray("not a document"));
+    bad->rveAnswer->insertPlainText(QStringLiteral("x"));
+    dialogs.messages.clear();
+    dialogs.messageAnswers = {DialogService::mrNo};
+    EXPECT_THROW(module->actInput_SaveAllExecute(), std::exception);
+    ASSERT_EQ(dialogs.messages.size(), 1); // whether to overwrite 题库改的
+    ASSERT_EQ(description(good->Id()), before);
+    EXPECT_TRUE(good->IsEdited());
+    EXPECT_FALSE(good->StoredChanged());
+    EXPECT_TRUE(kept->StoredChanged());
+    dialogs.messages.clear();
+
+    EXPECT_TRUE(module->FindItem(good->Id()));
+    EXPECT_EQ(good->Description(), QStringLiteral("还没存上"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    // Saved on its own, it is written without a question.
+    EXPECT_TRUE(good->Save(QStringLiteral("-1")));
+    EXPECT_EQ(description(good->Id()), QStringLiteral("还没存上"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
 TEST_F(QuestionInputTest, SaveAllWithoutTabsDoesNothing)
 {
     dialogs.messages.clear();
