@@ -147,13 +147,19 @@ QString IBusAddress(const QStringList& environment)
             return {};
         config = home + QStringLiteral("/.config");
     }
-    QFile bus(QDir(config).filePath(QStringLiteral("ibus/bus/") + file));
+    return IBusAddressInFile(QDir(config).filePath(QStringLiteral("ibus/bus/") + file));
+}
+
+QString IBusAddressInFile(const QString& fileName)
+{
+    QFile bus(fileName);
     if (!bus.open(QIODevice::ReadOnly))
         return {};
+    const QLatin1String key("IBUS_ADDRESS=");
     while (!bus.atEnd()) {
         const QString line = QString::fromUtf8(bus.readLine()).trimmed();
-        if (line.startsWith(QLatin1String("IBUS_ADDRESS=")))
-            return line.mid(int(qstrlen("IBUS_ADDRESS=")));
+        if (line.startsWith(key))
+            return line.mid(key.size());
     }
     return {};
 }
