@@ -159,7 +159,7 @@ QString IBusAddressInFile(const QString& fileName)
     while (!bus.atEnd()) {
         const QString line = QString::fromUtf8(bus.readLine()).trimmed();
         if (line.startsWith(key))
-            return line.mid(key.size());
+            return line.mid(key.size()).trimmed();
     }
     return {};
 }
