@@ -3,10 +3,8 @@
 // the seeds, written as the daemon and hands write them, give their address.
 #include "fuzz/shell/IBusAddressCheck.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/FixtureFiles.h"
 #include "tests/support/TempAppPath.h"
-
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -30,12 +28,7 @@ TEST(IBusAddressFile, SeedsGiveTheirAddress)
 
 TEST(IBusAddressFile, KeptFuzzInputsGiveOneLineOfTheFile)
 {
-    QStringList files;
-    for (const char* folder : {"ibus", "ibus/crashers"}) {
-        const QDir dir(fixturePath(QString::fromLatin1(folder)));
-        for (const QString& name : dir.entryList(QDir::Files))
-            files.append(dir.filePath(name));
-    }
+    const QStringList files = FixtureFiles({"ibus", "ibus/crashers"});
     ASSERT_GE(files.size(), 4);
     for (const QString& file : std::as_const(files)) {
         SCOPED_TRACE(file.toStdString());
