@@ -8,6 +8,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStringList>
 
@@ -152,12 +153,14 @@ QString IBusAddress(const QStringList& environment)
 
 QString IBusAddressInFile(const QString& fileName)
 {
+    // Read at every switch of the input method: a pipe or device put in its
+    // place would block the keyboard, and the daemon writes only a few lines.
     QFile bus(fileName);
-    if (!bus.open(QIODevice::ReadOnly))
+    if (!QFileInfo(bus).isFile() || !bus.open(QIODevice::ReadOnly))
         return {};
     const QLatin1String key("IBUS_ADDRESS=");
-    while (!bus.atEnd()) {
-        const QString line = QString::fromUtf8(bus.readLine()).trimmed();
+    for (const QByteArray& bytes : bus.read(64 * 1024).split('\n')) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
         if (line.startsWith(key))
             return line.mid(key.size()).trimmed();
     }

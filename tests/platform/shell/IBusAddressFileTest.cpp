@@ -6,6 +6,10 @@
 #include "tests/support/FixtureFiles.h"
 #include "tests/support/TempAppPath.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,6 +28,23 @@ TEST(IBusAddressFile, SeedsGiveTheirAddress)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IBusAddressInFile(fixturePath(QStringLiteral("ibus/") + QLatin1String(c.file))), c.address) << c.file;
+}
+
+// Read at every switch of the input method, the file never blocks it.
+TEST(IBusAddressFile, APipeOrAHugeFileGivesNoAddress)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(IBusAddressInFile(pipe), QString());
+    EXPECT_EQ(IBusAddressInFile(QStringLiteral("/dev/zero")), QString());
+
+    const QByteArray comments = QByteArray("# ").append(QByteArray(77, 'x')).append('\n').repeated(1024);
+    const QString huge = dir.filePath(QStringLiteral("huge"));
+    writeBytes(huge, comments + "IBUS_ADDRESS=unix:path=/late\n");
+    EXPECT_EQ(IBusAddressInFile(huge), QString());
+    writeBytes(huge, comments.left(60 * 1024) + "IBUS_ADDRESS=unix:path=/in-time\n");
+    EXPECT_EQ(IBusAddressInFile(huge), QStringLiteral("unix:path=/in-time"));
 }
 
 TEST(IBusAddressFile, KeptFuzzInputsGiveOneLineOfTheFile)
