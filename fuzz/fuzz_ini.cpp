@@ -5,24 +5,16 @@
 #include "fuzz/IniRoundTrip.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
-
-namespace {
-QTemporaryDir* folder = nullptr;
-}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
-    folder = new QTemporaryDir;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString file = folder->filePath(QStringLiteral("fuzz.ini"));
-    WriteFuzzInput(file, data, size);
-    if (!IniWrittenKeyReadsBack(file))
+    if (!IniWrittenKeyReadsBack(WriteFuzzInputFile(QStringLiteral("fuzz.ini"), data, size)))
         __builtin_trap();
     return 0;
 }

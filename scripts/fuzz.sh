@@ -28,6 +28,7 @@ fuzz_rtf_reader     | 600 | tests/fixtures/rtf                                  
 fuzz_vector_objects | 60  | tests/questionbank/fuzz/corpus                           | tests/questionbank/fuzz/corpus     | build    | -                       | 1     | -max_len=4096
 fuzz_wav_reader     | 60  | fuzz/audio/seed                                          | tests/platform/audio/fuzz/crashers | crashers | -                       | 1     | -max_len=4096
 fuzz_restore_archive| 60  | tests/fixtures/backup/seed                               | tests/fixtures/backup/crashers     | crashers | -                       | 0     | -timeout=20 -rss_limit_mb=2048 -max_len=262144
+fuzz_ibus_address   | 60  | tests/fixtures/ibus                                      | tests/fixtures/ibus/crashers       | crashers | -                       | 1     | -timeout=10 -max_len=4096
 '
 
 trim() { local s="${1#"${1%%[![:space:]]*}"}"; printf '%s' "${s%"${s##*[![:space:]]}"}"; }

@@ -634,8 +634,8 @@ void Dataset::post()
             dropKeyIndex();
         else if (wasInsert && m_current == int(m_rows.size()) - 1 && keyText(row.at(key), text))
             m_keyRows.insert(text, m_keyRows.value(text, m_current)); // the new row is the last
-        else if (wasInsert && !isNullValue(row.at(key)))
-            dropKeyIndex(); // also when rows after it moved down
+        else if (wasInsert && (m_current != int(m_rows.size()) - 1 || !isNullValue(row.at(key))))
+            dropKeyIndex(); // the rows after it moved down, whatever its own key
     }
     m_rows[m_current] = row;
     m_buffer.clear();

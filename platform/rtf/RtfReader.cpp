@@ -5,6 +5,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,16 @@ bool isSkippedDestination(const char* word)
         if (std::strcmp(word, name) == 0)
             return true;
     return false;
+}
+
+// The character of \uN: N is a signed 16-bit number, so negative ones count
+// from 65536; none beyond that range.
+std::optional<QChar> unicodeWordChar(long param)
+{
+    const long v = param < 0 ? param + 65536 : param;
+    if (v < 0 || v > 0xFFFF)
+        return std::nullopt;
+    return QChar(char16_t(v));
 }
 
 // A control word that stands for a character or a break.
@@ -469,11 +480,8 @@ void Parser::handleWord(const Token& t)
     if (handleFormatWord(plain, t))
         return;
     if (std::strcmp(w, "u") == 0) {
-        long v = t.param;
-        if (v < 0)
-            v += 65536;
-        if (v >= 0 && v <= 0xFFFF)
-            appendChar(QChar(char16_t(v)));
+        if (const auto c = unicodeWordChar(t.param))
+            appendChar(*c);
         m_skipFallback = m_state.uc;
         return;
     }
@@ -578,9 +586,8 @@ void Parser::fontTableWord(const char* w, const Token& t, bool starred)
     } else if (std::strcmp(w, "cpg") == 0 && m_tableFont >= 0 && t.param > 0) {
         m_fontCodePage.insert(m_tableFont, int(t.param));
     } else if (std::strcmp(w, "u") == 0) {
-        long v = t.param < 0 ? t.param + 65536 : t.param;
-        if (v >= 0 && v <= 0xFFFF)
-            fontNameChar(QChar(char16_t(v)));
+        if (const auto c = unicodeWordChar(t.param))
+            fontNameChar(*c);
         m_skipFallback = m_state.uc;
     } else if (starred || isSkippedDestination(w)) {
         m_state.dest = Dest::Skip;

@@ -8,6 +8,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStringList>
 
@@ -147,13 +148,21 @@ QString IBusAddress(const QStringList& environment)
             return {};
         config = home + QStringLiteral("/.config");
     }
-    QFile bus(QDir(config).filePath(QStringLiteral("ibus/bus/") + file));
-    if (!bus.open(QIODevice::ReadOnly))
+    return IBusAddressInFile(QDir(config).filePath(QStringLiteral("ibus/bus/") + file));
+}
+
+QString IBusAddressInFile(const QString& fileName)
+{
+    // Read at every switch of the input method: a pipe or device put in its
+    // place would block the keyboard, and the daemon writes only a few lines.
+    QFile bus(fileName);
+    if (!QFileInfo(bus).isFile() || !bus.open(QIODevice::ReadOnly))
         return {};
-    while (!bus.atEnd()) {
-        const QString line = QString::fromUtf8(bus.readLine()).trimmed();
-        if (line.startsWith(QLatin1String("IBUS_ADDRESS=")))
-            return line.mid(int(qstrlen("IBUS_ADDRESS=")));
+    const QLatin1String key("IBUS_ADDRESS=");
+    for (const QByteArray& bytes : bus.read(64 * 1024).split('\n')) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed();
     }
     return {};
 }

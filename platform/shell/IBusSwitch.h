@@ -9,6 +9,10 @@
 // `environment` gives the variables (name=value); empty when none is found.
 QString IBusAddress(const QStringList& environment);
 
+// The address in such a file: its first "IBUS_ADDRESS=" line within the
+// first 64 KiB; empty when it is no regular file, cannot be read or holds none.
+QString IBusAddressInFile(const QString& fileName);
+
 // Switches IBus's global engine: off chooses a keyboard layout engine
 // ("xkb:…", by default "xkb:us::eng") and remembers the Chinese engine it
 // replaced; on restores that engine (nothing when none was seen yet). Best

@@ -7,8 +7,9 @@
 
 // Writes a new ZIP archive from files on disk. Each file is stored under a bare
 // entry name (no folders) with its modification time and permission bits,
-// Deflate-compressed on all cores (BlockDeflate), in the order added; Zip64 records where sizes or offsets need them. The files
-// are read only in close(), so they must stay unchanged until then. The archive
+// Deflate-compressed on all cores (BlockDeflate), in the order added; Zip64
+// records where sizes or offsets need them. The files are read only in
+// close(), so they must stay unchanged until then. The archive
 // is written under a partial name beside the target (CreatePartialArchive,
 // owner-only) and renamed over the target when complete, so that a failure or
 // a kill never leaves a half archive under the chosen name. An existing

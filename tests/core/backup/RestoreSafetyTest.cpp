@@ -7,6 +7,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/zip/ZipError.h"
 #include "tests/platform/zip/ZipFixtures.h"
+#include "tests/support/FixtureFiles.h"
 #include "core/uConst.h"
 #include "core/uDMMain.h"
 
@@ -233,12 +234,7 @@ TEST_F(BackupFixture, DatabaseBombsWrongKeysAndEmptyKeysAreRefusedBeforeTheDatab
 // refused with a message, and a refusal leaves the pair as it was.
 TEST_F(BackupFixture, FuzzSeedsAndCrashersAreRestoredOrRefused)
 {
-    QStringList files;
-    for (const char* folder : {"backup/seed", "backup/crashers"}) {
-        const QDir dir(fixturePath(QString::fromLatin1(folder)));
-        for (const QString& name : dir.entryList(QDir::Files))
-            files.append(dir.filePath(name));
-    }
+    const QStringList files = FixtureFiles({"backup/seed", "backup/crashers"});
     ASSERT_GE(files.size(), 3);
     for (const QString& file : std::as_const(files)) {
         SCOPED_TRACE(file.toStdString());

@@ -334,6 +334,26 @@ TEST_F(DatasetTest, InsertPutsTheNewRowBeforeTheCurrentOne)
     EXPECT_EQ(walk(), QStringList{"6"});
 }
 
+// A row inserted without its key (the database numbers it; the dataset is not
+// re-read) still moves the rows after it: each key is found where it now is.
+TEST_F(DatasetTest, LocateByKeyAfterAnInsertWithoutKey)
+{
+    t.db.exec(QStringLiteral("create table tb_counted (id integer primary key, name text)"));
+    t.db.exec(QStringLiteral("insert into tb_counted (id, name) values (1, 'a'), (2, 'b'), (3, 'c')"));
+    Dataset counted(&t.db);
+    counted.setSql(QStringLiteral("select * from tb_counted order by id"));
+    counted.open();
+    ASSERT_TRUE(counted.locate(QStringLiteral("id"), 3));
+    counted.setRecNo(1);
+    counted.insert();
+    counted.setValue(QStringLiteral("name"), QStringLiteral("new"));
+    counted.post();
+    for (const int id : {1, 2, 3}) {
+        ASSERT_TRUE(counted.locate(QStringLiteral("id"), id)) << id;
+        EXPECT_EQ(counted.valueAt(counted.recNo(), QStringLiteral("id")).toInt(), id);
+    }
+}
+
 TEST_F(DatasetTest, CancelDiscards)
 {
     ds.setRecNo(2);

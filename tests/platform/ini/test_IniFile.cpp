@@ -1,5 +1,6 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FixtureFiles.h"
 #include "fuzz/IniRoundTrip.h"
 #include "platform/ini/IniFile.h"
 #include "tests/support/TempAppPath.h"
@@ -242,12 +243,7 @@ TEST_F(IniFileTest, AByteOrderMarkDoesNotHideTheFirstSection)
 // found) reads, takes a written key and gives that key back.
 TEST_F(IniFileTest, KeptFuzzInputsTakeAWrittenKey)
 {
-    QStringList files;
-    for (const char* folder : {"ini", "ini/crashers"}) {
-        const QDir dir(fixturePath(QString::fromLatin1(folder)));
-        for (const QString& name : dir.entryList(QDir::Files))
-            files.append(dir.filePath(name));
-    }
+    const QStringList files = FixtureFiles({"ini", "ini/crashers"});
     ASSERT_GE(files.size(), 4);
     for (const QString& file : std::as_const(files)) {
         SCOPED_TRACE(file.toStdString());
