@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -314,6 +315,31 @@ TEST_F(WordBankWindows, ClosingWithACellBeingEditedKeepsItsText)
         EXPECT_EQ(column("select tText from tb_word where oText='apple'"), QStringList{typed});
         EXPECT_FALSE(dmMain->qryBasicWords->isOpen());
     }
+}
+
+// Esc in a context menu only closes the menu: the window stays, with the
+// text the pupil was working on.
+TEST_F(WordBankWindows, EscInAContextMenuClosesOnlyTheMenu)
+{
+    TfrmEditBasicWords editor;
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.btnEdtSearch->setFocus();
+    editor.btnEdtSearch->setText(QStringLiteral("app"));
+    const QPoint at = editor.btnEdtSearch->rect().center();
+    QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, at, editor.btnEdtSearch->mapToGlobal(at));
+    QApplication::sendEvent(editor.btnEdtSearch, &menuAsked);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.btnEdtSearch->text(), QStringLiteral("app"));
+    // Esc itself still closes the window.
+    QTest::keyClick(editor.btnEdtSearch, Qt::Key_Escape);
+    EXPECT_FALSE(editor.isVisible());
 }
 
 } // namespace
