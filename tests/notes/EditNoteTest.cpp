@@ -668,10 +668,7 @@ TEST_F(EditNote, EscInAContextMenuClosesOnlyTheMenu)
     TfrmEditNote& f = open();
     f.txtEdtWordTText->setFocus();
     f.txtEdtWordTText->setText(QStringLiteral("苹果"));
-    const QPoint at = f.txtEdtWordTText->rect().center();
-    QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, at, f.txtEdtWordTText->mapToGlobal(at));
-    QApplication::sendEvent(f.txtEdtWordTText, &menuAsked);
-    QWidget* menu = QApplication::activePopupWidget();
+    QWidget* menu = openContextMenu(f.txtEdtWordTText);
     ASSERT_NE(qobject_cast<QMenu*>(menu), nullptr);
     QTest::keyClick(menu, Qt::Key_Escape);
     QApplication::processEvents();

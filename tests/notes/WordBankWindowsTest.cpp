@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -327,10 +326,7 @@ TEST_F(WordBankWindows, EscInAContextMenuClosesOnlyTheMenu)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
     editor.btnEdtSearch->setFocus();
     editor.btnEdtSearch->setText(QStringLiteral("app"));
-    const QPoint at = editor.btnEdtSearch->rect().center();
-    QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, at, editor.btnEdtSearch->mapToGlobal(at));
-    QApplication::sendEvent(editor.btnEdtSearch, &menuAsked);
-    QWidget* menu = QApplication::activePopupWidget();
+    QWidget* menu = openContextMenu(editor.btnEdtSearch);
     ASSERT_NE(menu, nullptr);
     QTest::keyClick(menu, Qt::Key_Escape);
     QApplication::processEvents();
