@@ -636,7 +636,6 @@ void TfrmEditNote::LoadData(const QString& noteId)
         for (TGridView* grid : {tbViewWord, tbViewPhrase, tbViewSentence}) {
             grid->view()->setItemDelegate(new HintedDelegate(grid->view()));
             grid->view()->setItemDelegateForColumn(grid->columnOfField(QStringLiteral("oText")), new ReadOnlyDelegate(grid->view()));
-            // The level is a whole number that nothing bounds.
             grid->view()->setItemDelegateForColumn(grid->columnOfField(QStringLiteral("level")),
                 new Hinted<TSpinDelegate>(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), grid->view()));
         }
