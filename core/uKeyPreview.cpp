@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QWidget>
 
 TKeyPreview::TKeyPreview(QWidget* window, std::function<bool(QKeyEvent*)> preview)
@@ -23,7 +24,8 @@ bool TKeyPreview::belongsToWindow(const QWidget* widget) const
     // A drop-down list is a window of its own, opened by a control of ours
     // (a completer's list has no parent: the control keeps the focus).
     const QWidget* popup = widget->window();
-    if (popup->windowType() != Qt::Popup)
+    // A menu keeps its keys: Esc there dismisses the menu alone.
+    if (popup->windowType() != Qt::Popup || qobject_cast<const QMenu*>(popup))
         return false;
     const QWidget* owner = popup->parentWidget() ? popup->parentWidget() : QApplication::focusWidget();
     return owner && owner != popup && owner->window() == m_window;

@@ -10,7 +10,8 @@ class QWidget;
 // A window that sees its keys before its controls do, also before a cell
 // editor or a drop-down list that the window opened later: the preview gets
 // each key press aimed at a control of the window (or at a pop-up list of
-// one) once, before that control. It returns true to consume the key.
+// one, not a menu) once, before that control. It returns true to consume the
+// key.
 class TKeyPreview : public QObject {
 public:
     TKeyPreview(QWidget* window, std::function<bool(QKeyEvent*)> preview);

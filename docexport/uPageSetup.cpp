@@ -55,11 +55,15 @@ TfrmPageSetup::TfrmPageSetup(const QPageLayout& layout, QWidget* AOwner)
         QPageSize::Letter, QPageSize::Legal};
     for (const QPageSize::PageSizeId id : papers)
         cbbPaper->addItem(QPageSize::name(id), int(id));
+    // A paper the list lacks (a printer's own, or one of the other standard
+    // sizes) is offered as it is, so that OK keeps it.
     const QPageSize current = layout.pageSize();
-    if (cbbPaper->findData(int(current.id())) < 0)
+    int shown = cbbPaper->findData(int(current.id()));
+    if (shown < 0) {
         cbbPaper->addItem(current.name(), QVariant::fromValue(current));
-    cbbPaper->setCurrentIndex(current.id() == QPageSize::Custom ? cbbPaper->count() - 1
-                                                                 : cbbPaper->findData(int(current.id())));
+        shown = cbbPaper->count() - 1;
+    }
+    cbbPaper->setCurrentIndex(shown);
 
     rbPortrait = new QRadioButton(QStringLiteral("纵向"), this);
     rbLandscape = new QRadioButton(QStringLiteral("横向"), this);
@@ -112,6 +116,8 @@ QPageLayout TfrmPageSetup::PageLayout() const
         spinEdtRight->value() * MmPerCm, spinEdtBottom->value() * MmPerCm);
     QPageLayout layout(size, rbLandscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
         QPageLayout::Millimeter);
+    // Margins beyond the paper are taken only in full-page mode: they must
+    // reach the check as typed, not fall back to none.
     layout.setMode(QPageLayout::FullPageMode);
     layout.setMargins(mm);
     layout.setMode(QPageLayout::StandardMode);

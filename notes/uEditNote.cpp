@@ -89,31 +89,18 @@ public:
 };
 
 // A cell being edited shows its whole text as the editor's hint (the cell
-// itself may be too narrow for it).
-class HintedDelegate : public QStyledItemDelegate {
+// itself may be too narrow for it), whatever edits it.
+template <class Delegate>
+class Hinted : public Delegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using Delegate::Delegate;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::setEditorData(editor, index);
+        Delegate::setEditorData(editor, index);
         editor->setToolTip(index.data(Qt::EditRole).toString());
     }
 };
-
-// The level is a whole number that nothing bounds; its editor shows the
-// hint the other cells show.
-class HintedSpinDelegate : public TSpinDelegate {
-public:
-    explicit HintedSpinDelegate(QObject* parent)
-        : TSpinDelegate(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), parent)
-    {
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        TSpinDelegate::setEditorData(editor, index);
-        editor->setToolTip(index.data(Qt::EditRole).toString());
-    }
-};
+using HintedDelegate = Hinted<QStyledItemDelegate>;
 
 // The sentence translation is edited on several lines, wrapped to the cell.
 // The text goes in and out through the editor's user property (plainText).
@@ -650,7 +637,7 @@ void TfrmEditNote::LoadData(const QString& noteId)
             grid->view()->setItemDelegate(new HintedDelegate(grid->view()));
             grid->view()->setItemDelegateForColumn(grid->columnOfField(QStringLiteral("oText")), new ReadOnlyDelegate(grid->view()));
             grid->view()->setItemDelegateForColumn(grid->columnOfField(QStringLiteral("level")),
-                new HintedSpinDelegate(grid->view()));
+                new Hinted<TSpinDelegate>(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), grid->view()));
         }
         tbViewSentence->view()->setItemDelegateForColumn(
             tbViewSentence->columnOfField(QStringLiteral("tText")), new MultiLineDelegate(tbViewSentence->view()));

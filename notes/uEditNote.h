@@ -17,6 +17,7 @@ class QTableView;
 class QToolBar;
 class RichEditor;
 class TGridView;
+class TKeyPreview;
 class TPropertyStore;
 class WordCompleter;
 
@@ -26,8 +27,6 @@ enum TSInputState { insNormal, insSelect };
 // The note editor: the words, phrases and sentences of one note, each kind on
 // a page with an entry area, a grid of the note's items and the focused
 // item's detail view. Works on dmMain's three item queries.
-class TKeyPreview;
-
 class TfrmEditNote : public QDialog {
     Q_OBJECT
 public:

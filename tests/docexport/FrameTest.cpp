@@ -785,6 +785,15 @@ TEST_F(FrameTest, PageSetupRefusesMarginsThatLeaveNoBody)
     const QPageLayout back = custom.PageLayout();
     EXPECT_NEAR(back.fullRect(QPageLayout::Millimeter).width(), 150, 0.5);
     EXPECT_NEAR(back.fullRect(QPageLayout::Millimeter).height(), 100, 0.5);
+
+    // So is a standard paper the list lacks: OK keeps it.
+    for (const QPageSize::PageSizeId id : {QPageSize::B4, QPageSize::Executive}) {
+        SCOPED_TRACE(QPageSize::name(id).toStdString());
+        TfrmPageSetup other(QPageLayout(QPageSize(id), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+            QPageLayout::Millimeter));
+        EXPECT_EQ(other.cbbPaper->currentText(), QPageSize::name(id));
+        EXPECT_EQ(other.PageLayout().pageSize().id(), id);
+    }
 }
 
 TEST_F(FrameTest, RulersMoveMarginsAndIndents)

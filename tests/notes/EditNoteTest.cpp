@@ -662,6 +662,26 @@ TEST_F(EditNote, ComboListOpensForThePrefillWhenTheFieldIsLeftByAClick)
     EXPECT_EQ(f.cbbWordGLText->currentText(), QStringLiteral("apple"));
 }
 
+// A context menu keeps its Esc: the menu closes and the window asks nothing.
+TEST_F(EditNote, EscInAContextMenuClosesOnlyTheMenu)
+{
+    TfrmEditNote& f = open();
+    f.txtEdtWordTText->setFocus();
+    f.txtEdtWordTText->setText(QStringLiteral("苹果"));
+    QWidget* menu = openContextMenu(f.txtEdtWordTText);
+    ASSERT_NE(qobject_cast<QMenu*>(menu), nullptr);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(f.txtEdtWordTText->text(), QStringLiteral("苹果"));
+    // Out of the menu, Esc asks.
+    dialogs.messageAnswers = {DialogService::mrNo};
+    QTest::keyClick(f.txtEdtWordTText, Qt::Key_Escape);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("确定要清除当前内容吗？"));
+}
+
 TEST_F(EditNote, AClickIntoTheCaretListTakesTheFocusAndHidesIt)
 {
     TfrmEditNote& f = open();

@@ -746,8 +746,9 @@ TEST_F(NoteExchange, AnExtraFileBesidesTheFourDocumentsIsPassedOver)
             EXPECT_EQ(QFile::exists(QDir(tmp).filePath(document)), c.refusal == nullptr) << document.toStdString();
         for (const char* extra : {"readme.txt", "说明.txt", "mimetype", ".hidden", "tmp", "evil.sh", "docs"}) {
             EXPECT_FALSE(QFileInfo::exists(QDir(tmp).filePath(QString::fromUtf8(extra)))) << extra;
-            if (QByteArray(extra) != "tmp")
+            if (QByteArray(extra) != "tmp") {
                 EXPECT_FALSE(QFileInfo::exists(QDir(appPath.path()).filePath(QString::fromUtf8(extra)))) << extra;
+            }
         }
     }
 

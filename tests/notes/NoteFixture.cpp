@@ -6,6 +6,10 @@
 #include "core/uWinPublic.h"
 #include "platform/db/SqlStatement.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QWidget>
+
 void NoteFixture::SetUp()
 {
     // Every setting at its default (the side switches on, the default key).
@@ -79,4 +83,12 @@ void NoteFixture::addBankWord(const QString& o, const QString& t, const QString&
 {
     exec(QStringLiteral("insert into tb_word (id, oText, tText, ciXing, glText) values (?,?,?,?,?)"),
         {NewRecordId(), o, t, ciXing, gl});
+}
+
+QWidget* NoteFixture::openContextMenu(QWidget* control)
+{
+    const QPoint at = control->rect().center();
+    QContextMenuEvent asked(QContextMenuEvent::Mouse, at, control->mapToGlobal(at));
+    QApplication::sendEvent(control, &asked);
+    return QApplication::activePopupWidget();
 }

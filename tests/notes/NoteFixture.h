@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <gtest/gtest.h>
 
+class QWidget;
+
 // A data module connected to a real encrypted database made from the schema,
 // without voices or configuration, and helpers that store rows as the note
 // editor and the word-bank dialogs leave them.
@@ -28,6 +30,9 @@ protected:
     // The first column of every row, in the order of the query.
     QStringList column(const QString& sql, const QVariantList& params = {});
     int count(const QString& sql, const QVariantList& params = {});
+    // Asks a control for its context menu as a right click does; the menu
+    // that opens, or nullptr.
+    static QWidget* openContextMenu(QWidget* control);
 
     TempAppPath appPath;
     FakeDialogs dialogs;

@@ -316,4 +316,26 @@ TEST_F(WordBankWindows, ClosingWithACellBeingEditedKeepsItsText)
     }
 }
 
+// Esc in a context menu only closes the menu: the window stays, with the
+// text the pupil was working on.
+TEST_F(WordBankWindows, EscInAContextMenuClosesOnlyTheMenu)
+{
+    TfrmEditBasicWords editor;
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.btnEdtSearch->setFocus();
+    editor.btnEdtSearch->setText(QStringLiteral("app"));
+    QWidget* menu = openContextMenu(editor.btnEdtSearch);
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.btnEdtSearch->text(), QStringLiteral("app"));
+    // Esc itself still closes the window.
+    QTest::keyClick(editor.btnEdtSearch, Qt::Key_Escape);
+    EXPECT_FALSE(editor.isVisible());
+}
+
 } // namespace
