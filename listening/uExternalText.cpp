@@ -43,16 +43,6 @@ RtfReader::Result withoutFinalBreak(RtfReader::Result text)
     return text;
 }
 
-// Whether the bytes are an RTF document, ignoring blanks and a UTF-8 mark
-// in front, as the RTF reader does.
-bool looksLikeRtf(const QByteArray& bytes)
-{
-    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
-        ++i;
-    return bytes.mid(i, 5) == "{\\rtf";
-}
-
 RtfReader::Result plainText(const QByteArray& bytes)
 {
     QString text = DecodeTextFile(bytes);
@@ -82,15 +72,12 @@ RtfReader::Result LoadExternalText(const QString& fileName)
     if (file.error() != QFileDevice::NoError)
         throw UserError(QStringLiteral("无法读取文件“%1”：%2").arg(name, file.errorString()));
 
-    RtfReader::Result text;
-    if (looksLikeRtf(bytes)) {
-        // A mark in front is no part of the document.
-        text = RtfReader::read(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
-    } else if (QFileInfo(fileName).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0) {
-        throw UserError(QStringLiteral("文件“%1”不是有效的 RTF 文档，无法载入！").arg(name));
-    } else {
+    // RTF is told by the content, whatever the name; a UTF-8 mark in front is
+    // no part of the document. A file named ".rtf" that is none is refused.
+    RtfReader::Result text = RtfReader::read(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    if (text.status == RtfReader::Status::NotRtf
+        && QFileInfo(fileName).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) != 0)
         text = plainText(bytes);
-    }
     switch (text.status) {
     case RtfReader::Status::Ok:
         break;

@@ -19,10 +19,7 @@
 #include "listening/uExternalText.h"
 #include "listening/uInputLineSpacing.h"
 #include "listening/uMp3FileName.h"
-#include "listening/uEssayListModel.h"
 #include "listening/uListeningBar.h"
-#include "listening/uMemoPopup.h"
-#include "listening/uRowButtonsDelegate.h"
 #include "listening/uStoredListGrid.h"
 #include "listening/uThd_QuickChi2Eng.h"
 #include "listening/uThd_QuickChi2EngEmail.h"
@@ -148,11 +145,10 @@ TfraModuleChi2Eng::TfraModuleChi2Eng(QWidget* parent)
     tbViewList = new QTableView(grpList);
     tbViewList->setObjectName(QStringLiteral("tbViewList"));
     tbViewList->setAccessibleName(grpList->title());
-    const TStoredListGrid grid = SetUpStoredListGrid(tbViewList, dmMain->qryQuickChi2Eng, {actList_Open, actList_Append, actList_Del});
-    m_listModel = grid.model;
-    listButtons = grid.buttons;
-    contentPopup = grid.contentPopup;
-    columnFitter = grid.fitter;
+    m_grid = SetUpStoredListGrid(tbViewList, dmMain->qryQuickChi2Eng, {actList_Open, actList_Append, actList_Del});
+    listButtons = m_grid.buttons;
+    contentPopup = m_grid.contentPopup;
+    columnFitter = m_grid.fitter;
     listLayout->addWidget(tbViewList);
 
     // Neither pane can be closed by dragging its splitter.
@@ -203,7 +199,7 @@ void TfraModuleChi2Eng::InitModuleLayout()
     propertiesStoreModule->setStorageName(AppFile(QStringLiteral("LayoutQuickChi2Eng")));
     propertiesStoreModule->setActive(true);
     propertiesStoreModule->restore();
-    TakeStoredListLayout({m_listModel, listButtons, contentPopup, columnFitter}, tbViewList);
+    TakeStoredListLayout(m_grid, tbViewList);
 
     BindVoiceBox(cbbVoice, &IniOptions->QuickChi2EngVoice);
     BindRateBox(spinEdtRate, &IniOptions->QuickChi2EngRate);

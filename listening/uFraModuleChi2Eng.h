@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/uFraModuleBase.h"
+#include "listening/uStoredListGrid.h"
 
 #include <QStringList>
 
@@ -16,7 +17,6 @@ class QTabWidget;
 class QTableView;
 class QTextEdit;
 class TColumnFitter;
-class TEssayListModel;
 class TMemoPopupDelegate;
 class TRowButtonsDelegate;
 
@@ -96,7 +96,7 @@ private:
     void appendLines(const QString& content);
     void loadHelpText();
 
-    TEssayListModel* m_listModel;
+    TStoredListGrid m_grid;
     int m_storedPanes[2] = {0, 0}; // pcInput, grpDes
     bool m_panesPlaced = false;
     bool m_fitQueued = false;

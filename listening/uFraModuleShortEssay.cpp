@@ -15,11 +15,9 @@
 #include "core/uSpeechBar.h"
 #include "core/uWinPublic.h"
 #include "listening/uEditorLines.h"
-#include "listening/uEssayListModel.h"
 #include "listening/uExternalText.h"
 #include "listening/uInputLineSpacing.h"
 #include "listening/uListeningBar.h"
-#include "listening/uRowButtonsDelegate.h"
 #include "listening/uStoredListGrid.h"
 #include "listening/uThd_ShortEssay.h"
 
@@ -30,7 +28,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>

@@ -34,7 +34,7 @@ void AddCaptionedActions(TFlowToolBar* bar, const QString& caption, const QList<
     first->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     first->setAutoRaise(true);
     first->setDefaultAction(actions.first());
-    bar->addWidget(barGroup(bar, {BarCaption(caption, bar), first}));
+    AddCaptionedWidget(bar, caption, first);
     for (qsizetype i = 1; i < actions.size(); ++i)
         bar->addAction(actions.at(i));
 }

@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QPointer>
 #include <QTableView>
 
 namespace {
@@ -82,9 +81,9 @@ TStoredListGrid SetUpStoredListGrid(QTableView* view, Dataset* dataset, const QL
         });
     // A row the dataset makes current (a new one, one after a reload) is the
     // one the grid shows chosen.
-    const auto showCurrent = [view = QPointer<QTableView>(view), model = grid.model, dataset] {
+    const auto showCurrent = [view, model = grid.model, dataset] {
         const int row = dataset->recNo();
-        if (!view || row < 0 || row >= model->rowCount())
+        if (row < 0 || row >= model->rowCount())
             return;
         if (view->currentIndex().row() != row)
             view->setCurrentIndex(model->index(row, TEssayListModel::ColInsDate));

@@ -24,8 +24,10 @@ void ExpectF2EditsOnlyWhileNoCaptureKeyTakesIt(QAbstractItemView* grid, QWidget*
         QTest::keyClick(grid, Qt::Key_F2);
         EXPECT_EQ(grid->indexWidget(grid->currentIndex()) != nullptr, c.edits);
         // Dropped as the grid drops an edit (Esc belongs to the window).
-        if (QWidget* editor = grid->indexWidget(grid->currentIndex()))
-            QMetaObject::invokeMethod(grid, "closeEditor", Q_ARG(QWidget*, editor),
-                Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
+        if (QWidget* editor = grid->indexWidget(grid->currentIndex())) {
+            EXPECT_TRUE(QMetaObject::invokeMethod(grid, "closeEditor", Q_ARG(QWidget*, editor),
+                Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache)));
+            EXPECT_EQ(grid->indexWidget(grid->currentIndex()), nullptr);
+        }
     }
 }

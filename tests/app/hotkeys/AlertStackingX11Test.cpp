@@ -12,12 +12,10 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
-#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
