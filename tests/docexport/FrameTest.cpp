@@ -213,7 +213,7 @@ TEST_F(FrameTest, PrintedTableCellsComeInOrder)
 TEST_F(FrameTest, SaveRtfWritesWhatPandocReadsBackAndOpensIt)
 {
     TfrmPrintPreview preview;
-    TfraRTFDoc* doc = showNote(1);
+    ASSERT_NE(showNote(1), nullptr);
 
     // Cancelled: nothing written, nothing opened.
     fraModuleExportLocal->actMySave->trigger();

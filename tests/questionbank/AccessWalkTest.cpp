@@ -158,8 +158,9 @@ protected:
     {
         const QString name = QString::fromLatin1(skin);
         const QString installed = appPath.file(QStringLiteral("custom/") + name);
-        if (!QFile::exists(installed))
+        if (!QFile::exists(installed)) {
             ASSERT_TRUE(QFile::copy(sourceDir() + QStringLiteral("/resources/custom/") + name, installed));
+        }
         ApplySkin(name);
     }
 
