@@ -13,7 +13,7 @@ packages=(
   libx11-dev libxcb1-dev libxcb-keysyms1-dev libpulse-dev
   xvfb xauth xdotool dbus python3 python3-aiosmtpd
   fonts-wqy-microhei poppler-utils sox pulseaudio lame mpg123
-  libgtest-dev libgmock-dev pandoc
+  libgtest-dev libgmock-dev pandoc libxml2-utils
   libreoffice-writer-nogui
   libleptonica-dev tesseract-ocr
   openbox

@@ -4,10 +4,17 @@
 #include "core/uRowsetTable.h"
 #include "platform/db/SqlStatement.h"
 #include "questionbank/uBankExchange.h"
+#include "platform/richtext/RichEditor.h"
+#include "platform/richtext/RtDocument.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/PngBytes.h"
 #include "tests/support/ReadEdgeRowset.h"
+#include "tests/support/RunProgram.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -242,4 +249,54 @@ TEST_F(BankExchangeTest, ChineseValuesAtEveryReadEdgeAreImported)
     }
     EXPECT_EQ(i, questions);
     EXPECT_GT(questions, 40);
+}
+
+// A directory as a pupil fills it: 200 questions, each with a Chinese
+// description and documents holding Chinese text and a captured picture. The
+// export is well-formed XML for an outside reader and imports back whole.
+TEST_F(BankExchangeTest, ADirectoryOfTwoHundredCapturedQuestionsExportsAndImportsBackWhole)
+{
+    QRandomGenerator noise(5);
+    const auto document = [&](const QString& text) {
+        // A capture: light paper, dark strokes, scanner noise that PNG cannot squeeze away.
+        QImage capture(420, 160, QImage::Format_RGB32);
+        capture.fill(QColor(246, 246, 240));
+        for (int y = 0; y < capture.height(); ++y)
+            for (int x = 0; x < capture.width(); x += 3)
+                capture.setPixel(x, y, qRgb(236 + noise.bounded(12), 236 + noise.bounded(12), 230));
+        QPainter painter(&capture);
+        painter.drawText(capture.rect().adjusted(8, 8, -8, -8), Qt::TextWordWrap, text);
+        painter.end();
+        RichEditor editor;
+        editor.setPlainText(text);
+        editor.rtDocument()->addPicture(pngBytes(capture), QStringLiteral("pic"));
+        QByteArray blob;
+        editor.saveBlob(&blob);
+        return blob;
+    };
+    exec("insert into tb_pack (id, PID, cateId, title) values ('P','-1','C','第五单元')");
+    for (int i = 0; i < 200; ++i)
+        insert({QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')), 1 + i % 5,
+                QString::fromUtf8("第%1题：选出与“季节”有关的单词").arg(i), "2026-12-13", "P",
+                QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), QString::fromUtf8("选择题"), QString::fromUtf8("粗心"),
+                QString(), QString(), QString(), QString(),
+                document(QString::fromUtf8("%1. Which season do you like best? 你最喜欢哪个季节？").arg(i)),
+                document(QString::fromUtf8("答案：spring 春天（第%1题）").arg(i)), QByteArray("")});
+    const QList<QVariantList> before = table("packId='P'");
+    ASSERT_EQ(before.size(), 200);
+
+    ASSERT_EQ(ExportBankDirectory(dmMain->conMain, "P", file("unit5.xml")), 200);
+    EXPECT_GT(QFileInfo(file("unit5.xml")).size(), 4 * 1024 * 1024);
+    QByteArray output;
+    EXPECT_EQ(RunProgram("xmllint", {"--noout", file("unit5.xml")}, &output), 0) << output.constData();
+    ASSERT_EQ(RunProgram("xmllint", {"--xpath", "count(//*[local-name()='row'])", file("unit5.xml")}, &output), 0)
+        << output.constData();
+    EXPECT_EQ(output.trimmed(), "200");
+
+    ASSERT_EQ(ImportBankDirectory(dmMain->conMain, file("unit5.xml"), "B"), 200);
+    EXPECT_TRUE(table("packId='P'").isEmpty());
+    QList<QVariantList> moved = before;
+    for (QVariantList& row : moved)
+        row[4] = "B";
+    EXPECT_EQ(table("packId='B' and id like 'p%'"), moved);
 }
