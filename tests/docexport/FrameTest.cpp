@@ -16,6 +16,7 @@
 #include "tests/platform/richtext/RtTestData.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/PdfRead.h"
 #include "tests/support/OfficeRead.h"
 #include "tests/support/RtfRead.h"
 
@@ -758,6 +759,23 @@ TEST_F(FrameTest, PageSetupAppliesToThePagesThePrintAndTheRtfFile)
     fraModuleExportLocal->actPrint1->trigger();
     EXPECT_TRUE(pdfInfo(appPath.file(QStringLiteral("a5.pdf"))).contains(QStringLiteral("595 x 420 pts")))
         << pdfInfo(appPath.file(QStringLiteral("a5.pdf"))).toStdString();
+    // The printed text starts at the 2 cm margins, as the reader sees the page.
+    const QList<PdfPage> pages = pdfWordBoxes(appPath.file(QStringLiteral("a5.pdf")));
+    ASSERT_FALSE(pages.isEmpty());
+    const double margin = 20 / 25.4 * 72;
+    QRectF title;
+    for (const PdfWord& word : pages[0].words)
+        if (word.text == QStringLiteral("t"))
+            title = word.box;
+    ASSERT_FALSE(title.isNull());
+    EXPECT_NEAR(title.left(), margin, 2);
+    EXPECT_GE(title.top(), margin - 1);
+    const QImage page = pdfRenderPage(appPath.file(QStringLiteral("a5.pdf")), 1, 72);
+    ASSERT_FALSE(page.isNull());
+    // No ink left of the left margin or right of the right one.
+    for (int y = 0; y < page.height(); ++y)
+        for (int x : {int(margin) - 4, page.width() - int(margin) + 4})
+            ASSERT_GT(qGray(page.pixel(x, y)), 200) << x << "," << y;
 }
 
 // Margins that leave no room for text are refused with a message and the
